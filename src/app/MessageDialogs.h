@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The five message dialogs every window uses, behind one seam so that tests
+// can record them and script the answers.
+class IMessageDialogs {
+public:
+    virtual ~IMessageDialogs() = default;
+    virtual void ShowWarning(const QString &text) = 0;
+    virtual void ShowInformation(const QString &text) = 0;
+    // True for Yes, false for No.
+    virtual bool AskConfirmation(const QString &text) = 0;
+    virtual void ShowError(const QString &text) = 0;
+    virtual void ShowPlainMessage(const QString &text) = 0;
+    // The default handling of an error no handler caught.
+    virtual void ShowUnhandledError(const QString &text) = 0;
+};
+
+IMessageDialogs &Dialogs();
+// Installs a replacement (not owned); nullptr restores the real dialogs.
+void SetDialogs(IMessageDialogs *dialogs);
+
+inline void ShowWarning(const QString &text) { Dialogs().ShowWarning(text); }
+inline void ShowInformation(const QString &text) { Dialogs().ShowInformation(text); }
+inline bool AskConfirmation(const QString &text) { return Dialogs().AskConfirmation(text); }
+inline void ShowError(const QString &text) { Dialogs().ShowError(text); }
+inline void ShowPlainMessage(const QString &text) { Dialogs().ShowPlainMessage(text); }
+
+// Message texts keep their exact CR/LF order; on screen every break is one line break.
+QString DisplayText(const QString &text);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+// Shows the kept window target, then hides current.
+void SwitchWindow(QWidget *target, QWidget *current);
+
+// How a modal dialog is run. Tests install a runner that drives the dialog
+// while it is "modal" instead of entering a real modal loop.
+using DialogRunner = std::function<void(QDialog &)>;
+void SetDialogRunner(DialogRunner runner);
+void ExecDialog(QDialog &dialog);
+
+// A fresh instance owned by owner, set up by setup (context labels), shown
+// modally and destroyed when it closes.
+template <class Window, class Setup>
+void RunDialog(QWidget *owner, Setup &&setup)
+{
+    Window window(owner);
+    std::forward<Setup>(setup)(window);
+    ExecDialog(window);
+}
+
+template <class Window>
+void RunDialog(QWidget *owner)
+{
+    RunDialog<Window>(owner, [](Window &) {});
+}
+
+// The default handling of an error that no handler caught: its text in a
+// message box, and the program goes on.
+void HandleUnhandledError(const std::exception &error);
+void HandleUnhandledError();
+
+// Runs a handler; whatever it throws gets the default handling.
+template <class Body>
+void Guarded(Body &&body)
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (const std::exception &error) {
+        HandleUnhandledError(error);
+    } catch (...) {
+        HandleUnhandledError();
+    }
+}
+
+// Runs a handler whose failures the window ignores without a message.
+template <class Body>
+void Silently(Body &&body)
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+    }
+}

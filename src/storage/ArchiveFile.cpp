@@ -1,0 +1,279 @@
+#include "storage/ArchiveFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kBlockCards = 182; // about 1 MiB
+constexpr qint64 kBlockBytes = kBlockCards * kCardSize;
+
+// Writes all of it or fails; a short write with no error is reported as a full disk.
+bool WriteWhole(int fd, const void *data, qint64 length, qint64 offset, int &error)
+{
+    const char *p = static_cast<const char *>(data);
+    while (length > 0) {
+        const ssize_t n = ::pwrite(fd, p, static_cast<size_t>(length), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0) {
+            error = ENOSPC;
+            return false;
+        }
+        p += n;
+        length -= n;
+        offset += n;
+    }
+    return true;
+}
+
+qint64 ReadSome(int fd, char *data, qint64 length, qint64 offset)
+{
+    qint64 total = 0;
+    while (total < length) {
+        const ssize_t n = ::pread(fd, data + total, static_cast<size_t>(length - total), offset + total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseInOutError(errno);
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+
+class FileLock {
+public:
+    explicit FileLock(int fd) : m_fd(fd)
+    {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        while (::fcntl(m_fd, F_OFD_SETLKW, &lock) != 0) {
+            if (errno == EINTR)
+                continue;
+            // A file system without locks (some network shares) still gets the write.
+            m_locked = false;
+            return;
+        }
+        m_locked = true;
+    }
+    ~FileLock()
+    {
+        if (!m_locked)
+            return;
+        struct flock lock {};
+        lock.l_type = F_UNLCK;
+        lock.l_whence = SEEK_SET;
+        ::fcntl(m_fd, F_OFD_SETLK, &lock);
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int m_fd;
+    bool m_locked = false;
+};
+
+} // namespace
+
+QString SystemErrorText(int errorCode)
+{
+    switch (errorCode) {
+    case ENOENT: return QStringLiteral("Impossibile trovare il file specificato.");
+    case EACCES:
+    case EPERM: return QStringLiteral("Accesso negato.");
+    case EROFS: return QStringLiteral("Il supporto \u00E8 protetto da scrittura.");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("Spazio su disco insufficiente.");
+    case EFBIG: return QStringLiteral("Il file ha raggiunto la dimensione massima consentita.");
+    case EISDIR: return QStringLiteral("Esiste gi\u00E0 una cartella con questo nome.");
+    case ENAMETOOLONG: return QStringLiteral("Il nome del file o il percorso \u00E8 troppo lungo.");
+    case ENOTDIR: return QStringLiteral("Il percorso specificato non \u00E8 valido.");
+    case EEXIST: return QStringLiteral("Impossibile creare un file, se il file esiste gi\u00E0.");
+    case EINVAL: return QStringLiteral("La sintassi del nome del file, della directory o del volume non \u00E8 corretta.");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("Impossibile accedere al file. Il file \u00E8 utilizzato da un altro processo.");
+    case EIO: return QStringLiteral("Errore del dispositivo di I/O.");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("Troppi file aperti.");
+    case ESPIPE:
+    case EBADF: return QStringLiteral("Errore di accesso al file.");
+    case EOVERFLOW: return QStringLiteral("L'archivio ha raggiunto il numero massimo di schede.");
+    case 0: return QStringLiteral("Lettura oltre la fine del file.");
+    default: return QString::fromLocal8Bit(std::strerror(errorCode));
+    }
+}
+
+void RaiseInOutError(int errorCode)
+{
+    throw EInOutError(errorCode, SystemErrorText(errorCode).toStdString());
+}
+
+TArchiveFile::TArchiveFile() = default;
+
+TArchiveFile::~TArchiveFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void TArchiveFile::OpenOrCreate(const QString &path)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_position = 0;
+    m_size = 0;
+    DropReadAhead();
+    if (path.size() > kMaxPathLength)
+        RaiseInOutError(ENAMETOOLONG);
+    if (path.isEmpty())
+        RaiseInOutError(ENOENT);
+    const QByteArray native = path.toLocal8Bit();
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            break;
+        // Missing: create it, but never over a file someone else made meanwhile.
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        RaiseInOutError(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        RaiseInOutError(error);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        RaiseInOutError(EISDIR);
+    }
+    m_fd = fd;
+    m_size = S_ISREG(st.st_mode) ? st.st_size : 0;
+}
+
+void TArchiveFile::RequireOpen() const
+{
+    if (m_fd < 0)
+        RaiseInOutError(EBADF);
+}
+
+qint64 TArchiveFile::FileSize()
+{
+    RequireOpen();
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        RaiseInOutError(errno);
+    m_size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    return m_size;
+}
+
+void TArchiveFile::DropReadAhead()
+{
+    m_blockStart = 0;
+    m_blockLength = 0;
+}
+
+int TArchiveFile::Count()
+{
+    const qint64 cards = FileSize() / kCardSize;
+    return static_cast<int>(std::min<qint64>(cards, kMaxCards));
+}
+
+void TArchiveFile::ReadAt(int k, TScheda &card)
+{
+    RequireOpen();
+    if (k < 1 || k > Count())
+        RaiseInOutError(0);
+    const qint64 offset = qint64(k - 1) * kCardSize;
+    if (ReadSome(m_fd, reinterpret_cast<char *>(&card), kCardSize, offset) != kCardSize)
+        RaiseInOutError(0);
+    m_position = k;
+}
+
+void TArchiveFile::WriteAt(int k, const TScheda &card)
+{
+    RequireOpen();
+    DropReadAhead();
+    // Writing past the card behind the last would leave a hole of garbage cards.
+    if (k < 1 || k > kMaxCards || k > Count() + 1)
+        RaiseInOutError(k > kMaxCards ? EOVERFLOW : EINVAL);
+    int error = 0;
+    const qint64 offset = qint64(k - 1) * kCardSize;
+    if (!WriteWhole(m_fd, &card, kCardSize, offset, error))
+        RaiseInOutError(error);
+    m_position = k;
+    m_size = std::max(m_size, offset + kCardSize);
+}
+
+void TArchiveFile::Append(const TScheda &card)
+{
+    RequireOpen();
+    DropReadAhead();
+    FileLock lock(m_fd);
+    const qint64 size = FileSize();
+    const qint64 cards = size / kCardSize;
+    if (cards >= kMaxCards)
+        RaiseInOutError(EOVERFLOW);
+    const qint64 offset = cards * kCardSize;
+    int error = 0;
+    if (!WriteWhole(m_fd, &card, kCardSize, offset, error)) {
+        // Leave no half card behind the cards that were there.
+        if (::ftruncate(m_fd, size) != 0) {
+        }
+        RaiseInOutError(error);
+    }
+    m_position = static_cast<int>(cards + 1);
+    m_size = std::max(size, offset + kCardSize);
+}
+
+void TArchiveFile::ReadNext(TScheda &card)
+{
+    RequireOpen();
+    const qint64 offset = qint64(m_position) * kCardSize;
+    if (offset < m_blockStart || offset + kCardSize > m_blockStart + m_blockLength) {
+        if (!m_block)
+            m_block.reset(new char[kBlockBytes]);
+        m_blockStart = offset;
+        m_blockLength = ReadSome(m_fd, m_block.get(), kBlockBytes, offset);
+        if (m_blockLength < kCardSize) {
+            DropReadAhead();
+            RaiseInOutError(0);
+        }
+    }
+    std::memcpy(&card, m_block.get() + (offset - m_blockStart), kCardSize);
+    ++m_position;
+}
+
+bool TArchiveFile::AtEnd()
+{
+    RequireOpen();
+    return m_position >= std::min<qint64>(m_size / kCardSize, kMaxCards);
+}
+
+void TArchiveFile::Close()
+{
+    DropReadAhead();
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        RaiseInOutError(errno);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// The I/O error an archive operation raises; what() is the system's text.
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(int errorCode, const std::string &message) : std::runtime_error(message), m_code(errorCode) {}
+    int Code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// Italian text of a system error number, as the user reads it in a message.
+QString SystemErrorText(int errorCode);
+[[noreturn]] void RaiseInOutError(int errorCode);
+
+// One archive file, open for one user action. Positions count whole cards:
+// right after a card is read or written, Position() is its 1-based number.
+class TArchiveFile {
+public:
+    static constexpr int kMaxPathLength = 259;
+
+    TArchiveFile();
+    ~TArchiveFile();
+    TArchiveFile(const TArchiveFile &) = delete;
+    TArchiveFile &operator=(const TArchiveFile &) = delete;
+
+    // Opens the file for reading and writing; a missing file is created empty.
+    // An existing file that cannot be opened is never replaced.
+    void OpenOrCreate(const QString &path);
+    int Count();
+    void ReadAt(int k, TScheda &card);
+    void WriteAt(int k, const TScheda &card);
+    // Writes the card behind the last whole card, under an exclusive lock so
+    // that two programs appending to one shared archive never collide.
+    void Append(const TScheda &card);
+    void ReadNext(TScheda &card);
+    bool AtEnd();
+    int Position() const { return m_position; }
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    void RequireOpen() const;
+    qint64 FileSize();
+    void DropReadAhead();
+
+    int m_fd = -1;
+    int m_position = 0;
+    qint64 m_size = 0; // as last learned; refreshed by our own writes
+    // Sequential reads go through a block buffer so a scan costs about as
+    // much as reading the file once.
+    std::unique_ptr<char[]> m_block;
+    qint64 m_blockStart = 0;
+    qint64 m_blockLength = 0;
+};

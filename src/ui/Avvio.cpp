@@ -1,0 +1,152 @@
+#include "ui/Avvio.h"
+
+#include "app/WindowFlow.h"
+#include "app/core/Formatting.h"
+#include "app/core/OpenURL.h"
+#include "app/core/Settings.h"
+#include "ui/AppWindows.h"
+#include "ui/ApriArchivio.h"
+#include "ui/CreaArchivio.h"
+#include "ui/Info.h"
+#include "ui/Splash.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+TGradientPanel *WhiteShape(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *shape = new TGradientPanel(parent, Qt::white, Qt::white);
+    shape->setObjectName(QLatin1String(name));
+    shape->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    shape->SetRadius(6);
+    shape->setGeometry(geometry);
+    return shape;
+}
+
+// The big choice buttons: a picture, and below it a bar with the words.
+TPictureButton *ChoiceBar(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *bar = new TPictureButton(parent, QLatin1String(name), QString(), text, text);
+    bar->setGeometry(geometry);
+    bar->SetTextFont(MakeFont(QStringLiteral("Verdana"), 20, true), Qt::white);
+    bar->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; border: 1px solid #1f4e79; border-radius: 8px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b95c7, stop:1 #2c5f8a); }"
+        "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa8da, stop:1 #356f9e); }"
+        "QToolButton:pressed { background: #25527a; }"
+        "QToolButton:focus { border: 2px solid #ffd700; }"));
+    return bar;
+}
+
+} // namespace
+
+TfrmAvvio::TfrmAvvio()
+    : TKeptWindow(QStringLiteral("frmAvvio"), QStringLiteral(" Lumetra"), QSize(995, 692),
+                  QColor(0x46, 0x82, 0xB4), Qt::white)
+{
+    SetProcessFormatting();
+    QWidget *pan = Panel();
+
+    shpTop = WhiteShape(pan, "shpTop", QRect(4, 4, 986, 120));
+    shpApp01 = WhiteShape(pan, "shpApp01", QRect(4, 130, 490, 472));
+    shpApp02 = WhiteShape(pan, "shpApp02", QRect(500, 130, 490, 472));
+    shpBottom = WhiteShape(pan, "shpBottom", QRect(4, 608, 986, 80));
+
+    icoIcona = MakePicture(pan, QStringLiteral("icoIcona"), QStringLiteral("lumetra"), QRect(52, 14, 64, 64));
+    icoTitolo01 = MakeLabel(pan, QStringLiteral("icoTitolo01"), QStringLiteral("Lumetra"),
+                            MakeFont(QStringLiteral("Verdana"), 46, true), QColor(0x1F, 0x4E, 0x79), Qt::AlignCenter);
+    icoTitolo01->setGeometry(112, 12, 771, 59);
+    imgSottotitolo = MakeLabel(pan, QStringLiteral("imgSottotitolo"),
+                               QStringLiteral("Gestione di archivi di prompt personali di qualsiasi genere da "
+                                              "utilizzare con i chatbot di intelligenza artificiale"),
+                               MakeFont(QStringLiteral("Verdana"), 14, true), QColor(0x2F, 0x4F, 0x4F),
+                               Qt::AlignCenter);
+    imgSottotitolo->setGeometry(16, 88, 961, 22);
+
+    imgInfo = new TPictureButton(pan, QStringLiteral("imgInfo"), QStringLiteral("info"), QString(),
+                                 QStringLiteral("Informazioni su Lumetra"));
+    imgInfo->setGeometry(12, 10, 30, 30);
+    imgInfo->SetIconPixels(26);
+    imgGuida = new TPictureButton(pan, QStringLiteral("imgGuida"), QStringLiteral("help"), QString(),
+                                  QStringLiteral("Guida all'utilizzo del software"));
+    imgGuida->setGeometry(953, 10, 29, 28);
+    imgGuida->SetIconPixels(26);
+
+    imgApp01 = new TPictureButton(pan, QStringLiteral("imgApp01"), QStringLiteral("folder-new"), QString(),
+                                  QStringLiteral("Crea nuovo archivio"));
+    imgApp01->setGeometry(65, 150, 368, 368);
+    imgApp01->SetIconPixels(320);
+    btnApp01 = ChoiceBar(pan, "btnApp01", QStringLiteral("CREA NUOVO ARCHIVIO"), QRect(51, 532, 395, 53));
+    imgApp02 = new TPictureButton(pan, QStringLiteral("imgApp02"), QStringLiteral("folder-open"), QString(),
+                                  QStringLiteral("Apri archivio esistente"));
+    imgApp02->setGeometry(561, 150, 368, 368);
+    imgApp02->SetIconPixels(320);
+    btnApp02 = ChoiceBar(pan, "btnApp02", QStringLiteral("APRI ARCHIVIO ESISTENTE"), QRect(547, 532, 395, 53));
+
+    imgSito = new TPictureButton(pan, QStringLiteral("imgSito"), QString(),
+                                 QStringLiteral("Lumetra \u00A9 2026 - Software realizzato da Lumetra - %1")
+                                     .arg(QLatin1String(PublisherWebShortForm())),
+                                 QStringLiteral("Visita il sito web di Lumetra"));
+    imgSito->setGeometry(16, 620, 961, 22);
+    imgSito->SetTextFont(MakeFont(QStringLiteral("Verdana"), 13), QColor(0x1F, 0x4E, 0x79));
+    imgCopyright = new TPictureButton(pan, QStringLiteral("imgCopyright"), QStringLiteral("copyright"), QString(),
+                                      QStringLiteral("Riconoscimenti"));
+    imgCopyright->setGeometry(12, 656, 23, 22);
+    imgCopyright->SetIconPixels(20);
+    imgEsci = new TPictureButton(pan, QStringLiteral("imgEsci"), QStringLiteral("exit"), QString(),
+                                 QStringLiteral("Esci dal programma"));
+    imgEsci->setGeometry(964, 658, 17, 18);
+    imgEsci->SetIconPixels(16);
+
+    connect(imgApp01, &QToolButton::clicked, this, &TfrmAvvio::imgApp01Click);
+    connect(btnApp01, &QToolButton::clicked, this, &TfrmAvvio::imgApp01Click);
+    connect(imgApp02, &QToolButton::clicked, this, &TfrmAvvio::imgApp02Click);
+    connect(btnApp02, &QToolButton::clicked, this, &TfrmAvvio::imgApp02Click);
+    connect(imgInfo, &QToolButton::clicked, this, &TfrmAvvio::imgInfoClick);
+    connect(imgCopyright, &QToolButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
+    connect(imgGuida, &QToolButton::clicked, this, &TfrmAvvio::imgGuidaClick);
+    connect(imgSito, &QToolButton::clicked, this, &TfrmAvvio::imgSitoClick);
+    connect(imgEsci, &QToolButton::clicked, this, &TfrmAvvio::imgEsciClick);
+}
+
+void TfrmAvvio::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Terminate();
+}
+
+void TfrmAvvio::imgApp01Click()
+{
+    SwitchWindow(AppWindows().frmCreaArchivio, this);
+}
+
+void TfrmAvvio::imgApp02Click()
+{
+    SwitchWindow(AppWindows().frmApriArchivio, this);
+}
+
+void TfrmAvvio::imgInfoClick()
+{
+    RunDialog<TfrmInfo>(this);
+}
+
+void TfrmAvvio::imgCopyrightClick()
+{
+    RunDialog<TfrmSplash>(this);
+}
+
+void TfrmAvvio::imgGuidaClick()
+{
+    // The overview guide comes with the help window.
+}
+
+void TfrmAvvio::imgSitoClick()
+{
+    TMisc::Open(QString::fromLatin1(Settings::PublisherWebAddress));
+}
+
+void TfrmAvvio::imgEsciClick()
+{
+    Terminate();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "editor/EditorOps.h"
+#include "storage/ArchiveFile.h"
+#include "ui/Memo.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The card editor over one open archive.
+class TfrmDizionario : public TKeptWindow {
+    Q_OBJECT
+public:
+    TfrmDizionario();
+
+    // Puts a card read from the archive, and its position, into the controls.
+    void ShowCard(const TScheda &card, int position);
+    // An empty new card with today's date, the focus in the title.
+    void PrepareNewCard();
+
+    TGradientPanel *shpContainer;
+    TGradientPanel *shpPulsanti01, *shpPulsanti02, *shpPulsanti03, *shpPulsanti04, *shpPulsanti05, *shpPulsanti06,
+        *shpPulsanti07;
+    TPictureButton *cmdNuovo, *cmdSalva, *cmdTrova, *cmdAnteprima, *cmdStampa, *cmdPrimo, *cmdIndietro, *cmdAvanti,
+        *cmdUltimo, *cmdExcel, *cmdNonCompletati, *cmdGuida, *cmdEsci;
+    QLabel *lblPosizione;
+
+    TGradientPanel *shpSfondo01, *shpSfondo02, *shpSfondo03, *shpSfondo04;
+    TGradientPanel *bkgNome;
+    QLabel *lblNome;
+    QPushButton *btnFocus;
+
+    QLabel *icoParola;
+    QLabel *lblParola, *lblSettore, *lblCreatore, *lblAnno;
+    QLineEdit *txtParola, *txtSettore, *txtCreatore, *txtAnno;
+
+    QWidget *panTesto;
+    QWidget *icoGare;
+    TGradientPanel *bkgTesto;
+    TMemo *txtSpiegazione;
+    TGradientPanel *sfoCopia, *sfoChatbot;
+    QLabel *icoCopia, *icoMano;
+    TPictureButton *btnCopia, *btnChatGPT, *btnGemini, *btnCopilot;
+
+    QLabel *icoDefinizione;
+    QLabel *lblDefinizione, *lblNote;
+    QLineEdit *txtDefinizione, *txtNote;
+    QLabel *icoCompletato;
+    QCheckBox *chkCompletato;
+
+    TGradientPanel *shpInfo;
+    QLabel *panInfo;
+    QLabel *lblFile;
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void cmdEsciClick();
+    void cmdNuovoClick();
+    void cmdSalvaClick();
+    void cmdTrovaClick();
+    void cmdNonCompletatiClick();
+    void cmdExcelClick();
+    void cmdAnteprimaClick();
+    void cmdStampaClick();
+    void cmdGuidaClick();
+    void btnCopiaClick();
+    void btnChatGPTClick();
+    void btnGeminiClick();
+    void btnCopilotClick();
+    void btnFocusClick();
+
+private:
+    void BuildToolbar(QWidget *pan);
+    void BuildWorkingArea(QWidget *pan);
+    void Navigate(NavCommand command);
+
+    TArchiveFile m_file;
+    TScheda m_buffer{};
+};
+
+// The message of every failed access to the open archive.
+QString ArchiveAccessFailureText();

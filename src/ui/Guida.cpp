@@ -1,0 +1,8 @@
+#include "ui/Guida.h"
+
+
+TfrmGuida::TfrmGuida(QWidget *owner)
+    : TDialogWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"), QSize(670, 572), Qt::white, QColor(0xAD, 0xD8, 0xE6),
+                    false)
+{
+}

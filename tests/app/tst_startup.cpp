@@ -1,0 +1,185 @@
+#include "UiFixtures.h"
+#include "app/WindowFlow.h"
+#include "app/core/Formatting.h"
+#include "app/core/OpenURL.h"
+#include "app/core/ProgramFolder.h"
+#include "app/core/Settings.h"
+#include "ui/AppWindows.h"
+#include "ui/ApriArchivio.h"
+#include "ui/Avvio.h"
+#include "ui/CambiaPassword.h"
+#include "ui/CreaArchivio.h"
+#include "ui/Dizionario.h"
+#include "ui/Info.h"
+#include "ui/Password.h"
+#include "ui/Splash.h"
+#include "ui/TrovaLemma.h"
+#include "ui/AnteprimaLemma.h"
+#include "ui/ExpDizionario.h"
+#include "ui/Guida.h"
+#include "ui/Segnalati.h"
+#include "ui/StampaLemma.h"
+
+#include <QtTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void windowsAreCreatedInOrder();
+    void dateFormatIsSetBeforeAnyWindowShows();
+    void keptWindowsSwitch();
+    void startWindowEndsTheProgram();
+    void editorClosingReturnsToStart();
+    void dialogsAreFreshInstances();
+    void siteLinkGoesToTheShell();
+    void openTargets_data();
+    void openTargets();
+    void unhandledErrorsAreShown();
+};
+
+void TestStartup::windowsAreCreatedInOrder()
+{
+    TAppFixture app;
+    QStringList names;
+    for (QWidget *w : AppWindows().inOrder) {
+        names << w->objectName();
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->windowTitle().startsWith(QLatin1Char(' ')));
+    }
+    QCOMPARE(names, QStringList({"frmPassword", "frmAnteprimaLemma", "frmApriArchivio", "frmAvvio",
+                                 "frmCambiaPassword", "frmCreaArchivio", "frmDizionario", "frmExpDizionario",
+                                 "frmGuida", "frmInfo", "frmSegnalati", "frmSplash", "frmStampaLemma",
+                                 "frmTrovaLemma"}));
+    QCOMPARE(AppWindows().inOrder.front(), static_cast<QWidget *>(AppWindows().frmPassword));
+    QCOMPARE(AppWindows().frmAvvio->windowTitle(), QStringLiteral(" Lumetra"));
+    QCOMPARE(AppWindows().frmDizionario->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
+    QCOMPARE(AppWindows().frmTrovaLemma->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
+}
+
+void TestStartup::dateFormatIsSetBeforeAnyWindowShows()
+{
+    TAppFixture app;
+    QCOMPARE(ShortDateFormat(), QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(DecimalSeparator(), QLatin1Char(','));
+    QCOMPARE(FormatShortDate(QDate(2025, 3, 5)), QStringLiteral("05/03/2025"));
+}
+
+void TestStartup::keptWindowsSwitch()
+{
+    TAppFixture app;
+    TAppWindows &w = AppWindows();
+    w.frmPassword->show();
+    w.frmPassword->txtPassword->setText(QStringLiteral("lampadinaverde"));
+    w.frmAvvio->btnApp01->click();
+    QVERIFY(w.frmCreaArchivio->isVisible());
+    QVERIFY(!w.frmAvvio->isVisible());
+    w.frmCreaArchivio->close();
+    QVERIFY(w.frmAvvio->isVisible());
+    QVERIFY(!w.frmCreaArchivio->isVisible());
+
+    w.frmAvvio->imgApp02->click();
+    QVERIFY(w.frmApriArchivio->isVisible());
+    QCOMPARE(w.frmApriArchivio->lblMemory->text(), QStringLiteral("avvio"));
+    w.frmApriArchivio->close();
+    QVERIFY(w.frmAvvio->isVisible());
+    QVERIFY(!w.frmApriArchivio->isVisible());
+}
+
+void TestStartup::startWindowEndsTheProgram()
+{
+    TAppFixture app;
+    int ended = 0;
+    SetTerminateHandler([&ended] { ++ended; });
+    AppWindows().frmAvvio->show();
+    AppWindows().frmAvvio->close();
+    QCOMPARE(ended, 1);
+    AppWindows().frmAvvio->show();
+    AppWindows().frmAvvio->imgEsci->click();
+    QCOMPARE(ended, 2);
+    AppWindows().frmPassword->show();
+    AppWindows().frmPassword->cmdEsci->click();
+    QCOMPARE(ended, 3);
+    SetTerminateHandler({});
+}
+
+void TestStartup::editorClosingReturnsToStart()
+{
+    TAppFixture app;
+    int ended = 0;
+    SetTerminateHandler([&ended] { ++ended; });
+    TAppWindows &w = AppWindows();
+    SwitchWindow(w.frmDizionario, w.frmAvvio);
+    QVERIFY(w.frmDizionario->isVisible());
+    w.frmDizionario->close();
+    QVERIFY(w.frmAvvio->isVisible());
+    QVERIFY(!w.frmDizionario->isVisible());
+    SwitchWindow(w.frmDizionario, w.frmAvvio);
+    w.frmDizionario->cmdEsci->click();
+    QVERIFY(w.frmAvvio->isVisible());
+    QCOMPARE(ended, 0);
+    SetTerminateHandler({});
+}
+
+void TestStartup::dialogsAreFreshInstances()
+{
+    TAppFixture app;
+    QStringList seen;
+    bool startupInstanceUsed = false;
+    bool modal = true;
+    bool closeButton = false;
+    SetDialogRunner([&](QDialog &dialog) {
+        seen << dialog.objectName();
+        startupInstanceUsed |= &dialog == static_cast<QDialog *>(AppWindows().frmInfo);
+        modal &= dialog.isModal();
+        closeButton |= bool(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(AppWindows().frmAvvio));
+    });
+    AppWindows().frmAvvio->show();
+    AppWindows().frmAvvio->imgInfo->click();
+    AppWindows().frmAvvio->imgCopyright->click();
+    QCOMPARE(seen, QStringList({"frmInfo", "frmSplash"}));
+    QVERIFY(!startupInstanceUsed);
+    QVERIFY(modal);
+    QVERIFY(!closeButton);
+    // Both were destroyed when they closed.
+    QCOMPARE(AppWindows().frmAvvio->findChildren<TfrmInfo *>().size(), 0);
+}
+
+void TestStartup::siteLinkGoesToTheShell()
+{
+    TAppFixture app;
+    AppWindows().frmAvvio->imgSito->click();
+    QCOMPARE(app.shell.opened, QStringList{QString::fromLatin1(Settings::PublisherWebAddress)});
+    QVERIFY(app.shell.opened.first().startsWith(QStringLiteral("https://")));
+}
+
+void TestStartup::openTargets_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("web address") << "https://www.lumetra.it" << QUrl(QStringLiteral("https://www.lumetra.it"));
+    QTest::newRow("quoted mailto") << "\"mailto:info@lumetra.it\"" << QUrl(QStringLiteral("mailto:info@lumetra.it"));
+    QTest::newRow("quoted path with blanks") << "\"/opt/Il mio programma/Guida.pdf\""
+                                             << QUrl::fromLocalFile(QStringLiteral("/opt/Il mio programma/Guida.pdf"));
+    QTest::newRow("plain path") << "/tmp/Lumetra.xls" << QUrl::fromLocalFile(QStringLiteral("/tmp/Lumetra.xls"));
+    QTest::newRow("only one pair of quotes dropped") << "\"\"/tmp/a\"\""
+                                                     << QUrl::fromLocalFile(QStringLiteral("\"/tmp/a\""));
+}
+
+void TestStartup::openTargets()
+{
+    QFETCH(QString, command);
+    QFETCH(QUrl, url);
+    QCOMPARE(TMisc::TargetUrl(command), url);
+}
+
+void TestStartup::unhandledErrorsAreShown()
+{
+    TAppFixture app;
+    Guarded([] { throw std::runtime_error("Accesso negato."); });
+    QCOMPARE(app.dialogs.LastKind(), QStringLiteral("unhandled"));
+    QCOMPARE(app.dialogs.LastText(), QStringLiteral("Accesso negato."));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// A card with the given texts, every byte behind the terminators zero.
+struct CardTexts {
+    QString parola;
+    QString settore;
+    QString creatore;
+    QString anno;
+    QString spiegazione;
+    QString definizione;
+    QString note;
+    QString completato = QStringLiteral("No");
+};
+TScheda MakeCard(const CardTexts &texts);
+
+// Writes the cards as a whole archive file, replacing what was there.
+void WriteArchive(const QString &path, const QList<TScheda> &cards);
+QByteArray ReadBytes(const QString &path);
+void WriteBytes(const QString &path, const QByteArray &bytes);
+
+// A temporary folder that is also the program folder for the test's lifetime.
+class TTestFolder {
+public:
+    TTestFolder();
+    QString Path(const QString &name = QString()) const;
+    bool IsValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "CardFixtures.h"
+#include "app/MessageDialogs.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QWidget>
+
+// Keeps every message the program shows, with its kind, and answers the
+// confirmations from a script (Yes when the script has run out).
+class TRecordingDialogs : public IMessageDialogs {
+public:
+    TRecordingDialogs() { SetDialogs(this); }
+    ~TRecordingDialogs() override { SetDialogs(nullptr); }
+
+    void ShowWarning(const QString &text) override { Record(QStringLiteral("warning"), text); }
+    void ShowInformation(const QString &text) override { Record(QStringLiteral("information"), text); }
+    bool AskConfirmation(const QString &text) override
+    {
+        Record(QStringLiteral("confirmation"), text);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    void ShowError(const QString &text) override { Record(QStringLiteral("error"), text); }
+    void ShowPlainMessage(const QString &text) override { Record(QStringLiteral("plain"), text); }
+    void ShowUnhandledError(const QString &text) override { Record(QStringLiteral("unhandled"), text); }
+
+    QList<QPair<QString, QString>> shown; // (kind, text)
+    QList<bool> answers;
+    // Called after each message is recorded, e.g. to check the focus at that moment.
+    std::function<void()> onShow;
+
+    QString LastKind() const { return shown.isEmpty() ? QString() : shown.last().first; }
+    QString LastText() const { return shown.isEmpty() ? QString() : shown.last().second; }
+    void Clear() { shown.clear(); }
+
+private:
+    void Record(const QString &kind, const QString &text)
+    {
+        shown.append({kind, text});
+        if (onShow)
+            onShow();
+    }
+};
+
+// Keeps the texts handed to TMisc::Open instead of opening them.
+class TOpenRecorder {
+public:
+    TOpenRecorder();
+    ~TOpenRecorder();
+    QStringList opened;
+};
+
+// The fourteen windows in a temporary program folder, with recorders in place
+// of the message dialogs and the shell.
+class TAppFixture {
+public:
+    TAppFixture();
+    ~TAppFixture();
+    TTestFolder folder;
+    TRecordingDialogs dialogs;
+    TOpenRecorder shell;
+};
+
+// Saves a picture of the widget when LUMETRA_SHOTS names a folder.
+void SaveShot(QWidget *widget, const QString &name);
