@@ -7,6 +7,7 @@
 #include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
 #include "ui/CreaArchivio.h"
+#include "ui/Guida.h"
 #include "ui/Info.h"
 #include "ui/Splash.h"
 
@@ -138,7 +139,7 @@ void TfrmAvvio::imgCopyrightClick()
 
 void TfrmAvvio::imgGuidaClick()
 {
-    // The overview guide comes with the help window.
+    ShowGuide(this, OverviewGuide());
 }
 
 void TfrmAvvio::imgSitoClick()

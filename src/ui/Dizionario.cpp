@@ -8,6 +8,7 @@
 #include "ui/AppWindows.h"
 #include "ui/Avvio.h"
 #include "ui/ExpDizionario.h"
+#include "ui/Guida.h"
 #include "ui/Segnalati.h"
 #include "ui/StampaLemma.h"
 #include "ui/TrovaLemma.h"
@@ -368,6 +369,7 @@ void TfrmDizionario::cmdStampaClick()
 
 void TfrmDizionario::cmdGuidaClick()
 {
+    ShowGuide(this, ArchiveGuide());
 }
 
 void TfrmDizionario::btnCopiaClick()

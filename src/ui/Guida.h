@@ -2,6 +2,8 @@
 
 #include "ui/Widgets.h"
 
+#include "app/core/Guides.h"
+
 #include <QLabel>
 
 // The help window with one guide.
@@ -10,3 +12,6 @@ class TfrmGuida : public TDialogWindow {
 public:
     explicit TfrmGuida(QWidget *owner);
 };
+
+// Shows the help window with a guide, modally over owner, in a fresh instance.
+void ShowGuide(QWidget *owner, const TGuide &guide);

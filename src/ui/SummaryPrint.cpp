@@ -1,0 +1,8 @@
+#include "ui/SummaryPrint.h"
+
+void PrintSummary(QWidget *owner, const QString &title, const QStringList &lines)
+{
+    (void)owner;
+    (void)title;
+    (void)lines;
+}
