@@ -17,6 +17,11 @@ const std::array<TExportColumn, kExportGridColumns> kColumns = {{
 
 } // namespace
 
+bool TExportGridModel::IsCell(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
+}
+
 const TExportColumn &ExportColumn(int column)
 {
     return kColumns.at(static_cast<std::size_t>(column));
@@ -39,7 +44,7 @@ int TExportGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant TExportGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!IsCell(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     const TExportRow &row = m_rows[static_cast<std::size_t>(index.row())];
     return index.column() == 0 ? row.number : row.cells[static_cast<std::size_t>(index.column() - 1)];
@@ -47,7 +52,7 @@ QVariant TExportGridModel::data(const QModelIndex &index, int role) const
 
 bool TExportGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole ||
+    if (!IsCell(index) || role != Qt::EditRole ||
         ExportColumn(index.column()).readOnly)
         return false;
     QString &cell = m_rows[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column() - 1)];
@@ -61,7 +66,7 @@ bool TExportGridModel::setData(const QModelIndex &index, const QVariant &value, 
 
 Qt::ItemFlags TExportGridModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!IsCell(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (!ExportColumn(index.column()).readOnly)

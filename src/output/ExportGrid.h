@@ -38,5 +38,7 @@ public:
     const std::vector<TExportRow> &Rows() const { return m_rows; }
 
 private:
+    bool IsCell(const QModelIndex &index) const;
+
     std::vector<TExportRow> m_rows;
 };
