@@ -6,6 +6,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // Pieces 1 to 28: the document head, Excel's worksheet settings and the header row.
@@ -61,13 +63,15 @@ void AppendEscaped(QByteArray &document, const QByteArray &text)
 {
     // Windows-1252 keeps & < > as their ASCII bytes and never produces them
     // for another character, so the references can be made on the bytes.
-    for (const char c : text) {
-        switch (c) {
-        case '&': document += "&amp;"; break;
-        case '<': document += "&lt;"; break;
-        case '>': document += "&gt;"; break;
-        default: document += c; break;
-        }
+    const char *from = text.constData();
+    const char *const end = from + text.size();
+    while (from < end) {
+        const char *special = std::find_if(from, end, [](char c) { return c == '&' || c == '<' || c == '>'; });
+        document.append(from, special - from);
+        if (special == end)
+            break;
+        document += *special == '&' ? "&amp;" : *special == '<' ? "&lt;" : "&gt;";
+        from = special + 1;
     }
 }
 
