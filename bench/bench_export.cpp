@@ -28,9 +28,9 @@ TScheda BenchCard(int n)
     EncodeField(QStringLiteral("Prompt numero %1 per la scrittura di un articolo").arg(n), card.Parola);
     EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.Settore);
     EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.Creatore);
-    EncodeField(QStringLiteral("%1/%2/2025").arg(1 + n % 28, 2, 10, QLatin1Char('0')).arg(1 + n % 12, 2, 10,
-                                                                                          QLatin1Char('0')),
-                card.Anno);
+    EncodeField(
+        QStringLiteral("%1/%2/2025").arg(1 + n % 28, 2, 10, QLatin1Char('0')).arg(1 + n % 12, 2, 10, QLatin1Char('0')),
+        card.Anno);
     EncodeField(QStringLiteral("Scrivi un testo chiaro e ordinato sull'argomento indicato. ").repeated(30) +
                     QStringLiteral("\r\n"),
                 card.Spiegazione);

@@ -27,10 +27,7 @@ const TExportColumn &ExportColumn(int column)
     return kColumns.at(static_cast<std::size_t>(column));
 }
 
-TExportGridModel::TExportGridModel(QObject *parent)
-    : QAbstractTableModel(parent), m_rows(kInitialRows)
-{
-}
+TExportGridModel::TExportGridModel(QObject *parent) : QAbstractTableModel(parent), m_rows(kInitialRows) {}
 
 int TExportGridModel::rowCount(const QModelIndex &parent) const
 {
@@ -52,8 +49,7 @@ QVariant TExportGridModel::data(const QModelIndex &index, int role) const
 
 bool TExportGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!IsCell(index) || role != Qt::EditRole ||
-        ExportColumn(index.column()).readOnly)
+    if (!IsCell(index) || role != Qt::EditRole || ExportColumn(index.column()).readOnly)
         return false;
     QString &cell = m_rows[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column() - 1)];
     const QString text = value.toString();

@@ -10,6 +10,7 @@
 #include "ui/Dizionario.h"
 #include "ui/Guida.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QProgressDialog>
 
@@ -173,6 +174,8 @@ void TfrmExpDizionario::ShowHint(const QString &text)
 
 void TfrmExpDizionario::FormShow()
 {
+    // A large archive takes a moment to read.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Silently([this] {
         const TfrmDizionario *editor = AppWindows().frmDizionario;
         if (!editor)
@@ -182,6 +185,7 @@ void TfrmExpDizionario::FormShow()
         if (!rows.empty())
             grdRecords->Content()->SetRows(std::move(rows));
     });
+    QGuiApplication::restoreOverrideCursor();
     grdRecords->setFocus();
 }
 

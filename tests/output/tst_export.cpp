@@ -1,4 +1,4 @@
-#include "CardFixtures.h"
+#include "ExportFixtures.h"
 #include "output/Export.h"
 #include "output/ExportGrid.h"
 
@@ -10,37 +10,12 @@
 
 namespace {
 
-const QString kSpiegazione = QStringLiteral("Testo del prompt.\r\nSeconda riga.\r\n");
-
-// The three cards of the fixture's archive; blanks around some fields, which
-// the grid shows trimmed.
-QList<TScheda> ThreeCards()
-{
-    return {MakeCard({QStringLiteral("Riassunto articolo"), QStringLiteral("Scrittura"), QStringLiteral("Anna Neri"),
-                      QStringLiteral("03/02/2025"), kSpiegazione, QStringLiteral("Sintesi di testi lunghi"), QString(),
-                      QStringLiteral("S\u00EC")}),
-            MakeCard({QStringLiteral("Piano lezioni"), QStringLiteral("Scuola"), QStringLiteral("Marco"),
-                      QStringLiteral("10/03/2025"), kSpiegazione, QStringLiteral("Q&A <bozza>"),
-                      QStringLiteral("Da rivedere"), QStringLiteral("No")}),
-            MakeCard({QStringLiteral("Traduzione tecnica"), QStringLiteral(" Lingue "), QStringLiteral("Anna Neri"),
-                      QStringLiteral("15/04/2025"), kSpiegazione, QStringLiteral("Manuali d'uso"),
-                      QStringLiteral("  note  "), QStringLiteral("No ")})};
-}
-
 std::vector<TExportCells> CellsOf(const std::vector<TExportRow> &rows)
 {
     std::vector<TExportCells> cells;
     for (const TExportRow &row : rows)
         cells.push_back(row.cells);
     return cells;
-}
-
-QByteArray Fixture(const char *name)
-{
-    const QByteArray bytes = ReadBytes(QStringLiteral(LUMETRA_FIXTURES "/") + QLatin1String(name));
-    if (bytes.isEmpty())
-        qFatal("missing fixture %s", name);
-    return bytes;
 }
 
 TExportCells Cells(const QStringList &texts)
@@ -95,7 +70,7 @@ void TestExport::threeCardsWithEditsMatchTheFixture()
 {
     TTestFolder folder;
     const QString archive = folder.Path(QStringLiteral("Prompt.gpt"));
-    WriteArchive(archive, ThreeCards());
+    WriteArchive(archive, ExportFixtureCards());
 
     TExportGridModel grid;
     grid.SetRows(LoadExportRows(archive));
@@ -106,7 +81,7 @@ void TestExport::threeCardsWithEditsMatchTheFixture()
     QCOMPARE(grid.index(1, 1).data().toString(), QStringLiteral("  Piano lezioni rivisto\t"));
 
     const QByteArray document = BuildExportDocument(CellsOf(grid.Rows()));
-    QCOMPARE(document, Fixture("export_three_cards.xls"));
+    QCOMPARE(document, FixtureBytes("export_three_cards.xls"));
     QVERIFY(document.contains("<td style=\"text-align: left;\">S\xEC</td></tr>"));
     QCOMPARE(LoadExportRows(archive)[1].cells[0], QStringLiteral("Piano lezioni"));
 
@@ -125,17 +100,17 @@ void TestExport::emptyArchiveExportsTheTenEmptyRows()
     const std::vector<TExportRow> loaded = LoadExportRows(archive);
     QVERIFY(loaded.empty());
     QCOMPARE(grid.rowCount(), 10);
-    QCOMPARE(BuildExportDocument(CellsOf(grid.Rows())), Fixture("export_empty_archive.xls"));
+    QCOMPARE(BuildExportDocument(CellsOf(grid.Rows())), FixtureBytes("export_empty_archive.xls"));
     const QString path = folder.Path(QStringLiteral("Lumetra.xls"));
     QCOMPARE(WriteExportFile(path, grid.Rows()), TExportOutcome::Written);
-    QCOMPARE(ReadBytes(path), Fixture("export_empty_archive.xls"));
+    QCOMPARE(ReadBytes(path), FixtureBytes("export_empty_archive.xls"));
 }
 
 void TestExport::loadReadsEveryCardTrimmed()
 {
     TTestFolder folder;
     const QString archive = folder.Path(QStringLiteral("Prompt.gpt"));
-    WriteArchive(archive, ThreeCards());
+    WriteArchive(archive, ExportFixtureCards());
     // A trailing piece shorter than a card is not a card.
     QByteArray bytes = ReadBytes(archive);
     bytes.append(100, 'x');
@@ -211,9 +186,9 @@ void TestExport::byteCountRule_data()
     QTest::newRow("one empty row") << QList<QStringList>{{}} << 0;
     QTest::newRow("plain texts") << QList<QStringList>{{"Titolo", "Cat", "Io", "01/01/2025", "Scopo", "Note", "No"}}
                                  << 6 + 3 + 2 + 10 + 5 + 4 + 2;
-    QTest::newRow("escapes and accents")
-        << QList<QStringList>{{"A & B", "<x>", "", "", "", "citt\u00E0", "S\u00EC"}, {" ", "\t>\t"}}
-        << (9 + 9 + 5 + 2) + (0 + 4);
+    QTest::newRow("escapes and accents") << QList<QStringList>{{"A & B", "<x>", "", "", "", "citt\u00E0", "S\u00EC"},
+                                                               {" ", "\t>\t"}}
+                                         << (9 + 9 + 5 + 2) + (0 + 4);
     QTest::newRow("character the code page lacks") << QList<QStringList>{{"\u03A9mega"}} << 5;
 }
 
@@ -237,7 +212,8 @@ void TestExport::cellText_data()
     QTest::newRow("escaped") << QStringLiteral("Q&A <bozza>") << QByteArray("Q&amp;A &lt;bozza&gt;");
     QTest::newRow("a reference is escaped again") << QStringLiteral("&amp;") << QByteArray("&amp;amp;");
     QTest::newRow("completed") << QStringLiteral("S\u00EC") << QByteArray("S\xEC");
-    QTest::newRow("euro and quotes") << QStringLiteral("\u20AC \u201Cx\u201D \"y\"") << QByteArray("\x80 \x93x\x94 \"y\"");
+    QTest::newRow("euro and quotes") << QStringLiteral("\u20AC \u201Cx\u201D \"y\"")
+                                     << QByteArray("\x80 \x93x\x94 \"y\"");
     QTest::newRow("outside the code page") << QStringLiteral("\u03A9") << QByteArray("?");
     QTest::newRow("trimmed at both ends") << QStringLiteral(" \t\r\n a  b \x01\x1F ") << QByteArray("a  b");
     QTest::newRow("no-break space kept") << QStringLiteral("\u00A0x\u00A0") << QByteArray("\xA0x\xA0");

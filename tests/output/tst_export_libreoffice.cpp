@@ -1,7 +1,7 @@
 // Opens exported files with a real spreadsheet program (LibreOffice Calc,
 // headless) and reads the cells back; skipped where it is not installed.
 
-#include "CardFixtures.h"
+#include "ExportFixtures.h"
 #include "output/Export.h"
 
 #include <QDir>
@@ -33,8 +33,8 @@ QStringList CsvLines(const QString &csvPath)
     return lines;
 }
 
-const QString kHeader = QStringLiteral(
-    "\"Titolo\",\"Categoria\",\"Creatore\",\"Data creazione\",\"Scopo\",\"Note\",\"Scheda completata\"");
+const QString kHeader =
+    QStringLiteral("\"Titolo\",\"Categoria\",\"Creatore\",\"Data creazione\",\"Scopo\",\"Note\",\"Scheda completata\"");
 
 } // namespace
 
@@ -53,13 +53,16 @@ void TestExportLibreOffice::opensAsAWorksheet()
     TTestFolder folder;
     // The fixture of three cards, and a file written by the export itself.
     const QString fixture = folder.Path(QStringLiteral("Tre.xls"));
-    WriteBytes(fixture, ReadBytes(QStringLiteral(LUMETRA_FIXTURES "/export_three_cards.xls")));
-    QVERIFY(QFileInfo(fixture).size() > 0);
+    WriteBytes(fixture, FixtureBytes("export_three_cards.xls"));
 
     std::vector<TExportRow> rows(3); // the middle one empty
-    rows[0].cells = {QStringLiteral(" Prezzi \u20AC & <sconti> "), QStringLiteral("Vendite"),
-                     QStringLiteral("Jos\u00E9"), QStringLiteral("31/12/2024"), QStringLiteral("Perch\u00E9 \"cos\u00EC\""),
-                     QStringLiteral("a > b"), QStringLiteral("S\u00EC")};
+    rows[0].cells = {QStringLiteral(" Prezzi \u20AC & <sconti> "),
+                     QStringLiteral("Vendite"),
+                     QStringLiteral("Jos\u00E9"),
+                     QStringLiteral("31/12/2024"),
+                     QStringLiteral("Perch\u00E9 \"cos\u00EC\""),
+                     QStringLiteral("a > b"),
+                     QStringLiteral("S\u00EC")};
     rows[2].cells[0] = QStringLiteral("Ultima");
     const QString exported = ExportFilePath();
     QCOMPARE(WriteExportFile(exported, rows), TExportOutcome::Written);

@@ -21,6 +21,7 @@ void TestExportGrid::columns_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("editable");
+    // clang-format off
     QTest::newRow("0") << 0 << "colNum" << "N." << 60 << false;
     QTest::newRow("1") << 1 << "colParola" << "Titolo" << 250 << true;
     QTest::newRow("2") << 2 << "colSettore" << "Categoria" << 200 << true;
@@ -29,6 +30,7 @@ void TestExportGrid::columns_data()
     QTest::newRow("5") << 5 << "colDefinizione" << "Scopo" << 350 << false;
     QTest::newRow("6") << 6 << "colNote" << "Note" << 350 << true;
     QTest::newRow("7") << 7 << "colCompletato" << "Scheda completata" << 140 << false;
+    // clang-format on
 }
 
 void TestExportGrid::columns()
@@ -63,9 +65,9 @@ void TestExportGrid::editsOnlyTheEditableColumns()
     TExportGridModel grid;
     QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
     std::vector<TExportRow> rows(2);
-    rows[0] = {QStringLiteral("1"), {QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("Io"),
-                                     QStringLiteral("01/01/2025"), QStringLiteral("S"), QStringLiteral("N"),
-                                     QStringLiteral("No")}};
+    rows[0] = {QStringLiteral("1"),
+               {QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("Io"), QStringLiteral("01/01/2025"),
+                QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("No")}};
     grid.SetRows(rows);
     QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
     for (int c = 0; c < 8; ++c) {

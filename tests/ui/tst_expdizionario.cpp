@@ -1,3 +1,4 @@
+#include "ExportFixtures.h"
 #include "UiFixtures.h"
 #include "app/WindowFlow.h"
 #include "output/Export.h"
@@ -15,27 +16,6 @@
 #include <functional>
 
 namespace {
-
-const QString kSpiegazione = QStringLiteral("Testo del prompt.\r\n");
-
-// The archive of the fixture file tests/fixtures/export_three_cards.xls.
-QList<TScheda> ThreeCards()
-{
-    return {MakeCard({QStringLiteral("Riassunto articolo"), QStringLiteral("Scrittura"), QStringLiteral("Anna Neri"),
-                      QStringLiteral("03/02/2025"), kSpiegazione, QStringLiteral("Sintesi di testi lunghi"), QString(),
-                      QStringLiteral("S\u00EC")}),
-            MakeCard({QStringLiteral("Piano lezioni"), QStringLiteral("Scuola"), QStringLiteral("Marco"),
-                      QStringLiteral("10/03/2025"), kSpiegazione, QStringLiteral("Q&A <bozza>"),
-                      QStringLiteral("Da rivedere"), QStringLiteral("No")}),
-            MakeCard({QStringLiteral("Traduzione tecnica"), QStringLiteral(" Lingue "), QStringLiteral("Anna Neri"),
-                      QStringLiteral("15/04/2025"), kSpiegazione, QStringLiteral("Manuali d'uso"),
-                      QStringLiteral("  note  "), QStringLiteral("No ")})};
-}
-
-QByteArray Fixture(const char *name)
-{
-    return ReadBytes(QStringLiteral(LUMETRA_FIXTURES "/") + QLatin1String(name));
-}
 
 QString Cell(const TfrmExpDizionario &window, int row, int column)
 {
@@ -65,8 +45,8 @@ void TypeIntoCell(TfrmExpDizionario &window, int row, int column, const QString 
 
 void MoveMouseOver(QWidget *widget)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
 }
 
@@ -104,7 +84,7 @@ void TestExpDizionario::init()
 {
     m_app = new TAppFixture;
     m_archive = m_app->folder.Path(QStringLiteral("Prompt.gpt"));
-    WriteArchive(m_archive, ThreeCards());
+    WriteArchive(m_archive, ExportFixtureCards());
     AppWindows().frmDizionario->lblFile->setText(QStringLiteral("  ") + m_archive + QStringLiteral(" "));
     AppWindows().frmDizionario->show();
     m_otherDialogs.clear();
@@ -156,10 +136,10 @@ void TestExpDizionario::fillsTheGridFromTheArchive()
             QCOMPARE(Cell(w, 2, c), third.at(c));
         QCOMPARE(Cell(w, 0, 7), QStringLiteral("S\u00EC"));
 
-        const QStringList headers = {QStringLiteral("N."),    QStringLiteral("Titolo"),
-                                     QStringLiteral("Categoria"), QStringLiteral("Creatore"),
-                                     QStringLiteral("Data creazione"), QStringLiteral("Scopo"),
-                                     QStringLiteral("Note"),  QStringLiteral("Scheda completata")};
+        const QStringList headers = {
+            QStringLiteral("N."),       QStringLiteral("Titolo"),           QStringLiteral("Categoria"),
+            QStringLiteral("Creatore"), QStringLiteral("Data creazione"),   QStringLiteral("Scopo"),
+            QStringLiteral("Note"),     QStringLiteral("Scheda completata")};
         const QList<int> widths = {60, 250, 200, 200, 140, 350, 350, 140};
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(w.grdRecords->model()->headerData(c, Qt::Horizontal).toString(), headers.at(c));
@@ -195,7 +175,7 @@ void TestExpDizionario::archiveWithoutCards()
         QCOMPARE(w.grdRecords->model()->rowCount(), 10);
         QCOMPARE(Cell(w, 0, 0), QString());
         w.cmdEsporta->click();
-        QCOMPARE(ReadBytes(ExportFilePath()), Fixture("export_empty_archive.xls"));
+        QCOMPARE(ReadBytes(ExportFilePath()), FixtureBytes("export_empty_archive.xls"));
     });
     QVERIFY(QFileInfo(m_archive).isFile());
     QCOMPARE(QFileInfo(m_archive).size(), 0);
@@ -260,7 +240,7 @@ void TestExpDizionario::exportWritesTheGridAsEdited()
         QVERIFY(w.isVisible());
         QCOMPARE(Cell(w, 2, 6), QStringLiteral(" pi\u00F9 chiaro "));
     });
-    QCOMPARE(ReadBytes(ExportFilePath()), Fixture("export_three_cards.xls"));
+    QCOMPARE(ReadBytes(ExportFilePath()), FixtureBytes("export_three_cards.xls"));
     QCOMPARE(m_app->dialogs.shown.size(), 2);
     QCOMPARE(m_app->dialogs.shown.at(1),
              qMakePair(QStringLiteral("confirmation"),
@@ -295,6 +275,7 @@ void TestExpDizionario::hints_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("hint");
+    // clang-format off
     QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel.";
     QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
     QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro.";
@@ -304,6 +285,7 @@ void TestExpDizionario::hints_data()
     QTest::newRow("grid cells") << "viewport" << "";
     QTest::newRow("shpInfo") << "shpInfo" << "";
     QTest::newRow("shpSfondo") << "shpSfondo" << "";
+    // clang-format on
 }
 
 void TestExpDizionario::hints()
@@ -313,7 +295,7 @@ void TestExpDizionario::hints()
     RunExport([&](TfrmExpDizionario &w) {
         QWidget *target = control == QLatin1String("frmExpDizionario") ? &w
                           : control == QLatin1String("viewport")       ? w.grdRecords->viewport()
-                                                                        : w.findChild<QWidget *>(control);
+                                                                       : w.findChild<QWidget *>(control);
         QVERIFY(target);
         // Another hint first, so that an empty text is really put there.
         MoveMouseOver(control == QLatin1String("cmdGuida") ? w.cmdEsci : w.cmdGuida);
@@ -343,7 +325,7 @@ void TestExpDizionario::largeExportReportsProgress()
     QList<TScheda> many;
     for (int i = 0; i < cards; ++i)
         many << MakeCard({QStringLiteral("Titolo %1").arg(i + 1), QStringLiteral("Cat"), QStringLiteral("Io"),
-                          QStringLiteral("01/01/2025"), kSpiegazione, QStringLiteral("Scopo"), QString(),
+                          QStringLiteral("01/01/2025"), QStringLiteral("Testo\r\n"), QStringLiteral("Scopo"), QString(),
                           QStringLiteral("No")});
     WriteArchive(m_archive, many);
     m_app->dialogs.answers = {true, false};
@@ -370,7 +352,7 @@ void TestExpDizionario::cancelledExportKeepsTheEarlierFile()
 {
     QList<TScheda> many;
     for (int i = 0; i < 3 * kExportChunkRows; ++i)
-        many << ThreeCards().at(i % 3);
+        many << ExportFixtureCards().at(i % 3);
     WriteArchive(m_archive, many);
     const QByteArray earlier = "<html>esportazione precedente</html>";
     WriteBytes(ExportFilePath(), earlier);
