@@ -174,6 +174,7 @@ void TestExpDizionario::archiveWithoutCards()
     RunExport([&](TfrmExpDizionario &w) {
         QCOMPARE(w.grdRecords->model()->rowCount(), 10);
         QCOMPARE(Cell(w, 0, 0), QString());
+        SaveShot(&w, QStringLiteral("export-empty"));
         w.cmdEsporta->click();
         QCOMPARE(ReadBytes(ExportFilePath()), FixtureBytes("export_empty_archive.xls"));
     });
@@ -302,6 +303,7 @@ void TestExpDizionario::hints()
         QVERIFY(!w.panInfo->text().isEmpty());
         MoveMouseOver(target);
         QCOMPARE(w.panInfo->text(), hint);
+        SaveShot(&w, QStringLiteral("export-hint-") + control);
         QCOMPARE(w.panInfo->pos(), QPoint(14, 499));
         QVERIFY(w.panInfo->width() >= w.panInfo->sizeHint().width());
     });
