@@ -1,12 +1,62 @@
 #pragma once
 
+#include "output/ExportGrid.h"
 #include "ui/Widgets.h"
 
 #include <QLabel>
+#include <QTableView>
+
+// The export grid: a table over the grid's content, one row per card.
+class TExportGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TExportGrid(QWidget *parent);
+    TExportGridModel *Content() const { return m_content; }
+    // Puts a cell edit that is still open into the grid, so that an export
+    // started meanwhile writes what the user typed.
+    void CommitOpenEdit();
+
+private:
+    TExportGridModel *m_content;
+};
 
 // The archive in a grid, exported as a worksheet file.
 class TfrmExpDizionario : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmExpDizionario(QWidget *owner);
+
+    QWidget *panContainer;
+    TGradientPanel *shpSfondo;
+    QWidget *imgLogo;
+    QLabel *icoHand;
+    TPictureButton *cmdEsporta, *cmdGuida, *cmdEsci;
+    TExportGrid *grdRecords;
+    TGradientPanel *shpInfo;
+    QLabel *panInfo;
+
+signals:
+    // Reported after each chunk of rows an export has written.
+    void exportProgress(int rowsWritten, int rowCount);
+
+protected:
+    void FormShow() override;
+
+private slots:
+    void cmdEsportaClick();
+    void cmdEsciClick();
+    void cmdGuidaClick();
+    void FormMouseMove();
+    void cmdEsportaMouseMove();
+    void cmdGuidaMouseMove();
+    void cmdEsciMouseMove();
+
+private:
+    void BuildBanner();
+    void ShowHint(const QString &text);
 };
+
+// The texts of the export's questions and of its failure.
+QString ExportAskText();
+QString ExportDoneAskText();
+QString ExportFailureText();

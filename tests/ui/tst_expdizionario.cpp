@@ -1,0 +1,376 @@
+#include "ExportFixtures.h"
+#include "UiFixtures.h"
+#include "app/WindowFlow.h"
+#include "output/Export.h"
+#include "ui/AppWindows.h"
+#include "ui/Dizionario.h"
+#include "ui/ExpDizionario.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QString Cell(const TfrmExpDizionario &window, int row, int column)
+{
+    const QAbstractItemModel *model = window.grdRecords->model();
+    return model->index(row, column).data().toString();
+}
+
+// Types text into a grid cell through the view's own editor; the edit is left
+// open unless commit is set, when Enter closes it.
+void TypeIntoCell(TfrmExpDizionario &window, int row, int column, const QString &text, bool commit)
+{
+    TExportGrid *grid = window.grdRecords;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(index));
+    QVERIFY(editor);
+    editor->selectAll();
+    // Key by key, accented letters included, as a keyboard delivers them.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(editor, &press);
+    }
+    if (commit)
+        QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void MoveMouseOver(QWidget *widget)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+class TestExpDizionario : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fillsTheGridFromTheArchive();
+    void archiveWithoutCards_data();
+    void archiveWithoutCards();
+    void onlyTitleCategoryAndNotesAreEditable();
+    void noAtTheFirstQuestionWritesNothing();
+    void exportWritesTheGridAsEdited_data();
+    void exportWritesTheGridAsEdited();
+    void failingWriteShowsTheMessage();
+    void hints_data();
+    void hints();
+    void guideAndExit();
+    void largeExportReportsProgress();
+    void cancelledExportKeepsTheEarlierFile();
+
+private:
+    // Opens the window from the editor's Excel button and runs body while it is shown.
+    void RunExport(const std::function<void(TfrmExpDizionario &)> &body);
+
+    TAppFixture *m_app = nullptr;
+    QString m_archive;
+    QStringList m_otherDialogs;
+};
+
+void TestExpDizionario::init()
+{
+    m_app = new TAppFixture;
+    m_archive = m_app->folder.Path(QStringLiteral("Prompt.gpt"));
+    WriteArchive(m_archive, ExportFixtureCards());
+    AppWindows().frmDizionario->lblFile->setText(QStringLiteral("  ") + m_archive + QStringLiteral(" "));
+    AppWindows().frmDizionario->show();
+    m_otherDialogs.clear();
+}
+
+void TestExpDizionario::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestExpDizionario::RunExport(const std::function<void(TfrmExpDizionario &)> &body)
+{
+    bool ran = false;
+    SetDialogRunner([&](QDialog &dialog) {
+        auto *window = qobject_cast<TfrmExpDizionario *>(&dialog);
+        if (!window) {
+            m_otherDialogs << dialog.objectName();
+            return;
+        }
+        QCOMPARE(window->parentWidget(), AppWindows().frmDizionario);
+        window->show();
+        ran = true;
+        body(*window);
+    });
+    AppWindows().frmDizionario->cmdExcel->click();
+    SetDialogRunner({});
+    QVERIFY(ran);
+}
+
+void TestExpDizionario::fillsTheGridFromTheArchive()
+{
+    RunExport([&](TfrmExpDizionario &w) {
+        QCOMPARE(w.windowTitle(), QStringLiteral(" Esporta archivio prompt in Excel"));
+        QCOMPARE(w.size(), QSize(862, 560));
+        QCOMPARE(w.panContainer->geometry(), QRect(12, 13, 837, 533));
+        QCOMPARE(w.grdRecords->geometry(), QRect(8, 80, 821, 409));
+        QCOMPARE(w.panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+        QCOMPARE(w.panInfo->pos(), QPoint(14, 499));
+
+        QCOMPARE(w.grdRecords->model()->rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(Cell(w, r, 0), QString::number(r + 1));
+        const QStringList third = {QStringLiteral("3"),          QStringLiteral("Traduzione tecnica"),
+                                   QStringLiteral("Lingue"),     QStringLiteral("Anna Neri"),
+                                   QStringLiteral("15/04/2025"), QStringLiteral("Manuali d'uso"),
+                                   QStringLiteral("note"),       QStringLiteral("No")};
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(Cell(w, 2, c), third.at(c));
+        QCOMPARE(Cell(w, 0, 7), QStringLiteral("S\u00EC"));
+
+        const QStringList headers = {
+            QStringLiteral("N."),       QStringLiteral("Titolo"),           QStringLiteral("Categoria"),
+            QStringLiteral("Creatore"), QStringLiteral("Data creazione"),   QStringLiteral("Scopo"),
+            QStringLiteral("Note"),     QStringLiteral("Scheda completata")};
+        const QList<int> widths = {60, 250, 200, 200, 140, 350, 350, 140};
+        for (int c = 0; c < 8; ++c) {
+            QCOMPARE(w.grdRecords->model()->headerData(c, Qt::Horizontal).toString(), headers.at(c));
+            QCOMPARE(w.grdRecords->columnWidth(c), widths.at(c));
+        }
+        QCOMPARE(w.grdRecords->rowHeight(0), 21);
+        QVERIFY(w.grdRecords->alternatingRowColors());
+        QCOMPARE(w.cmdEsporta->accessibleName(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+        QCOMPARE(w.cmdGuida->accessibleName(),
+                 QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+        QCOMPARE(w.cmdEsci->accessibleName(), QStringLiteral("Esci da questo ambiente di lavoro."));
+        QVERIFY(!w.grdRecords->accessibleName().isEmpty());
+        QCOMPARE(m_app->dialogs.shown.size(), 0);
+        SaveShot(&w, QStringLiteral("export-grid"));
+    });
+}
+
+void TestExpDizionario::archiveWithoutCards_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("empty archive") << false;
+    QTest::newRow("missing archive is created empty") << true;
+}
+
+void TestExpDizionario::archiveWithoutCards()
+{
+    QFETCH(bool, missing);
+    if (missing)
+        QFile::remove(m_archive);
+    else
+        WriteBytes(m_archive, QByteArray());
+    RunExport([&](TfrmExpDizionario &w) {
+        QCOMPARE(w.grdRecords->model()->rowCount(), 10);
+        QCOMPARE(Cell(w, 0, 0), QString());
+        SaveShot(&w, QStringLiteral("export-empty"));
+        w.cmdEsporta->click();
+        QCOMPARE(ReadBytes(ExportFilePath()), FixtureBytes("export_empty_archive.xls"));
+    });
+    QVERIFY(QFileInfo(m_archive).isFile());
+    QCOMPARE(QFileInfo(m_archive).size(), 0);
+}
+
+void TestExpDizionario::onlyTitleCategoryAndNotesAreEditable()
+{
+    RunExport([&](TfrmExpDizionario &w) {
+        for (int c = 0; c < 8; ++c) {
+            const QModelIndex index = w.grdRecords->model()->index(0, c);
+            w.grdRecords->setCurrentIndex(index);
+            QTest::keyClick(w.grdRecords, Qt::Key_F2);
+            const bool editable = c == 1 || c == 2 || c == 6;
+            QCOMPARE(w.grdRecords->indexWidget(index) != nullptr, editable);
+            if (editable)
+                QTest::keyClick(w.grdRecords->indexWidget(index), Qt::Key_Escape);
+        }
+        // Typing over a read-only cell changes nothing.
+        const QModelIndex date = w.grdRecords->model()->index(1, 4);
+        w.grdRecords->setCurrentIndex(date);
+        QTest::keyClicks(w.grdRecords, QStringLiteral("99"));
+        QCOMPARE(Cell(w, 1, 4), QStringLiteral("10/03/2025"));
+        QVERIFY(w.isVisible());
+    });
+}
+
+void TestExpDizionario::noAtTheFirstQuestionWritesNothing()
+{
+    const QByteArray earlier = "<html>esportazione precedente</html>";
+    WriteBytes(ExportFilePath(), earlier);
+    m_app->dialogs.answers = {false};
+    RunExport([&](TfrmExpDizionario &w) {
+        w.cmdEsporta->click();
+        QVERIFY(w.isVisible());
+    });
+    QCOMPARE(m_app->dialogs.shown.size(), 1);
+    QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("confirmation"));
+    QCOMPARE(m_app->dialogs.LastText(),
+             QStringLiteral("L'esportazione dei dati in Excel pu\u00F2 richiedere diversi minuti a seconda del "
+                            "numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"));
+    QCOMPARE(ReadBytes(ExportFilePath()), earlier);
+    QVERIFY(m_app->shell.opened.isEmpty());
+}
+
+void TestExpDizionario::exportWritesTheGridAsEdited_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("No at the second question") << false;
+    QTest::newRow("Yes at the second question opens the file") << true;
+}
+
+void TestExpDizionario::exportWritesTheGridAsEdited()
+{
+    QFETCH(bool, open);
+    WriteBytes(ExportFilePath(), QByteArray(50000, 'v'));
+    m_app->dialogs.answers = {true, open};
+    RunExport([&](TfrmExpDizionario &w) {
+        TypeIntoCell(w, 1, 1, QStringLiteral("  Piano lezioni rivisto "), true);
+        // Left open in the cell editor when the export starts.
+        TypeIntoCell(w, 2, 6, QStringLiteral(" pi\u00F9 chiaro "), false);
+        w.cmdEsporta->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(Cell(w, 2, 6), QStringLiteral(" pi\u00F9 chiaro "));
+    });
+    QCOMPARE(ReadBytes(ExportFilePath()), FixtureBytes("export_three_cards.xls"));
+    QCOMPARE(m_app->dialogs.shown.size(), 2);
+    QCOMPARE(m_app->dialogs.shown.at(1),
+             qMakePair(QStringLiteral("confirmation"),
+                       QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\n"
+                                      "Si vuole aprire il file di Excel?")));
+    if (open)
+        QCOMPARE(m_app->shell.opened, QStringList{QLatin1Char('"') + m_app->folder.Path("Lumetra.xls") + '"'});
+    else
+        QVERIFY(m_app->shell.opened.isEmpty());
+    // The archive keeps its own texts.
+    QCOMPARE(LoadExportRows(m_archive)[1].cells[0], QStringLiteral("Piano lezioni"));
+}
+
+void TestExpDizionario::failingWriteShowsTheMessage()
+{
+    QVERIFY(QDir().mkdir(ExportFilePath()));
+    RunExport([&](TfrmExpDizionario &w) {
+        w.cmdEsporta->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.grdRecords->model()->rowCount(), 3);
+    });
+    QCOMPARE(m_app->dialogs.shown.size(), 2);
+    QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
+    QCOMPARE(m_app->dialogs.LastText(),
+             QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi che il file "
+                            "di Excel non sia gi\u00E0 aperto."));
+    QVERIFY(QFileInfo(ExportFilePath()).isDir());
+    QVERIFY(m_app->shell.opened.isEmpty());
+}
+
+void TestExpDizionario::hints_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("hint");
+    // clang-format off
+    QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel.";
+    QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
+    QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro.";
+    QTest::newRow("window") << "frmExpDizionario" << "";
+    QTest::newRow("panContainer") << "panContainer" << "";
+    QTest::newRow("grdRecords") << "grdRecords" << "";
+    QTest::newRow("grid cells") << "viewport" << "";
+    QTest::newRow("shpInfo") << "shpInfo" << "";
+    QTest::newRow("shpSfondo") << "shpSfondo" << "";
+    // clang-format on
+}
+
+void TestExpDizionario::hints()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, hint);
+    RunExport([&](TfrmExpDizionario &w) {
+        QWidget *target = control == QLatin1String("frmExpDizionario") ? &w
+                          : control == QLatin1String("viewport")       ? w.grdRecords->viewport()
+                                                                       : w.findChild<QWidget *>(control);
+        QVERIFY(target);
+        // Another hint first, so that an empty text is really put there.
+        MoveMouseOver(control == QLatin1String("cmdGuida") ? w.cmdEsci : w.cmdGuida);
+        QVERIFY(!w.panInfo->text().isEmpty());
+        MoveMouseOver(target);
+        QCOMPARE(w.panInfo->text(), hint);
+        SaveShot(&w, QStringLiteral("export-hint-") + control);
+        QCOMPARE(w.panInfo->pos(), QPoint(14, 499));
+        QVERIFY(w.panInfo->width() >= w.panInfo->sizeHint().width());
+    });
+}
+
+void TestExpDizionario::guideAndExit()
+{
+    RunExport([&](TfrmExpDizionario &w) {
+        w.cmdGuida->click();
+        QCOMPARE(m_otherDialogs, QStringList{QStringLiteral("frmGuida")});
+        QVERIFY(w.isVisible());
+        w.cmdEsci->click();
+        QVERIFY(!w.isVisible());
+    });
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+void TestExpDizionario::largeExportReportsProgress()
+{
+    const int cards = 2 * kExportChunkRows + 500;
+    QList<TScheda> many;
+    for (int i = 0; i < cards; ++i)
+        many << MakeCard({QStringLiteral("Titolo %1").arg(i + 1), QStringLiteral("Cat"), QStringLiteral("Io"),
+                          QStringLiteral("01/01/2025"), QStringLiteral("Testo\r\n"), QStringLiteral("Scopo"), QString(),
+                          QStringLiteral("No")});
+    WriteArchive(m_archive, many);
+    m_app->dialogs.answers = {true, false};
+    QList<QPair<int, int>> reports;
+    RunExport([&](TfrmExpDizionario &w) {
+        QCOMPARE(w.grdRecords->model()->rowCount(), cards);
+        QCOMPARE(Cell(w, cards - 1, 0), QString::number(cards));
+        connect(&w, &TfrmExpDizionario::exportProgress, &w, [&](int done, int total) {
+            reports << qMakePair(done, total);
+            auto *progress = w.findChild<QProgressDialog *>();
+            QVERIFY(progress);
+            QCOMPARE(progress->maximum(), cards);
+        });
+        w.cmdEsporta->click();
+    });
+    QCOMPARE(reports, (QList<QPair<int, int>>{{1000, cards}, {2000, cards}, {cards, cards}}));
+    const QByteArray written = ReadBytes(ExportFilePath());
+    QVERIFY(written.contains("<td style=\"text-align: left;\">Titolo 2500</td>"));
+    QCOMPARE(written.count("<tr>"), cards + 1);
+    QCOMPARE(m_app->dialogs.LastText(), ExportDoneAskText());
+}
+
+void TestExpDizionario::cancelledExportKeepsTheEarlierFile()
+{
+    QList<TScheda> many;
+    for (int i = 0; i < 3 * kExportChunkRows; ++i)
+        many << ExportFixtureCards().at(i % 3);
+    WriteArchive(m_archive, many);
+    const QByteArray earlier = "<html>esportazione precedente</html>";
+    WriteBytes(ExportFilePath(), earlier);
+    RunExport([&](TfrmExpDizionario &w) {
+        connect(&w, &TfrmExpDizionario::exportProgress, &w, [&w] {
+            if (auto *progress = w.findChild<QProgressDialog *>())
+                progress->cancel();
+        });
+        w.cmdEsporta->click();
+        QVERIFY(w.isVisible());
+    });
+    QCOMPARE(m_app->dialogs.shown.size(), 1); // only the first question
+    QCOMPARE(ReadBytes(ExportFilePath()), earlier);
+    QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("Lumetra.xls"), QStringLiteral("Prompt.gpt")}));
+}
+
+QTEST_MAIN(TestExpDizionario)
+#include "tst_expdizionario.moc"
