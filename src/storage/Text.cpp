@@ -90,8 +90,14 @@ QByteArray ToCp1252(const QString &text)
     bytes.resize(text.size());
     char *out = bytes.data();
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = EncodeChar(in[i]);
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character outside the basic plane is one character: one substitute.
+        if (QChar::isHighSurrogate(in[i]) && i + 1 < text.size() && QChar::isLowSurrogate(in[i + 1]))
+            ++i;
+        out[n++] = EncodeChar(in[i]);
+    }
+    bytes.truncate(n);
     return bytes;
 }
 

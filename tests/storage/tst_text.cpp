@@ -86,7 +86,8 @@ void TestText::cp1252Encoding_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("si") << QStringLiteral("S\u00EC") << QByteArray("S\xEC");
     QTest::newRow("euro and quotes") << QStringLiteral("\u20AC \u201Cx\u201D") << QByteArray("\x80 \x93x\x94");
-    QTest::newRow("outside the code page") << QStringLiteral("a\u4E2Db\U0001F600") << QByteArray("a?b??");
+    QTest::newRow("outside the code page") << QStringLiteral("a\u4E2Db\U0001F600c") << QByteArray("a?b?c");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QLatin1Char('x') << QByteArray("?x");
 }
 
 void TestText::cp1252Encoding()
