@@ -73,9 +73,9 @@ TfrmApriArchivio::TfrmApriArchivio()
     lstFiles->setUniformItemSizes(true);
     lstFiles->setFont(MonospaceFont(14));
     lstFiles->setAccessibleName(QStringLiteral("Elenco degli archivi"));
-    lstFiles->setStyleSheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid #87a9c9; }"
-                                           "QListView::item { padding: 2px 4px; }"
-                                           "QListView::item:selected { background: #1e90ff; color: white; }"));
+    lstFiles->setSpacing(1);
+    lstFiles->setStyleSheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid #87a9c9;"
+                                           " selection-background-color: #1e90ff; selection-color: white; }"));
     lblCreati = MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0),
                           MakeFont(QStringLiteral("Verdana"), 12), QColor(0xDC, 0x14, 0x3C));
     lblCreati->setGeometry(14, 380, 600, 24);
