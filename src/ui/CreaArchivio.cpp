@@ -78,25 +78,26 @@ TfrmCreaArchivio::TfrmCreaArchivio()
     bkgFile->SetBorder(QColor(0xB0, 0xC4, 0xDE));
     bkgFile->SetRadius(6);
     bkgFile->setGeometry(4, 180, 987, 420);
-    lblNomeArchivio = MakeLabel(bkgFile, QStringLiteral("lblNomeArchivio"),
-                                QStringLiteral("Nome del nuovo archivio:"), MakeFont(QStringLiteral("Verdana"), 16, true),
-                                Qt::white);
-    lblNomeArchivio->setGeometry(60, 34, 867, 28);
-    txtFile = new QLineEdit(bkgFile);
+    // The field sits on a white card over the gradient so every text keeps its contrast.
+    shpNome = MakeWhitePanel(bkgFile, "shpNome", QRect(50, 36, 887, 156));
+    lblNomeArchivio = MakeLabel(shpNome, QStringLiteral("lblNomeArchivio"), QStringLiteral("Nome del nuovo archivio:"),
+                                MakeFont(QStringLiteral("Verdana"), 16, true), QColor(0x1F, 0x4E, 0x79));
+    lblNomeArchivio->setGeometry(20, 16, 847, 28);
+    txtFile = new QLineEdit(shpNome);
     txtFile->setObjectName(QStringLiteral("txtFile"));
-    txtFile->setGeometry(60, 68, 867, 44);
+    txtFile->setGeometry(20, 52, 847, 44);
     ApplyFieldLook(txtFile, 16, true);
     txtFile->setAccessibleName(QStringLiteral("Nome del nuovo archivio"));
     lblNomeArchivio->setBuddy(txtFile);
     txtFile->setValidator(new TNameValidator(txtFile));
     txtFile->installEventFilter(new TTypingFilter(txtFile));
-    lblCaratteri = MakeLabel(bkgFile, QStringLiteral("lblCaratteri"),
+    lblCaratteri = MakeLabel(shpNome, QStringLiteral("lblCaratteri"),
                              QStringLiteral("Il nome non pu\u00F2 contenere i caratteri  \"  *  /  :  <  >  ?  \\  "
                                             "\u00B0  \u00C7  \u00D1  \u00E7  \u00F1"),
-                             MakeFont(QStringLiteral("Verdana"), 13, true), Qt::white);
-    lblCaratteri->setGeometry(60, 118, 867, 24);
+                             MakeFont(QStringLiteral("Verdana"), 13), QColor(0x2F, 0x4F, 0x4F));
+    lblCaratteri->setGeometry(20, 108, 847, 24);
     icoArchivio = MakePicture(bkgFile, QStringLiteral("icoArchivio"), QStringLiteral("archive"),
-                              QRect(393, 180, 200, 200));
+                              QRect(418, 214, 150, 150));
 
     shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));
     btnApplica = MakeBarButton(shpPulsanti, "btnApplica", QStringLiteral("APPLICA E CHIUDI"), QRect(20, 13, 340, 53));

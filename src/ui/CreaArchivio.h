@@ -14,6 +14,7 @@ public:
     TGradientPanel *icoIstruzioni;
     TPictureButton *imgGuida;
     TGradientPanel *bkgFile;
+    TGradientPanel *shpNome;
     QLabel *lblNomeArchivio;
     QLineEdit *txtFile;
     QLabel *lblCaratteri;
