@@ -76,8 +76,8 @@ TfrmApriArchivio::TfrmApriArchivio()
     lstFiles->setSpacing(1);
     lstFiles->setStyleSheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid #87a9c9;"
                                            " selection-background-color: #1e90ff; selection-color: white; }"));
-    lblCreati = MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0),
-                          MakeFont(QStringLiteral("Verdana"), 12), QColor(0xDC, 0x14, 0x3C));
+    lblCreati = MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0), MakeFont(QStringLiteral("Verdana"), 12),
+                          QColor(0xDC, 0x14, 0x3C));
     lblCreati->setGeometry(14, 380, 600, 24);
 
     shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));

@@ -96,8 +96,8 @@ TfrmCreaArchivio::TfrmCreaArchivio()
                                             "\u00B0  \u00C7  \u00D1  \u00E7  \u00F1"),
                              MakeFont(QStringLiteral("Verdana"), 13), QColor(0x2F, 0x4F, 0x4F));
     lblCaratteri->setGeometry(20, 108, 847, 24);
-    icoArchivio = MakePicture(bkgFile, QStringLiteral("icoArchivio"), QStringLiteral("archive"),
-                              QRect(418, 214, 150, 150));
+    icoArchivio =
+        MakePicture(bkgFile, QStringLiteral("icoArchivio"), QStringLiteral("archive"), QRect(418, 214, 150, 150));
 
     shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));
     btnApplica = MakeBarButton(shpPulsanti, "btnApplica", QStringLiteral("APPLICA E CHIUDI"), QRect(20, 13, 340, 53));

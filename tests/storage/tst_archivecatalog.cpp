@@ -94,8 +94,8 @@ void TestArchiveCatalog::orderingRule_data()
     QTest::newRow("empty name first") << QStringLiteral(".gpt") << QStringLiteral("0.gpt");
     QTest::newRow("accented after ASCII") << QStringLiteral("zeta.gpt") << QStringLiteral("\u00E0ncora.gpt");
     QTest::newRow("accented not folded") << QStringLiteral("elite.gpt") << QStringLiteral("\u00C8lite.gpt");
-    QTest::newRow("accented capital before small") << QStringLiteral("\u00C8lite.gpt")
-                                                   << QStringLiteral("\u00E8lite.gpt");
+    QTest::newRow("accented capital before small")
+        << QStringLiteral("\u00C8lite.gpt") << QStringLiteral("\u00E8lite.gpt");
     QTest::newRow("same under folding: exact order decides") << QStringLiteral("A.gpt") << QStringLiteral("a.gpt");
     QTest::newRow("beyond Latin-1") << QStringLiteral("\u00FF.gpt") << QStringLiteral("\u0100.gpt");
 }
@@ -113,9 +113,9 @@ void TestArchiveCatalog::listIsSortedByTheRule()
 {
     TTestFolder folder;
     // By code unit: '.' < digits < folded letters < '_' < \u00C8 < \u00E0 < \u00E8.
-    const QStringList expected = {".gpt",        "10.gpt",          "9.gpt",    "a.gpt",          "aB.gpt",
-                                  "a_.gpt",      "elite.gpt",       "Ricette.gpt", "ricette.gpt", "Ricette.gpt.gpt",
-                                  "zeta.gpt",    "\u00C8lite.gpt", "\u00E0ncora.gpt", "\u00E8lite.gpt"};
+    const QStringList expected = {".gpt",     "10.gpt",         "9.gpt",           "a.gpt",         "aB.gpt",
+                                  "a_.gpt",   "elite.gpt",      "Ricette.gpt",     "ricette.gpt",   "Ricette.gpt.gpt",
+                                  "zeta.gpt", "\u00C8lite.gpt", "\u00E0ncora.gpt", "\u00E8lite.gpt"};
     QStringList shuffled = expected;
     std::reverse(shuffled.begin(), shuffled.end());
     for (const QString &name : shuffled)
@@ -130,13 +130,23 @@ void TestArchiveCatalog::pathAndDisplayName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("display");
-    QTest::newRow("plain") << "Ricette.gpt" << "/prog/Ricette.gpt" << "Ricette";
-    QTest::newRow("extension in capitals") << "Ricette.GPT" << "/prog/Ricette.GPT" << "Ricette";
-    QTest::newRow("only the extension") << ".gpt" << "/prog/.gpt" << "";
-    QTest::newRow("double extension") << "Ricette.gpt.gpt" << "/prog/Ricette.gpt.gpt" << "Ricette.gpt";
-    QTest::newRow("display name untrimmed") << " Le mie ricette .gpt" << "/prog/ Le mie ricette .gpt"
+    QTest::newRow("plain") << "Ricette.gpt"
+                           << "/prog/Ricette.gpt"
+                           << "Ricette";
+    QTest::newRow("extension in capitals") << "Ricette.GPT"
+                                           << "/prog/Ricette.GPT"
+                                           << "Ricette";
+    QTest::newRow("only the extension") << ".gpt"
+                                        << "/prog/.gpt"
+                                        << "";
+    QTest::newRow("double extension") << "Ricette.gpt.gpt"
+                                      << "/prog/Ricette.gpt.gpt"
+                                      << "Ricette.gpt";
+    QTest::newRow("display name untrimmed") << " Le mie ricette .gpt"
+                                            << "/prog/ Le mie ricette .gpt"
                                             << " Le mie ricette ";
-    QTest::newRow("accents") << "Poesie \u00E0 \u00E8.gpt" << "/prog/Poesie \u00E0 \u00E8.gpt"
+    QTest::newRow("accents") << "Poesie \u00E0 \u00E8.gpt"
+                             << "/prog/Poesie \u00E0 \u00E8.gpt"
                              << "Poesie \u00E0 \u00E8";
 }
 
@@ -186,11 +196,13 @@ void TestArchiveCatalog::createArchive_data()
     }
     QTest::newRow("parent folder") << "../x" << TArchiveCreation::RefusedName << "";
     QTest::newRow("absolute path") << "/tmp/x" << TArchiveCreation::RefusedName << "";
-    QTest::newRow("NUL inside") << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
-                                << TArchiveCreation::RefusedName << "";
+    QTest::newRow("NUL inside") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << TArchiveCreation::RefusedName
+                                << "";
     QTest::newRow("tab inside") << "a\tb" << TArchiveCreation::RefusedName << "";
     QTest::newRow("line break inside") << "a\r\nb" << TArchiveCreation::RefusedName << "";
-    QTest::newRow("DEL inside") << "a\x7f" "b" << TArchiveCreation::RefusedName << "";
+    QTest::newRow("DEL inside") << "a\x7f"
+                                   "b"
+                                << TArchiveCreation::RefusedName << "";
     QTest::newRow("C1 control inside") << "a\u0085b" << TArchiveCreation::RefusedName << "";
 }
 
@@ -271,9 +283,11 @@ void TestArchiveCatalog::creationFailures_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("folder of that name") << "folder" << "Ricette" << int(EISDIR)
+    QTest::newRow("folder of that name") << "folder"
+                                         << "Ricette" << int(EISDIR)
                                          << QStringLiteral("Esiste gi\u00E0 una cartella con questo nome.");
-    QTest::newRow("program folder gone") << "gone" << "Ricette" << int(ENOENT)
+    QTest::newRow("program folder gone") << "gone"
+                                         << "Ricette" << int(ENOENT)
                                          << QStringLiteral("Impossibile trovare il file specificato.");
     QTest::newRow("path too long") << "" << QString(250, QLatin1Char('x')) << int(ENAMETOOLONG)
                                    << QStringLiteral("Il nome del file o il percorso \u00E8 troppo lungo.");

@@ -190,10 +190,14 @@ void TestApriArchivio::opensInTheEditor_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("display");
-    QTest::newRow("plain") << "Ricette.gpt" << "Ricette";
-    QTest::newRow("extension in capitals") << "Ricette.GPT" << "Ricette";
-    QTest::newRow("only the extension") << ".gpt" << "";
-    QTest::newRow("blanks and accents") << " Poesie d'autunno \u00E8 .gpt" << " Poesie d'autunno \u00E8 ";
+    QTest::newRow("plain") << "Ricette.gpt"
+                           << "Ricette";
+    QTest::newRow("extension in capitals") << "Ricette.GPT"
+                                           << "Ricette";
+    QTest::newRow("only the extension") << ".gpt"
+                                        << "";
+    QTest::newRow("blanks and accents") << " Poesie d'autunno \u00E8 .gpt"
+                                        << " Poesie d'autunno \u00E8 ";
 }
 
 void TestApriArchivio::opensInTheEditor()

@@ -136,13 +136,17 @@ void TestCreaArchivio::typingFilter_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
-    QTest::newRow("slash") << "a/b" << "ab";
+    QTest::newRow("slash") << "a/b"
+                           << "ab";
     for (QChar c : kRejected)
         QTest::addRow("rejected U+%04X", c.unicode()) << QStringLiteral("x%1y").arg(c) << "xy";
     QTest::newRow("all rejected") << kRejected << "";
-    QTest::newRow("vertical bar kept") << "a|b" << "a|b";
-    QTest::newRow("accents kept") << "Poesie \u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u00C8" << "Poesie \u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u00C8";
-    QTest::newRow("other punctuation kept") << "a.b-c_d (e) [f] & g' %" << "a.b-c_d (e) [f] & g' %";
+    QTest::newRow("vertical bar kept") << "a|b"
+                                       << "a|b";
+    QTest::newRow("accents kept") << "Poesie \u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u00C8"
+                                  << "Poesie \u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u00C8";
+    QTest::newRow("other punctuation kept") << "a.b-c_d (e) [f] & g' %"
+                                            << "a.b-c_d (e) [f] & g' %";
 }
 
 void TestCreaArchivio::typingFilter()
@@ -171,9 +175,10 @@ void TestCreaArchivio::otherRoutesAreFiltered_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
     for (const char *route : {"paste", "paste key", "drop", "input method", "insert", "setText"}) {
-        QTest::addRow("%s a/b", route) << route << "a/b" << "ab";
-        QTest::addRow("%s every rejected", route) << route << QStringLiteral("r") + kRejected + QStringLiteral("|s")
-                                                  << "r|s";
+        QTest::addRow("%s a/b", route) << route << "a/b"
+                                       << "ab";
+        QTest::addRow("%s every rejected", route)
+            << route << QStringLiteral("r") + kRejected + QStringLiteral("|s") << "r|s";
     }
 }
 
@@ -262,10 +267,14 @@ void TestCreaArchivio::createsAnEmptyArchive_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("file");
-    QTest::newRow("plain") << "Ricette" << "Ricette.gpt";
-    QTest::newRow("blanks around") << "   Ricette   " << "Ricette.gpt";
-    QTest::newRow("double extension") << "Ricette.gpt" << "Ricette.gpt.gpt";
-    QTest::newRow("vertical bar and accents") << "Citt\u00E0 | Perch\u00E9" << "Citt\u00E0 | Perch\u00E9.gpt";
+    QTest::newRow("plain") << "Ricette"
+                           << "Ricette.gpt";
+    QTest::newRow("blanks around") << "   Ricette   "
+                                   << "Ricette.gpt";
+    QTest::newRow("double extension") << "Ricette.gpt"
+                                      << "Ricette.gpt.gpt";
+    QTest::newRow("vertical bar and accents") << "Citt\u00E0 | Perch\u00E9"
+                                              << "Citt\u00E0 | Perch\u00E9.gpt";
 }
 
 void TestCreaArchivio::createsAnEmptyArchive()
@@ -357,7 +366,8 @@ void TestCreaArchivio::fileSystemFailure_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a folder of that name") << "Ricette" << QStringLiteral("Esiste gi\u00E0 una cartella con questo nome.");
+    QTest::newRow("a folder of that name")
+        << "Ricette" << QStringLiteral("Esiste gi\u00E0 una cartella con questo nome.");
     QTest::newRow("path too long") << QString(250, QLatin1Char('x'))
                                    << QStringLiteral("Il nome del file o il percorso \u00E8 troppo lungo.");
 }
@@ -418,9 +428,8 @@ void TestCreaArchivio::helpShowsTheGuide()
 
 void TestCreaArchivio::everyControlHasAName()
 {
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_window->btnApplica), static_cast<QWidget *>(m_window->btnAnnulla),
-          static_cast<QWidget *>(m_window->imgGuida), static_cast<QWidget *>(m_window->txtFile)}) {
+    for (QWidget *control : {static_cast<QWidget *>(m_window->btnApplica), static_cast<QWidget *>(m_window->btnAnnulla),
+                             static_cast<QWidget *>(m_window->imgGuida), static_cast<QWidget *>(m_window->txtFile)}) {
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         QVERIFY(control->focusPolicy() & Qt::TabFocus);
     }
