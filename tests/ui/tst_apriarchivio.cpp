@@ -126,12 +126,7 @@ void TestApriArchivio::listsTheArchivesInOrder()
     QCOMPARE(m_window->lblCreati->palette().color(QPalette::WindowText), QColor(0xDC, 0x14, 0x3C));
     QCOMPARE(m_window->windowTitle(), QStringLiteral(" Lumetra - Apertura archivio prompt"));
 
-    QStringList instructions;
-    for (QLabel *label : m_window->icoIstruzioni->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            instructions << label->text();
-    }
-    QCOMPARE(instructions,
+    QCOMPARE(LabelTexts(m_window->icoIstruzioni),
              QStringList({"APERTURA ARCHIVIO PROMPT ESISTENTE",
                           "Selezionare l'archivio di interesse nell'elenco sottostante e premere il pulsante Apri "
                           "archivio.",
@@ -403,10 +398,7 @@ void TestApriArchivio::showingAgainStartsAfresh()
 void TestApriArchivio::helpShowsTheGuide()
 {
     ShowFromStart();
-    QStringList shown;
-    SetDialogRunner([&shown](QDialog &dialog) { shown << dialog.objectName(); });
-    m_window->imgGuida->click();
-    QCOMPARE(shown, QStringList({"frmGuida"}));
+    QCOMPARE(DialogsRunBy([this] { m_window->imgGuida->click(); }), QStringList({"frmGuida"}));
     QVERIFY(m_window->isVisible());
 }
 

@@ -108,12 +108,7 @@ void TestCreaArchivio::showsAnEmptyFocusedField()
     QCOMPARE(m_window->windowTitle(), QStringLiteral(" Lumetra - Creazione nuovo archivio prompt"));
     QCOMPARE(m_window->txtFile->text(), QString());
     QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
-    QStringList instructions;
-    for (QLabel *label : m_window->icoIstruzioni->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            instructions << label->text();
-    }
-    QCOMPARE(instructions,
+    QCOMPARE(LabelTexts(m_window->icoIstruzioni),
              QStringList({"CREAZIONE NUOVO ARCHIVIO PROMPT",
                           "Indicare il nome del nuovo archivio nella casella sottostante e fare clic su Applica e "
                           "chiudi.",
@@ -419,10 +414,7 @@ void TestCreaArchivio::waysBackToTheStartWindow()
 void TestCreaArchivio::helpShowsTheGuide()
 {
     ShowFromStart();
-    QStringList shown;
-    SetDialogRunner([&shown](QDialog &dialog) { shown << dialog.objectName(); });
-    m_window->imgGuida->click();
-    QCOMPARE(shown, QStringList({"frmGuida"}));
+    QCOMPARE(DialogsRunBy([this] { m_window->imgGuida->click(); }), QStringList({"frmGuida"}));
     QVERIFY(m_window->isVisible());
 }
 
