@@ -1,36 +1,213 @@
 #include "ui/ApriArchivio.h"
 
+#include "app/MessageDialogs.h"
 #include "app/WindowFlow.h"
 #include "app/core/Formatting.h"
 #include "app/core/ProgramFolder.h"
+#include "storage/ArchiveCatalog.h"
+#include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
+#include "ui/ArchiveWindows.h"
 #include "ui/Avvio.h"
+#include "ui/Dizionario.h"
+#include "ui/Guida.h"
 
 #include <QCloseEvent>
+
+#include <cerrno>
+
+namespace {
+
+const QString kNoArchives = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
+
+QString CountText(int count)
+{
+    return QStringLiteral("Sono stati creati %1 archivi.").arg(count);
+}
+
+// What the user reads when the archive could not be deleted.
+QString DeleteFailureText(int errorCode)
+{
+    if (errorCode == ENOENT)
+        return QStringLiteral("Attenzione: l'archivio selezionato non \u00E8 stato eliminato perch\u00E9 il suo file "
+                              "non si trova pi\u00F9 nella cartella del programma: potrebbe essere stato eliminato o "
+                              "rinominato da un altro programma.");
+    if (errorCode == EISDIR)
+        return QStringLiteral("Attenzione: l'archivio selezionato non \u00E8 stato eliminato perch\u00E9 al posto del "
+                              "suo file si trova ora una cartella, che il programma non elimina.");
+    QString reason = SystemErrorText(errorCode);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile eliminare l'archivio selezionato (%1).\r\n\r\n"
+                          "Accertarsi che il file non sia in uso da un altro programma e di possedere i privilegi di "
+                          "scrittura nella cartella di installazione del programma.")
+        .arg(reason);
+}
+
+} // namespace
 
 TfrmApriArchivio::TfrmApriArchivio()
     : TKeptWindow(QStringLiteral("frmApriArchivio"), QStringLiteral(" Lumetra - Apertura archivio prompt"),
                   QSize(995, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
 {
     SetProcessFormatting();
+    QWidget *pan = Panel();
+
+    icoIstruzioni = MakeInstructionPanel(
+        pan, QStringLiteral("folder-open"), QStringLiteral("APERTURA ARCHIVIO PROMPT ESISTENTE"),
+        {QStringLiteral("Selezionare l'archivio di interesse nell'elenco sottostante e premere il pulsante Apri "
+                        "archivio."),
+         QStringLiteral("Fare clic sull'icona del cestino per eliminare l'archivio selezionato."),
+         QStringLiteral("Premere Annulla per uscire da questa schermata senza aprire un archivio.")});
+    imgGuida = MakeHelpButton(icoIstruzioni);
+
+    shpElenco = MakeWhitePanel(pan, "shpElenco", QRect(4, 180, 987, 420));
+    m_names = new QStringListModel(this);
+    lstFiles = new QListView(shpElenco);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles->setGeometry(14, 14, 959, 356);
+    lstFiles->setModel(m_names);
+    lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstFiles->setUniformItemSizes(true);
+    lstFiles->setFont(MonospaceFont(14));
+    lstFiles->setAccessibleName(QStringLiteral("Elenco degli archivi"));
+    lstFiles->setSpacing(1);
+    lstFiles->setStyleSheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid #87a9c9;"
+                                           " selection-background-color: #1e90ff; selection-color: white; }"));
+    lblCreati = MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0), MakeFont(QStringLiteral("Verdana"), 12),
+                          QColor(0xDC, 0x14, 0x3C));
+    lblCreati->setGeometry(14, 380, 600, 24);
+
+    shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));
+    btnApri = MakeBarButton(shpPulsanti, "btnApri", QStringLiteral("APRI ARCHIVIO"), QRect(20, 13, 340, 53));
+    btnElimina = new TPictureButton(shpPulsanti, QStringLiteral("btnElimina"), QStringLiteral("trash"), QString(),
+                                    QStringLiteral("Elimina archivio"));
+    btnElimina->setGeometry(467, 13, 53, 53);
+    btnElimina->SetIconPixels(44);
+    btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
+    btnAnnulla = MakeBarButton(shpPulsanti, "btnAnnulla", QStringLiteral("ANNULLA"), QRect(627, 13, 340, 53));
+
     lblMemory = new QLabel(QStringLiteral("avvio"), this);
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
     lblFile = new QLabel(this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
     lblFile->hide();
+
+    connect(btnApri, &QToolButton::clicked, this, &TfrmApriArchivio::btnApriClick);
+    connect(btnElimina, &QToolButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
+    connect(btnAnnulla, &QToolButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
+    connect(imgGuida, &QToolButton::clicked, this, &TfrmApriArchivio::imgGuidaClick);
+    // Desktop habits: a double-click or Enter on a name opens it, as the open button does.
+    connect(lstFiles, &QListView::doubleClicked, this, &TfrmApriArchivio::btnApriClick);
+    OnEnterKey(lstFiles, [this] { btnApriClick(); });
+}
+
+QString TfrmApriArchivio::SelectedName() const
+{
+    const QModelIndexList selected = lstFiles->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
+}
+
+bool TfrmApriArchivio::HasSelection() const
+{
+    return lstFiles->selectionModel()->hasSelection();
+}
+
+void TfrmApriArchivio::FillList()
+{
+    m_names->setStringList({});
+    if (!WorkingDirectoryExists())
+        return;
+    const QStringList names = ListArchives(ProgramFolder());
+    m_names->setStringList(names);
+    lblCreati->setText(CountText(static_cast<int>(names.size())));
 }
 
 void TfrmApriArchivio::FormShow()
 {
     lblMemory->setText(QStringLiteral("avvio"));
     lblFile->setText(ProgramFolder());
+    Silently([this] { FillList(); });
+    lstFiles->setFocus();
+}
+
+void TfrmApriArchivio::btnApriClick()
+{
+    if (m_names->rowCount() == 0) {
+        ShowWarning(kNoArchives);
+        return;
+    }
+    if (!HasSelection()) {
+        ShowWarning(QStringLiteral(
+            "Attenzione: selezionare l'archivio dall'elenco prima di premere il pulsante Apri archivio."));
+        return;
+    }
+    lblFile->setText(ArchivePath(ProgramFolder(), SelectedName()));
+    lblMemory->setText(QStringLiteral("password"));
+    close();
+}
+
+void TfrmApriArchivio::btnEliminaClick()
+{
+    if (m_names->rowCount() == 0) {
+        ShowWarning(kNoArchives);
+        return;
+    }
+    if (!HasSelection()) {
+        ShowWarning(QStringLiteral("Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il "
+                                   "pulsante del cestino."));
+        return;
+    }
+    if (!AskConfirmation(QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file "
+                                        "eliminato non potr\u00E0 essere recuperato.\r\n\r\n"
+                                        "Si conferma l'eliminazione dell'archivio?")))
+        return;
+    Guarded([this] {
+        lblFile->setText(ArchivePath(ProgramFolder(), SelectedName()));
+        const int error = DeleteArchiveFile(lblFile->text());
+        if (error == 0)
+            ShowInformation(QStringLiteral("L'archivio \u00E8 stato eliminato con successo."));
+        else
+            ShowError(DeleteFailureText(error));
+        lblMemory->setText(QStringLiteral("avvio"));
+        lblFile->clear();
+        FillList();
+    });
+}
+
+void TfrmApriArchivio::btnAnnullaClick()
+{
+    close();
+}
+
+void TfrmApriArchivio::imgGuidaClick()
+{
+    ShowGuide(this, ArchiveGuide());
 }
 
 void TfrmApriArchivio::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (TrimLow(lblMemory->text()) == QLatin1String("avvio"))
+    const QString memory = TrimLow(lblMemory->text());
+    if (memory == QLatin1String("avvio")) {
         SwitchWindow(AppWindows().frmAvvio, this);
+    } else if (memory == QLatin1String("password")) {
+        bool handedOver = false;
+        Guarded([this, &handedOver] {
+            const QString name = SelectedName();
+            TfrmDizionario *editor = AppWindows().frmDizionario;
+            editor->lblFile->setText(TrimLow(ArchivePath(ProgramFolder(), name)));
+            editor->lblNome->setText(ArchiveDisplayName(name));
+            SwitchWindow(editor, this);
+            handedOver = true;
+        });
+        // A failed hand-over must not leave the user without any window.
+        if (!handedOver) {
+            lblMemory->setText(QStringLiteral("avvio"));
+            event->ignore();
+        }
+    }
 }

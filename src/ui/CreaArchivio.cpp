@@ -1,20 +1,175 @@
 #include "ui/CreaArchivio.h"
 
+#include "app/MessageDialogs.h"
 #include "app/WindowFlow.h"
 #include "app/core/Formatting.h"
+#include "app/core/ProgramFolder.h"
+#include "storage/ArchiveCatalog.h"
 #include "ui/AppWindows.h"
+#include "ui/ArchiveWindows.h"
 #include "ui/Avvio.h"
+#include "ui/Guida.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+// Keeps the rejected characters out of the name field whatever brings the
+// text in: pasting, dropping, an input method. The field applies it to every
+// change of its text.
+class TNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        int removedBeforeCursor = 0;
+        for (int i = 0; i < input.size() && i < pos; ++i) {
+            if (IsRejectedNameChar(input.at(i)))
+                ++removedBeforeCursor;
+        }
+        input = WithoutRejectedChars(input);
+        pos -= removedBeforeCursor;
+        return Acceptable;
+    }
+};
+
+// A typed rejected character is swallowed with its key, so it does not even
+// replace the selected text.
+class TTypingFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent *>(event)->text();
+            if (std::any_of(typed.cbegin(), typed.cend(), IsRejectedNameChar))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 TfrmCreaArchivio::TfrmCreaArchivio()
     : TKeptWindow(QStringLiteral("frmCreaArchivio"), QStringLiteral(" Lumetra - Creazione nuovo archivio prompt"),
                   QSize(995, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
 {
     SetProcessFormatting();
+    QWidget *pan = Panel();
+
+    icoIstruzioni = MakeInstructionPanel(
+        pan, QStringLiteral("folder-new"), QStringLiteral("CREAZIONE NUOVO ARCHIVIO PROMPT"),
+        {QStringLiteral("Indicare il nome del nuovo archivio nella casella sottostante e fare clic su Applica e "
+                        "chiudi."),
+         QStringLiteral("Il nome attribuito apparir\u00E0 nell'elenco visualizzato tramite il pulsante Apri archivio "
+                        "esistente."),
+         QStringLiteral("Premere Annulla per uscire da questa schermata senza creare un nuovo archivio.")});
+    imgGuida = MakeHelpButton(icoIstruzioni);
+
+    bkgFile = new TGradientPanel(pan, QColor(0x46, 0x82, 0xB4), Qt::white);
+    bkgFile->setObjectName(QStringLiteral("bkgFile"));
+    bkgFile->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    bkgFile->SetRadius(6);
+    bkgFile->setGeometry(4, 180, 987, 420);
+    // The field sits on a white card over the gradient so every text keeps its contrast.
+    shpNome = MakeWhitePanel(bkgFile, "shpNome", QRect(50, 36, 887, 156));
+    lblNomeArchivio = MakeLabel(shpNome, QStringLiteral("lblNomeArchivio"), QStringLiteral("Nome del nuovo archivio:"),
+                                MakeFont(QStringLiteral("Verdana"), 16, true), QColor(0x1F, 0x4E, 0x79));
+    lblNomeArchivio->setGeometry(20, 16, 847, 28);
+    txtFile = new QLineEdit(shpNome);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setGeometry(20, 52, 847, 44);
+    ApplyFieldLook(txtFile, 16, true);
+    txtFile->setAccessibleName(QStringLiteral("Nome del nuovo archivio"));
+    lblNomeArchivio->setBuddy(txtFile);
+    txtFile->setValidator(new TNameValidator(txtFile));
+    txtFile->installEventFilter(new TTypingFilter(txtFile));
+    lblCaratteri = MakeLabel(shpNome, QStringLiteral("lblCaratteri"),
+                             QStringLiteral("Il nome non pu\u00F2 contenere i caratteri  \"  *  /  :  <  >  ?  \\  "
+                                            "\u00B0  \u00C7  \u00D1  \u00E7  \u00F1"),
+                             MakeFont(QStringLiteral("Verdana"), 13), QColor(0x2F, 0x4F, 0x4F));
+    lblCaratteri->setGeometry(20, 108, 847, 24);
+    icoArchivio =
+        MakePicture(bkgFile, QStringLiteral("icoArchivio"), QStringLiteral("archive"), QRect(418, 214, 150, 150));
+
+    shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));
+    btnApplica = MakeBarButton(shpPulsanti, "btnApplica", QStringLiteral("APPLICA E CHIUDI"), QRect(20, 13, 340, 53));
+    btnAnnulla = MakeBarButton(shpPulsanti, "btnAnnulla", QStringLiteral("ANNULLA"), QRect(627, 13, 340, 53));
+
     lblFile = new QLabel(this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
     lblFile->hide();
+
+    // The longest name an archive may have.
+    txtFile->setMaxLength(250);
+
+    connect(btnApplica, &QToolButton::clicked, this, &TfrmCreaArchivio::btnApplicaClick);
+    connect(btnAnnulla, &QToolButton::clicked, this, &TfrmCreaArchivio::btnAnnullaClick);
+    connect(imgGuida, &QToolButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
+    // Enter in the name field applies it, as the desktop user expects.
+    OnEnterKey(txtFile, [this] { btnApplicaClick(); });
+}
+
+void TfrmCreaArchivio::FormShow()
+{
+    txtFile->clear();
+    txtFile->setFocus();
+}
+
+void TfrmCreaArchivio::btnApplicaClick()
+{
+    lblFile->clear();
+    TArchiveCreation creation;
+    bool done = false;
+    // A failure of the file system gets the default handling, with the
+    // system's text; the window stays open for another try.
+    Guarded([&] {
+        creation = CreateArchiveFile(ProgramFolder(), txtFile->text());
+        done = true;
+    });
+    if (!done)
+        return;
+    lblFile->setText(creation.path);
+    switch (creation.outcome) {
+    case TArchiveCreation::EmptyName:
+        ShowWarning(QStringLiteral("Attenzione: per creare il nuovo archivio \u00E8 necessario indicarne il nome."));
+        txtFile->setFocus();
+        break;
+    case TArchiveCreation::RefusedName:
+        ShowWarning(QStringLiteral("Attenzione: il nome indicato contiene caratteri che non possono far parte del "
+                                   "nome di un archivio (caratteri di controllo, separatori di cartella o uno dei "
+                                   "caratteri  \"  *  /  :  <  >  ?  \\  \u00B0  \u00C7  \u00D1  \u00E7  \u00F1)."
+                                   "\r\n\r\nInserire un nome diverso."));
+        txtFile->setFocus();
+        break;
+    case TArchiveCreation::AlreadyUsed:
+        ShowWarning(QStringLiteral("Attenzione: il nome dell'archivio indicato \u00E8 gi\u00E0 stato utilizzato in "
+                                   "precedenza.\r\n\r\nInserire un nome diverso oppure, se si desidera aprire un "
+                                   "archivio gi\u00E0 creato, premere il pulsante Apri archivio esistente."));
+        break;
+    case TArchiveCreation::Created:
+        ShowInformation(QStringLiteral("Il file del nuovo archivio dei prompt \u00E8 stato creato con successo."
+                                       "\r\n\r\nE' ora possibile visualizzarlo nell'elenco degli archivi esistenti."));
+        close();
+        break;
+    }
+}
+
+void TfrmCreaArchivio::btnAnnullaClick()
+{
+    close();
+}
+
+void TfrmCreaArchivio::imgGuidaClick()
+{
+    ShowGuide(this, ArchiveGuide());
 }
 
 void TfrmCreaArchivio::closeEvent(QCloseEvent *event)

@@ -4,7 +4,9 @@
 #include "app/core/OpenURL.h"
 #include "ui/AppWindows.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 
 TOpenRecorder::TOpenRecorder()
@@ -26,6 +28,25 @@ TAppFixture::~TAppFixture()
 {
     SetDialogRunner({});
     DestroyAppWindows();
+}
+
+QStringList LabelTexts(const QWidget *parent)
+{
+    QStringList texts;
+    for (const QLabel *label : parent->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+
+QStringList DialogsRunBy(const std::function<void()> &action)
+{
+    QStringList names;
+    SetDialogRunner([&names](QDialog &dialog) { names << dialog.objectName(); });
+    action();
+    SetDialogRunner({});
+    return names;
 }
 
 void SaveShot(QWidget *widget, const QString &name)

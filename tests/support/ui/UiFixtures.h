@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 // Keeps every message the program shows, with its kind, and answers the
 // confirmations from a script (Yes when the script has run out).
 class TRecordingDialogs : public IMessageDialogs {
@@ -62,6 +64,12 @@ public:
     TRecordingDialogs dialogs;
     TOpenRecorder shell;
 };
+
+// The texts of the labels below parent, in creation order, empty ones left out.
+QStringList LabelTexts(const QWidget *parent);
+
+// The object names of the dialogs that action runs; none of them is shown.
+QStringList DialogsRunBy(const std::function<void()> &action);
 
 // Saves a picture of the widget when LUMETRA_SHOTS names a folder.
 void SaveShot(QWidget *widget, const QString &name);

@@ -1,0 +1,418 @@
+#include "UiFixtures.h"
+#include "app/WindowFlow.h"
+#include "app/core/ProgramFolder.h"
+#include "ui/AppWindows.h"
+#include "ui/ApriArchivio.h"
+#include "ui/Avvio.h"
+#include "ui/Dizionario.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kNoArchives = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
+const QString kSelectToOpen =
+    QStringLiteral("Attenzione: selezionare l'archivio dall'elenco prima di premere il pulsante Apri archivio.");
+const QString kSelectToDelete = QStringLiteral(
+    "Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il pulsante del cestino.");
+const QString kConfirmDelete =
+    QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file eliminato non potr\u00E0 "
+                   "essere recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
+const QString kDeleted = QStringLiteral("L'archivio \u00E8 stato eliminato con successo.");
+
+} // namespace
+
+class TestApriArchivio : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listsTheArchivesInOrder();
+    void emptyFolder_data();
+    void emptyFolder();
+    void nothingSelected_data();
+    void nothingSelected();
+    void opensInTheEditor_data();
+    void opensInTheEditor();
+    void doubleClickAndEnterOpen_data();
+    void doubleClickAndEnterOpen();
+    void answeringNoDeletesNothing();
+    void deletingTheOnlyArchive();
+    void deletingKeepsTheOthers();
+    void failedDeletion_data();
+    void failedDeletion();
+    void waysBackToTheStartWindow_data();
+    void waysBackToTheStartWindow();
+    void showingAgainStartsAfresh();
+    void helpShowsTheGuide();
+    void everyControlHasAName();
+
+private:
+    void Touch(const QString &name, const QByteArray &bytes = QByteArray());
+    void ShowFromStart();
+    QStringList Listed() const;
+    void Select(const QString &name);
+
+    TAppFixture *m_app = nullptr;
+    TfrmApriArchivio *m_window = nullptr;
+};
+
+void TestApriArchivio::init()
+{
+    m_app = new TAppFixture;
+    m_window = AppWindows().frmApriArchivio;
+}
+
+void TestApriArchivio::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestApriArchivio::Touch(const QString &name, const QByteArray &bytes)
+{
+    WriteBytes(m_app->folder.Path(name), bytes);
+    QVERIFY(QFileInfo::exists(m_app->folder.Path(name)));
+}
+
+void TestApriArchivio::ShowFromStart()
+{
+    AppWindows().frmAvvio->show();
+    AppWindows().frmAvvio->btnApp02->click();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!AppWindows().frmAvvio->isVisible());
+}
+
+QStringList TestApriArchivio::Listed() const
+{
+    QStringList names;
+    QAbstractItemModel *model = m_window->lstFiles->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+// Clicks the name in the list, as the user does.
+void TestApriArchivio::Select(const QString &name)
+{
+    const int row = static_cast<int>(Listed().indexOf(name));
+    QVERIFY(row >= 0);
+    const QModelIndex index = m_window->lstFiles->model()->index(row, 0);
+    m_window->lstFiles->scrollTo(index);
+    QTest::mouseClick(m_window->lstFiles->viewport(), Qt::LeftButton, {},
+                      m_window->lstFiles->visualRect(index).center());
+    QCOMPARE(m_window->SelectedName(), name);
+}
+
+void TestApriArchivio::listsTheArchivesInOrder()
+{
+    for (const char *name : {"b.GPT", "a.gpt", "C.gpt", "notes.txt"})
+        Touch(QLatin1String(name));
+    QVERIFY(QDir().mkdir(m_app->folder.Path(QStringLiteral("x.gpt"))));
+    ShowFromStart();
+    QCOMPARE(Listed(), QStringList({"a.gpt", "b.GPT", "C.gpt"}));
+    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 3 archivi."));
+    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+    QCOMPARE(m_window->lblFile->text(), ProgramFolder());
+    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+
+    const QFontInfo listFont(m_window->lstFiles->font());
+    QVERIFY(listFont.fixedPitch());
+    QCOMPARE(listFont.pixelSize(), 14);
+    QCOMPARE(m_window->lblCreati->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(m_window->lblCreati->font().pixelSize(), 12);
+    QCOMPARE(m_window->lblCreati->palette().color(QPalette::WindowText), QColor(0xDC, 0x14, 0x3C));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral(" Lumetra - Apertura archivio prompt"));
+
+    QCOMPARE(LabelTexts(m_window->icoIstruzioni),
+             QStringList({"APERTURA ARCHIVIO PROMPT ESISTENTE",
+                          "Selezionare l'archivio di interesse nell'elenco sottostante e premere il pulsante Apri "
+                          "archivio.",
+                          "Fare clic sull'icona del cestino per eliminare l'archivio selezionato.",
+                          "Premere Annulla per uscire da questa schermata senza aprire un archivio."}));
+    QCOMPARE(m_window->btnApri->text(), QStringLiteral("APRI ARCHIVIO"));
+    QCOMPARE(m_window->btnAnnulla->text(), QStringLiteral("ANNULLA"));
+    Select(QStringLiteral("b.GPT"));
+    SaveShot(m_window, QStringLiteral("apri-archivio"));
+}
+
+void TestApriArchivio::emptyFolder_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("open") << "btnApri";
+    QTest::newRow("delete") << "btnElimina";
+}
+
+void TestApriArchivio::emptyFolder()
+{
+    QFETCH(QString, button);
+    Touch(QStringLiteral("notes.txt"));
+    ShowFromStart();
+    QCOMPARE(Listed(), QStringList());
+    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 0 archivi."));
+    m_window->findChild<QAbstractButton *>(button)->click();
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", kNoArchives}}));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+    QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files), QStringList({"notes.txt"}));
+}
+
+void TestApriArchivio::nothingSelected_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("open") << "btnApri" << kSelectToOpen;
+    QTest::newRow("delete") << "btnElimina" << kSelectToDelete;
+}
+
+void TestApriArchivio::nothingSelected()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, warning);
+    Touch(QStringLiteral("Ricette.gpt"));
+    ShowFromStart();
+    m_window->lstFiles->setFocus(); // the current row a focused list gets is no selection
+    m_window->findChild<QAbstractButton *>(button)->click();
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", warning}}));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
+    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+}
+
+void TestApriArchivio::opensInTheEditor_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("plain") << "Ricette.gpt"
+                           << "Ricette";
+    QTest::newRow("extension in capitals") << "Ricette.GPT"
+                                           << "Ricette";
+    QTest::newRow("only the extension") << ".gpt"
+                                        << "";
+    QTest::newRow("blanks and accents") << " Poesie d'autunno \u00E8 .gpt"
+                                        << " Poesie d'autunno \u00E8 ";
+}
+
+void TestApriArchivio::opensInTheEditor()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, display);
+    Touch(QStringLiteral("Altro.gpt"));
+    Touch(file);
+    ShowFromStart();
+    Select(file);
+    m_window->btnApri->click();
+
+    TfrmDizionario *editor = AppWindows().frmDizionario;
+    QVERIFY(editor->isVisible());
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(editor->lblFile->text(), ProgramFolder() + file);
+    QCOMPARE(editor->lblNome->text(), display);
+    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("password"));
+    QCOMPARE(m_window->lblFile->text(), ProgramFolder() + file);
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+    if (file == QLatin1String("Ricette.gpt"))
+        SaveShot(editor, QStringLiteral("editor-ricette"));
+
+    // The archive opened is the one the editor reads: it is found, not created.
+    editor->cmdPrimo->click();
+    QCOMPARE(m_app->dialogs.LastText(), QStringLiteral("L'archivio non contiene nessuna scheda."));
+    QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // Leaving the editor goes back to the start window, and from there the
+    // open window shows again with a fresh "avvio".
+    editor->cmdEsci->click();
+    QVERIFY(AppWindows().frmAvvio->isVisible());
+    ShowFromStart();
+    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+}
+
+void TestApriArchivio::doubleClickAndEnterOpen_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("double-click") << true;
+    QTest::newRow("Enter") << false;
+}
+
+void TestApriArchivio::doubleClickAndEnterOpen()
+{
+    QFETCH(bool, doubleClick);
+    Touch(QStringLiteral("Altro.gpt"));
+    Touch(QStringLiteral("Ricette.gpt"));
+    ShowFromStart();
+    if (doubleClick) {
+        // A real double-click: a click, then the double-click on the same name.
+        const QPoint at = m_window->lstFiles->visualRect(m_window->lstFiles->model()->index(1, 0)).center();
+        QTest::mouseClick(m_window->lstFiles->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(m_window->lstFiles->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        Select(QStringLiteral("Ricette.gpt"));
+        QTest::keyClick(m_window->lstFiles, Qt::Key_Return);
+    }
+    TfrmDizionario *editor = AppWindows().frmDizionario;
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->lblNome->text(), QStringLiteral("Ricette"));
+    QCOMPARE(editor->lblFile->text(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
+}
+
+void TestApriArchivio::answeringNoDeletesNothing()
+{
+    Touch(QStringLiteral("Ricette.gpt"), "dati");
+    Touch(QStringLiteral("Altro.gpt"));
+    ShowFromStart();
+    Select(QStringLiteral("Ricette.gpt"));
+    m_app->dialogs.answers = {false};
+    m_window->btnElimina->click();
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}}));
+    QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("Ricette.gpt"))), QByteArray("dati"));
+    QCOMPARE(Listed(), QStringList({"Altro.gpt", "Ricette.gpt"}));
+    QCOMPARE(m_window->SelectedName(), QStringLiteral("Ricette.gpt"));
+    QCOMPARE(m_window->lblFile->text(), ProgramFolder());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestApriArchivio::deletingTheOnlyArchive()
+{
+    Touch(QStringLiteral("Ricette.gpt"), "dati");
+    ShowFromStart();
+    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 1 archivi."));
+    Select(QStringLiteral("Ricette.gpt"));
+    m_window->btnElimina->click();
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}, {"information", kDeleted}}));
+    QVERIFY(!QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
+    QCOMPARE(Listed(), QStringList());
+    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 0 archivi."));
+    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+    QCOMPARE(m_window->lblFile->text(), QString());
+    QVERIFY(m_window->isVisible());
+
+    m_app->dialogs.Clear();
+    m_window->btnElimina->click();
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", kNoArchives}}));
+}
+
+void TestApriArchivio::deletingKeepsTheOthers()
+{
+    for (const char *name : {"a.gpt", "b.gpt", "c.gpt"})
+        Touch(QLatin1String(name), name);
+    ShowFromStart();
+    Select(QStringLiteral("b.gpt"));
+    m_window->btnElimina->click();
+    QCOMPARE(m_app->dialogs.LastText(), kDeleted);
+    QCOMPARE(Listed(), QStringList({"a.gpt", "c.gpt"}));
+    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 2 archivi."));
+    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+    QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("a.gpt"))), QByteArray("a.gpt"));
+    QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("c.gpt"))), QByteArray("c.gpt"));
+}
+
+void TestApriArchivio::failedDeletion_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file already gone")
+        << "remove"
+        << QStringLiteral("Attenzione: l'archivio selezionato non \u00E8 stato eliminato perch\u00E9 il suo file non "
+                          "si trova pi\u00F9 nella cartella del programma: potrebbe essere stato eliminato o "
+                          "rinominato da un altro programma.");
+    QTest::newRow("a folder in its place")
+        << "folder"
+        << QStringLiteral("Attenzione: l'archivio selezionato non \u00E8 stato eliminato perch\u00E9 al posto del suo "
+                          "file si trova ora una cartella, che il programma non elimina.");
+}
+
+// Another program changed the folder after the list was filled.
+void TestApriArchivio::failedDeletion()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    Touch(QStringLiteral("Altro.gpt"));
+    Touch(QStringLiteral("Ricette.gpt"));
+    ShowFromStart();
+    Select(QStringLiteral("Ricette.gpt"));
+    const QString path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
+    QVERIFY(QFile::remove(path));
+    if (change == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    m_window->btnElimina->click();
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}, {"error", message}}));
+    QCOMPARE(Listed(), QStringList({"Altro.gpt"}));
+    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 1 archivi."));
+    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+    QCOMPARE(m_window->lblFile->text(), QString());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(QFileInfo(path).isDir(), change == QLatin1String("folder"));
+}
+
+void TestApriArchivio::waysBackToTheStartWindow_data()
+{
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("cancel") << false << false;
+    QTest::newRow("close box") << false << true;
+    QTest::newRow("cancel after a deletion") << true << false;
+    QTest::newRow("close box after a deletion") << true << true;
+}
+
+void TestApriArchivio::waysBackToTheStartWindow()
+{
+    QFETCH(bool, deleteFirst);
+    QFETCH(bool, closeBox);
+    Touch(QStringLiteral("Ricette.gpt"));
+    Touch(QStringLiteral("Altro.gpt"));
+    ShowFromStart();
+    Select(QStringLiteral("Ricette.gpt"));
+    if (deleteFirst) {
+        m_window->btnElimina->click();
+        QCOMPARE(m_app->dialogs.LastText(), kDeleted);
+        Select(QStringLiteral("Altro.gpt"));
+    }
+    if (closeBox)
+        m_window->close();
+    else
+        m_window->btnAnnulla->click();
+    QVERIFY(AppWindows().frmAvvio->isVisible());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!AppWindows().frmDizionario->isVisible());
+    QCOMPARE(AppWindows().frmDizionario->lblNome->text(), QStringLiteral("Nome Archivio"));
+}
+
+void TestApriArchivio::showingAgainStartsAfresh()
+{
+    Touch(QStringLiteral("Ricette.gpt"));
+    ShowFromStart();
+    Select(QStringLiteral("Ricette.gpt"));
+    m_window->btnAnnulla->click();
+    Touch(QStringLiteral("Nuovo.gpt")); // made by other means: seen at the next showing
+    ShowFromStart();
+    QCOMPARE(Listed(), QStringList({"Nuovo.gpt", "Ricette.gpt"}));
+    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 2 archivi."));
+    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+}
+
+void TestApriArchivio::helpShowsTheGuide()
+{
+    ShowFromStart();
+    QCOMPARE(DialogsRunBy([this] { m_window->imgGuida->click(); }), QStringList({"frmGuida"}));
+    QVERIFY(m_window->isVisible());
+}
+
+void TestApriArchivio::everyControlHasAName()
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_window->btnApri), static_cast<QWidget *>(m_window->btnElimina),
+                             static_cast<QWidget *>(m_window->btnAnnulla), static_cast<QWidget *>(m_window->imgGuida),
+                             static_cast<QWidget *>(m_window->lstFiles)}) {
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY(control->focusPolicy() & Qt::TabFocus);
+    }
+    QCOMPARE(m_window->btnApri->accessibleName(), QStringLiteral("APRI ARCHIVIO"));
+    QCOMPARE(m_window->btnElimina->accessibleName(), QStringLiteral("Elimina archivio"));
+}
+
+QTEST_MAIN(TestApriArchivio)
+#include "tst_apriarchivio.moc"

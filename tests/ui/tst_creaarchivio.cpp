@@ -1,0 +1,459 @@
+#include "UiFixtures.h"
+#include "app/WindowFlow.h"
+#include "app/core/ProgramFolder.h"
+#include "ui/AppWindows.h"
+#include "ui/ApriArchivio.h"
+#include "ui/Avvio.h"
+#include "ui/CreaArchivio.h"
+#include "ui/Dizionario.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QtTest>
+
+namespace {
+
+const QString kEmptyName =
+    QStringLiteral("Attenzione: per creare il nuovo archivio \u00E8 necessario indicarne il nome.");
+const QString kAlreadyUsed = QStringLiteral(
+    "Attenzione: il nome dell'archivio indicato \u00E8 gi\u00E0 stato utilizzato in precedenza.\r\n\r\n"
+    "Inserire un nome diverso oppure, se si desidera aprire un archivio gi\u00E0 creato, premere il pulsante Apri "
+    "archivio esistente.");
+const QString kCreated =
+    QStringLiteral("Il file del nuovo archivio dei prompt \u00E8 stato creato con successo.\r\n\r\n"
+                   "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+const QString kRejected = QStringLiteral("\"*/:<>?\\\u00B0\u00C7\u00D1\u00E7\u00F1");
+
+using Shown = QList<QPair<QString, QString>>;
+
+// Types each character as a key press carrying it, accented ones included
+// (QTest::keyClicks takes ASCII only).
+void TypeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestCreaArchivio : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void showsAnEmptyFocusedField();
+    void typingFilter_data();
+    void typingFilter();
+    void swallowedKeyKeepsTheSelection();
+    void otherRoutesAreFiltered_data();
+    void otherRoutesAreFiltered();
+    void pasteInTheMiddle();
+    void fieldTakes250Characters();
+    void fieldLook();
+    void createsAnEmptyArchive_data();
+    void createsAnEmptyArchive();
+    void enterCreates();
+    void emptyName_data();
+    void emptyName();
+    void nameAlreadyUsed();
+    void refusedName();
+    void fileSystemFailure_data();
+    void fileSystemFailure();
+    void waysBackToTheStartWindow_data();
+    void waysBackToTheStartWindow();
+    void helpShowsTheGuide();
+    void everyControlHasAName();
+    void createdArchivesAreListedAndOpen();
+
+private:
+    void ShowFromStart();
+    QStringList Files() const;
+
+    TAppFixture *m_app = nullptr;
+    TfrmCreaArchivio *m_window = nullptr;
+};
+
+void TestCreaArchivio::init()
+{
+    m_app = new TAppFixture;
+    m_window = AppWindows().frmCreaArchivio;
+}
+
+void TestCreaArchivio::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestCreaArchivio::ShowFromStart()
+{
+    AppWindows().frmAvvio->show();
+    AppWindows().frmAvvio->btnApp01->click();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!AppWindows().frmAvvio->isVisible());
+}
+
+QStringList TestCreaArchivio::Files() const
+{
+    return QDir(m_app->folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void TestCreaArchivio::showsAnEmptyFocusedField()
+{
+    ShowFromStart();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral(" Lumetra - Creazione nuovo archivio prompt"));
+    QCOMPARE(m_window->txtFile->text(), QString());
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
+    QCOMPARE(LabelTexts(m_window->icoIstruzioni),
+             QStringList({"CREAZIONE NUOVO ARCHIVIO PROMPT",
+                          "Indicare il nome del nuovo archivio nella casella sottostante e fare clic su Applica e "
+                          "chiudi.",
+                          "Il nome attribuito apparir\u00E0 nell'elenco visualizzato tramite il pulsante Apri "
+                          "archivio esistente.",
+                          "Premere Annulla per uscire da questa schermata senza creare un nuovo archivio."}));
+    QCOMPARE(m_window->btnApplica->text(), QStringLiteral("APPLICA E CHIUDI"));
+    QCOMPARE(m_window->btnAnnulla->text(), QStringLiteral("ANNULLA"));
+
+    // Each showing starts again from an empty name.
+    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette di famiglia"));
+    SaveShot(m_window, QStringLiteral("crea-archivio"));
+    m_window->btnAnnulla->click();
+    ShowFromStart();
+    QCOMPARE(m_window->txtFile->text(), QString());
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
+}
+
+void TestCreaArchivio::typingFilter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("slash") << "a/b"
+                           << "ab";
+    for (QChar c : kRejected)
+        QTest::addRow("rejected U+%04X", c.unicode()) << QStringLiteral("x%1y").arg(c) << "xy";
+    QTest::newRow("all rejected") << kRejected << "";
+    QTest::newRow("vertical bar kept") << "a|b"
+                                       << "a|b";
+    QTest::newRow("accents kept") << "Poesie \u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u00C8"
+                                  << "Poesie \u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u00C8";
+    QTest::newRow("other punctuation kept") << "a.b-c_d (e) [f] & g' %"
+                                            << "a.b-c_d (e) [f] & g' %";
+}
+
+void TestCreaArchivio::typingFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    ShowFromStart();
+    TypeText(m_window->txtFile, typed);
+    QCOMPARE(m_window->txtFile->text(), field);
+    QCOMPARE(m_window->txtFile->cursorPosition(), field.size());
+}
+
+void TestCreaArchivio::swallowedKeyKeepsTheSelection()
+{
+    ShowFromStart();
+    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette"));
+    m_window->txtFile->selectAll();
+    QTest::keyClick(m_window->txtFile, '/');
+    QCOMPARE(m_window->txtFile->text(), QStringLiteral("Ricette"));
+    QCOMPARE(m_window->txtFile->selectedText(), QStringLiteral("Ricette"));
+}
+
+void TestCreaArchivio::otherRoutesAreFiltered_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    for (const char *route : {"paste", "paste key", "drop", "input method", "insert", "setText"}) {
+        QTest::addRow("%s a/b", route) << route << "a/b"
+                                       << "ab";
+        QTest::addRow("%s every rejected", route)
+            << route << QStringLiteral("r") + kRejected + QStringLiteral("|s") << "r|s";
+    }
+}
+
+void TestCreaArchivio::otherRoutesAreFiltered()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    ShowFromStart();
+    QLineEdit *edit = m_window->txtFile;
+    if (route == QLatin1String("paste") || route == QLatin1String("paste key")) {
+        QGuiApplication::clipboard()->setText(text);
+        if (route == QLatin1String("paste"))
+            edit->paste();
+        else
+            QTest::keySequence(edit, QKeySequence::Paste);
+    } else if (route == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(text);
+        // Delivered straight to the field: outside a real drag the application drops it on the way.
+        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QVERIFY(static_cast<QObject *>(edit)->event(&drop));
+        QVERIFY(drop.isAccepted());
+    } else if (route == QLatin1String("input method")) {
+        QInputMethodEvent commit(QString(), {});
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+    } else if (route == QLatin1String("insert")) {
+        edit->insert(text);
+    } else {
+        edit->setText(text);
+    }
+    QCOMPARE(edit->text(), field);
+}
+
+// Text coming in the middle leaves the cursor right behind what was kept of it.
+void TestCreaArchivio::pasteInTheMiddle()
+{
+    ShowFromStart();
+    QLineEdit *edit = m_window->txtFile;
+    QTest::keyClicks(edit, QStringLiteral("Ricette"));
+    edit->setCursorPosition(3);
+    QGuiApplication::clipboard()->setText(QStringLiteral(":/x*y?"));
+    QTest::keySequence(edit, QKeySequence::Paste);
+    QCOMPARE(edit->text(), QStringLiteral("Ricxyette"));
+    QCOMPARE(edit->cursorPosition(), 5);
+    QTest::keyClicks(edit, QStringLiteral("z"));
+    QCOMPARE(edit->text(), QStringLiteral("Ricxyzette"));
+}
+
+void TestCreaArchivio::fieldTakes250Characters()
+{
+    ShowFromStart();
+    QCOMPARE(m_window->txtFile->maxLength(), 250);
+    m_window->txtFile->setText(QString(249, QLatin1Char('x')));
+    m_window->txtFile->end(false);
+    QTest::keyClicks(m_window->txtFile, QStringLiteral("yz"));
+    QCOMPARE(m_window->txtFile->text(), QString(249, QLatin1Char('x')) + QLatin1Char('y'));
+}
+
+void TestCreaArchivio::fieldLook()
+{
+    ShowFromStart();
+    QLineEdit *edit = m_window->txtFile;
+    QCOMPARE(edit->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(edit->font().pixelSize(), 16);
+    QVERIFY(edit->font().bold());
+
+    // The colours as they are painted: alice blue without the focus, yellow
+    // with it, the sky-blue border around either.
+    auto colourAt = [edit](int x) { return edit->grab().toImage().pixelColor(x, edit->height() / 2); };
+    m_window->btnApplica->setFocus();
+    QCOMPARE(colourAt(edit->width() - 4), QColor(0xF0, 0xF8, 0xFF));
+    QCOMPARE(colourAt(0), QColor(0x87, 0xCE, 0xEB));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    edit->setFocus();
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(colourAt(edit->width() - 4), QColor(0xFF, 0xFF, 0x00));
+    QCOMPARE(colourAt(0), QColor(0x87, 0xCE, 0xEB));
+    m_window->btnAnnulla->setFocus();
+    QCOMPARE(colourAt(edit->width() - 4), QColor(0xF0, 0xF8, 0xFF));
+}
+
+void TestCreaArchivio::createsAnEmptyArchive_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "Ricette"
+                           << "Ricette.gpt";
+    QTest::newRow("blanks around") << "   Ricette   "
+                                   << "Ricette.gpt";
+    QTest::newRow("double extension") << "Ricette.gpt"
+                                      << "Ricette.gpt.gpt";
+    QTest::newRow("vertical bar and accents") << "Citt\u00E0 | Perch\u00E9"
+                                              << "Citt\u00E0 | Perch\u00E9.gpt";
+}
+
+void TestCreaArchivio::createsAnEmptyArchive()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    ShowFromStart();
+    TypeText(m_window->txtFile, typed);
+    m_window->btnApplica->click();
+    QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
+    QCOMPARE(Files(), QStringList({file}));
+    QCOMPARE(QFileInfo(m_app->folder.Path(file)).size(), 0);
+    QCOMPARE(m_window->lblFile->text(), ProgramFolder() + file);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(AppWindows().frmAvvio->isVisible());
+}
+
+void TestCreaArchivio::enterCreates()
+{
+    ShowFromStart();
+    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette"));
+    QTest::keyClick(m_window->txtFile, Qt::Key_Return);
+    QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
+    QCOMPARE(Files(), QStringList({"Ricette.gpt"}));
+    QVERIFY(AppWindows().frmAvvio->isVisible());
+}
+
+void TestCreaArchivio::emptyName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "    ";
+    QTest::newRow("only rejected characters") << "///";
+}
+
+void TestCreaArchivio::emptyName()
+{
+    QFETCH(QString, typed);
+    ShowFromStart();
+    QTest::keyClicks(m_window->txtFile, typed);
+    m_window->btnAnnulla->setFocus(); // the focus comes back to the field
+    m_window->btnApplica->click();
+    QCOMPARE(m_app->dialogs.shown, (Shown{{"warning", kEmptyName}}));
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
+    QCOMPARE(m_window->lblFile->text(), QString());
+    QCOMPARE(Files(), QStringList());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestCreaArchivio::nameAlreadyUsed()
+{
+    const TScheda card = MakeCard({QStringLiteral("Titolo"), QStringLiteral("Cat"), {}, {}, {}, {}, {}});
+    WriteArchive(m_app->folder.Path(QStringLiteral("Ricette.gpt")), {card, card});
+    const QByteArray before = ReadBytes(m_app->folder.Path(QStringLiteral("Ricette.gpt")));
+    ShowFromStart();
+    QTest::keyClicks(m_window->txtFile, QStringLiteral(" Ricette "));
+    m_window->btnApplica->click();
+    QCOMPARE(m_app->dialogs.shown, (Shown{{"warning", kAlreadyUsed}}));
+    QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("Ricette.gpt"))), before);
+    QCOMPARE(Files(), QStringList({"Ricette.gpt"}));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->txtFile->text(), QStringLiteral(" Ricette "));
+    QCOMPARE(m_window->lblFile->text(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
+
+    // Another try with a new name goes through.
+    m_app->dialogs.Clear();
+    QTest::keyClicks(m_window->txtFile, QStringLiteral("2"));
+    m_window->btnApplica->click();
+    QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
+    QCOMPARE(Files(), QStringList({"Ricette 2.gpt", "Ricette.gpt"}));
+}
+
+// Text the field cannot keep out (control characters) is refused when applying.
+void TestCreaArchivio::refusedName()
+{
+    ShowFromStart();
+    m_window->txtFile->setText(QStringLiteral("a\tb"));
+    m_window->btnApplica->click();
+    QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
+    QVERIFY(m_app->dialogs.LastText().startsWith(
+        QStringLiteral("Attenzione: il nome indicato contiene caratteri che non possono")));
+    QCOMPARE(m_app->dialogs.shown.size(), 1);
+    QCOMPARE(Files(), QStringList());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
+}
+
+void TestCreaArchivio::fileSystemFailure_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a folder of that name")
+        << "Ricette" << QStringLiteral("Esiste gi\u00E0 una cartella con questo nome.");
+    QTest::newRow("path too long") << QString(250, QLatin1Char('x'))
+                                   << QStringLiteral("Il nome del file o il percorso \u00E8 troppo lungo.");
+}
+
+// The failure reaches the default handling with the system's text; the window
+// stays open and usable.
+void TestCreaArchivio::fileSystemFailure()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QVERIFY(QDir().mkdir(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
+    ShowFromStart();
+    m_window->txtFile->setText(typed);
+    m_window->btnApplica->click();
+    QCOMPARE(m_app->dialogs.shown, (Shown{{"unhandled", text}}));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->txtFile->text(), typed);
+    QCOMPARE(Files(), QStringList({"Ricette.gpt"}));
+
+    m_app->dialogs.Clear();
+    m_window->txtFile->setText(QStringLiteral("Altro"));
+    m_window->btnApplica->click();
+    QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
+    QCOMPARE(Files(), QStringList({"Altro.gpt", "Ricette.gpt"}));
+}
+
+void TestCreaArchivio::waysBackToTheStartWindow_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestCreaArchivio::waysBackToTheStartWindow()
+{
+    QFETCH(bool, closeBox);
+    ShowFromStart();
+    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette"));
+    if (closeBox)
+        m_window->close();
+    else
+        m_window->btnAnnulla->click();
+    QVERIFY(AppWindows().frmAvvio->isVisible());
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(Files(), QStringList());
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+void TestCreaArchivio::helpShowsTheGuide()
+{
+    ShowFromStart();
+    QCOMPARE(DialogsRunBy([this] { m_window->imgGuida->click(); }), QStringList({"frmGuida"}));
+    QVERIFY(m_window->isVisible());
+}
+
+void TestCreaArchivio::everyControlHasAName()
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_window->btnApplica), static_cast<QWidget *>(m_window->btnAnnulla),
+                             static_cast<QWidget *>(m_window->imgGuida), static_cast<QWidget *>(m_window->txtFile)}) {
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY(control->focusPolicy() & Qt::TabFocus);
+    }
+    QCOMPARE(m_window->btnApplica->accessibleName(), QStringLiteral("APPLICA E CHIUDI"));
+    QCOMPARE(m_window->txtFile->accessibleName(), QStringLiteral("Nome del nuovo archivio"));
+}
+
+// What a user does on the first day: two archives made, listed, one opened.
+void TestCreaArchivio::createdArchivesAreListedAndOpen()
+{
+    for (const char *name : {"Ricette", "Poesie"}) {
+        ShowFromStart();
+        QTest::keyClicks(m_window->txtFile, QLatin1String(name));
+        m_window->btnApplica->click();
+        QCOMPARE(m_app->dialogs.LastText(), kCreated);
+    }
+    TfrmApriArchivio *open = AppWindows().frmApriArchivio;
+    AppWindows().frmAvvio->btnApp02->click();
+    QVERIFY(open->isVisible());
+    QCOMPARE(open->lblCreati->text(), QStringLiteral("Sono stati creati 2 archivi."));
+    QAbstractItemModel *model = open->lstFiles->model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Poesie.gpt"));
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Ricette.gpt"));
+    open->lstFiles->setCurrentIndex(model->index(1, 0));
+    open->btnApri->click();
+    TfrmDizionario *editor = AppWindows().frmDizionario;
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->lblNome->text(), QStringLiteral("Ricette"));
+    QCOMPARE(editor->lblFile->text(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
+    SaveShot(editor->bkgNome, QStringLiteral("editor-title-strip"));
+}
+
+QTEST_MAIN(TestCreaArchivio)
+#include "tst_creaarchivio.moc"
