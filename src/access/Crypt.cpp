@@ -15,7 +15,10 @@ std::uint16_t Advance(std::uint16_t state, std::uint8_t scrambled)
     return static_cast<std::uint16_t>(next & 0xFFFFu);
 }
 
-std::uint8_t KeyByte(std::uint16_t state) { return static_cast<std::uint8_t>(state >> 8); }
+std::uint8_t KeyByte(std::uint16_t state)
+{
+    return static_cast<std::uint8_t>(state >> 8);
+}
 
 int HexDigit(QChar c)
 {

@@ -28,12 +28,16 @@ void RequireSodium()
 }
 
 // The password as the hash sees it.
-QByteArray HashInput(const QString &normalized) { return normalized.toUtf8(); }
+QByteArray HashInput(const QString &normalized)
+{
+    return normalized.toUtf8();
+}
 
-QByteArray ReadWholeFile(const QString &path, bool missingIsEmpty)
+// A missing file reads as an empty one; an unreadable one throws.
+QByteArray ReadWholeFile(const QString &path)
 {
     QFile file(path);
-    if (!file.exists() && missingIsEmpty)
+    if (!file.exists())
         return QByteArray();
     if (!file.open(QIODevice::ReadOnly))
         throw EPasswordFileError(file.errorString().toStdString());
@@ -71,7 +75,7 @@ QString ReadStoredPassword(const QString &path)
     QByteArray ini;
     // An unreadable file counts as a missing one, as the INI functions treat it.
     try {
-        ini = ReadWholeFile(path, true);
+        ini = ReadWholeFile(path);
     } catch (const EPasswordFileError &) {
         return QString();
     }
@@ -122,7 +126,7 @@ QString HashPassword(const QString &password)
 void WriteStoredValue(const QString &path, const QString &storedForm)
 {
     // Other sections and keys of the file are kept, so it must be readable.
-    const QByteArray ini = WithIniValue(ReadWholeFile(path, true), kSection, kKey, storedForm);
+    const QByteArray ini = WithIniValue(ReadWholeFile(path), kSection, kKey, storedForm);
     QSaveFile file(path);
     // Unbuffered: a buffered write that fails only when commit flushes it is
     // not noticed by commit, which would then replace the file with an empty one.

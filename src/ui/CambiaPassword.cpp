@@ -13,9 +13,8 @@
 namespace {
 
 const QString kOldRefused = QStringLiteral("Attenzione: vecchia password errata.");
-const QString kNotConfirmed =
-    QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
-                   "E' necessario reinserire entrambi i valori.");
+const QString kNotConfirmed = QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
+                                             "E' necessario reinserire entrambi i valori.");
 const QString kNotStorable =
     QStringLiteral("Attenzione: la nuova password contiene caratteri che non possono essere memorizzati, "
                    "come il simbolo dell'euro o le lettere di alfabeti non latini. "
@@ -36,33 +35,33 @@ QLabel *RowLabel(QWidget *parent, const char *name, const QString &text, int y)
 } // namespace
 
 TfrmCambiaPassword::TfrmCambiaPassword()
-    : TFixedWindow(QStringLiteral("frmCambiaPassword"), QStringLiteral(" Cambia password"), QSize(411, 418),
-                   kSteelBlue, Qt::white)
+    : TFixedWindow(QStringLiteral("frmCambiaPassword"), QStringLiteral(" Cambia password"), QSize(411, 418), kSteelBlue,
+                   Qt::white)
 {
     panContainer = MakeCentredPanel(this, QSize(391, 398));
     shpSfondo = MakeBackdrop(panContainer, QStringLiteral("shpSfondo"), QRect(0, 0, 391, 340), kSteelBlue);
-    imgLogo = MakeLockPanel(shpSfondo, QStringLiteral("imgLogo"), QRect(19, 10, 353, 148),
-                            QStringLiteral("Cambia password"),
-                            QStringLiteral("Compila i campi qui sotto e premi OK per salvare la nuova password."));
+    imgLogo =
+        MakeLockPanel(shpSfondo, QStringLiteral("imgLogo"), QRect(19, 10, 353, 148), QStringLiteral("Cambia password"),
+                      QStringLiteral("Compila i campi qui sotto e premi OK per salvare la nuova password."));
 
     const int rows[] = {166, 222, 278};
     lblRigo05 = RowLabel(shpSfondo, "lblRigo05", QStringLiteral("Vecchia password:"), rows[0]);
     lblRigo06 = RowLabel(shpSfondo, "lblRigo06", QStringLiteral("Nuova password:"), rows[1]);
     lblRigo07 = RowLabel(shpSfondo, "lblRigo07", QStringLiteral("Conferma nuova password:"), rows[2]);
-    txtPasswordOld = MakePasswordEntry(shpSfondo, QStringLiteral("txtPasswordOld"), lblRigo05->text().chopped(1),
-                                       effPasswordOld, QStringLiteral("effPasswordOld"),
-                                       QRect(20, rows[0] + 22, 351, 30));
-    txtPasswordNew = MakePasswordEntry(shpSfondo, QStringLiteral("txtPasswordNew"), lblRigo06->text().chopped(1),
-                                       effPasswordNew, QStringLiteral("effPasswordNew"),
-                                       QRect(20, rows[1] + 22, 351, 30));
-    txtConferma = MakePasswordEntry(shpSfondo, QStringLiteral("txtConferma"), lblRigo07->text().chopped(1),
-                                    effConferma, QStringLiteral("effConferma"), QRect(20, rows[2] + 22, 351, 30));
+    txtPasswordOld =
+        MakePasswordEntry(shpSfondo, QStringLiteral("txtPasswordOld"), lblRigo05->text().chopped(1), effPasswordOld,
+                          QStringLiteral("effPasswordOld"), QRect(20, rows[0] + 22, 351, 30));
+    txtPasswordNew =
+        MakePasswordEntry(shpSfondo, QStringLiteral("txtPasswordNew"), lblRigo06->text().chopped(1), effPasswordNew,
+                          QStringLiteral("effPasswordNew"), QRect(20, rows[1] + 22, 351, 30));
+    txtConferma = MakePasswordEntry(shpSfondo, QStringLiteral("txtConferma"), lblRigo07->text().chopped(1), effConferma,
+                                    QStringLiteral("effConferma"), QRect(20, rows[2] + 22, 351, 30));
     lblRigo05->setBuddy(txtPasswordOld);
     lblRigo06->setBuddy(txtPasswordNew);
     lblRigo07->setBuddy(txtConferma);
 
-    cmdEsci = MakePasswordButton(panContainer, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"),
-                                 QRect(0, 354, 120, 36));
+    cmdEsci =
+        MakePasswordButton(panContainer, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), QRect(0, 354, 120, 36));
     cmdOK = MakePasswordButton(panContainer, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(271, 354, 120, 36));
     cmdOK->setEnabled(false);
     lblMemory = new QLabel(this);

@@ -27,22 +27,21 @@ TfrmPassword::TfrmPassword()
 {
     panContainer = MakeCentredPanel(this, QSize(368, 385));
     shpSfondo = MakeBackdrop(panContainer, QStringLiteral("shpSfondo"), QRect(0, 0, 368, 300), kSteelBlue);
-    imgLogo = MakeLockPanel(
-        shpSfondo, QStringLiteral("imgLogo"), QRect(20, 12, 328, 160), QStringLiteral("Password"),
-        QStringLiteral("Proteggi l'accesso all'applicazione con una password a tua scelta.<br>"
-                       "Per il primo accesso usa la password iniziale <b>%1</b>.")
-            .arg(QLatin1String(Settings::InitialPassword)));
+    imgLogo = MakeLockPanel(shpSfondo, QStringLiteral("imgLogo"), QRect(20, 12, 328, 160), QStringLiteral("Password"),
+                            QStringLiteral("Proteggi l'accesso all'applicazione con una password a tua scelta.<br>"
+                                           "Per il primo accesso usa la password iniziale <b>%1</b>.")
+                                .arg(QLatin1String(Settings::InitialPassword)));
     shpTitolo = MakeBackdrop(shpSfondo, QStringLiteral("shpTitolo"), QRect(10, 186, 348, 102), kLightBlue);
     lblRigo05 = MakeLabel(shpTitolo, QStringLiteral("lblRigo05"), QStringLiteral("Immetti la password e premi OK."),
                           MakeFont(QStringLiteral("Verdana"), 13, true), QColor(0x1F, 0x4E, 0x79));
     lblRigo05->setGeometry(12, 14, 324, 22);
-    txtPassword = MakePasswordEntry(shpTitolo, QStringLiteral("txtPassword"), lblRigo05->text(),
-                                    effPassword, QStringLiteral("effPassword"), QRect(10, 50, 254, 30));
+    txtPassword = MakePasswordEntry(shpTitolo, QStringLiteral("txtPassword"), lblRigo05->text(), effPassword,
+                                    QStringLiteral("effPassword"), QRect(10, 50, 254, 30));
     lblRigo05->setBuddy(txtPassword);
     cmdOK = MakePasswordButton(shpTitolo, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(274, 50, 62, 30));
     cmdOK->setEnabled(false);
-    cmdEsci = MakePasswordButton(panContainer, QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
-                                 QRect(0, 330, 120, 36));
+    cmdEsci =
+        MakePasswordButton(panContainer, QStringLiteral("cmdEsci"), QStringLiteral("Esci"), QRect(0, 330, 120, 36));
     btnCambiaPassword = MakePasswordButton(panContainer, QStringLiteral("btnCambiaPassword"),
                                            QStringLiteral("Cambia password"), QRect(188, 330, 180, 36));
     lblMemory = new QLabel(this);

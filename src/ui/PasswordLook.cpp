@@ -13,15 +13,16 @@ TGradientPanel *MakeBackdrop(QWidget *parent, const QString &objectName, const Q
     return panel;
 }
 
-TGradientPanel *MakeLockPanel(QWidget *parent, const QString &objectName, const QRect &geometry,
-                              const QString &heading, const QString &body)
+TGradientPanel *MakeLockPanel(QWidget *parent, const QString &objectName, const QRect &geometry, const QString &heading,
+                              const QString &body)
 {
     auto *panel = new TGradientPanel(parent, Qt::white, QColor(0xEA, 0xF2, 0xFA));
     panel->setObjectName(objectName);
     panel->SetBorder(QColor(0x87, 0xA9, 0xC9));
     panel->SetRadius(8);
     panel->setGeometry(geometry);
-    MakePicture(panel, objectName + QStringLiteral("Lucchetto"), QStringLiteral("padlock"), QRect(12, 12, 60, 60));
+    MakePicture(panel, objectName + QStringLiteral("Lucchetto"), QStringLiteral("padlock"), QRect(12, 12, 60, 60),
+                QStringLiteral("Lucchetto"));
     QLabel *title = MakeLabel(panel, objectName + QStringLiteral("Titolo"), heading,
                               MakeFont(QStringLiteral("Verdana"), 24, true), kInk);
     title->setGeometry(84, 18, geometry.width() - 96, 48);
@@ -50,8 +51,7 @@ QLineEdit *MakePasswordEntry(QWidget *parent, const QString &objectName, const Q
     return edit;
 }
 
-QPushButton *MakePasswordButton(QWidget *parent, const QString &objectName, const QString &text,
-                                const QRect &geometry)
+QPushButton *MakePasswordButton(QWidget *parent, const QString &objectName, const QString &text, const QRect &geometry)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -61,12 +61,12 @@ QPushButton *MakePasswordButton(QWidget *parent, const QString &objectName, cons
     button->setCursor(Qt::PointingHandCursor);
     // Enter presses the button that has the focus, as Space does.
     button->setAutoDefault(true);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1F4E79; border: 1px solid #87A9C9; border-radius: 5px; padding: 0px 8px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #DCE8F3); }"
-        "QPushButton:hover { background: #EAF2FA; }"
-        "QPushButton:pressed { background: #C8D9EA; }"
-        "QPushButton:focus { border: 2px solid #1F4E79; }"
-        "QPushButton:disabled { color: #9AA8B5; border-color: #C5D0DA; background: #EEF2F6; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: #1F4E79; border: 1px solid #87A9C9; border-radius: 5px; padding: 0px 8px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #DCE8F3); }"
+                       "QPushButton:hover { background: #EAF2FA; }"
+                       "QPushButton:pressed { background: #C8D9EA; }"
+                       "QPushButton:focus { border: 2px solid #1F4E79; }"
+                       "QPushButton:disabled { color: #9AA8B5; border-color: #C5D0DA; background: #EEF2F6; }"));
     return button;
 }

@@ -14,8 +14,8 @@
 
 // The panel that stands for a window's picture: a padlock, a heading and
 // wording below, all real text. Body lines may carry <b> markup.
-TGradientPanel *MakeLockPanel(QWidget *parent, const QString &objectName, const QRect &geometry,
-                              const QString &heading, const QString &body);
+TGradientPanel *MakeLockPanel(QWidget *parent, const QString &objectName, const QRect &geometry, const QString &heading,
+                              const QString &body);
 
 // A masked entry inside its highlight rectangle (30 pixels high at
 // effGeometry), which shows while the entry has the focus. Enter does not
@@ -23,15 +23,13 @@ TGradientPanel *MakeLockPanel(QWidget *parent, const QString &objectName, const 
 QLineEdit *MakePasswordEntry(QWidget *parent, const QString &objectName, const QString &accessibleName,
                              TGradientPanel *&highlight, const QString &highlightName, const QRect &effGeometry);
 
-QPushButton *MakePasswordButton(QWidget *parent, const QString &objectName, const QString &text,
-                                const QRect &geometry);
+QPushButton *MakePasswordButton(QWidget *parent, const QString &objectName, const QString &text, const QRect &geometry);
 
 // The steel-blue-to-white rectangle, white bordered, behind a window's controls.
 TGradientPanel *MakeBackdrop(QWidget *parent, const QString &objectName, const QRect &geometry, QColor top);
 
 // Runs body under the wait cursor: hashing a password takes a noticeable moment.
-template <class Body>
-auto WithBusyCursor(Body &&body)
+template <class Body> auto WithBusyCursor(Body &&body)
 {
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }

@@ -64,8 +64,8 @@ void TestIniText::write()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    const QByteArray written = WithIniValue(before, QStringLiteral("Accesso"), QStringLiteral("Valore"),
-                                            QStringLiteral("NEW"));
+    const QByteArray written =
+        WithIniValue(before, QStringLiteral("Accesso"), QStringLiteral("Valore"), QStringLiteral("NEW"));
     QCOMPARE(written, after);
     QCOMPARE(IniValue(written, QStringLiteral("Accesso"), QStringLiteral("Valore")), QStringLiteral("NEW"));
 }

@@ -65,11 +65,16 @@ void TestPasswordStore::normalize_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("normalized");
-    QTest::newRow("ASCII letters") << "LampadinaVerde" << "LAMPADINAVERDE";
-    QTest::newRow("blanks and controls around") << " \t\x01pass word\r\n" << "PASS WORD";
-    QTest::newRow("accented letters keep their case") << QStringLiteral("citt\u00E0 \u00C8") << QStringLiteral("CITT\u00E0 \u00C8");
-    QTest::newRow("no-break space is not trimmed") << QStringLiteral("\u00A0a\u00A0") << QStringLiteral("\u00A0A\u00A0");
-    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("ASCII letters") << "LampadinaVerde"
+                                   << "LAMPADINAVERDE";
+    QTest::newRow("blanks and controls around") << " \t\x01pass word\r\n"
+                                                << "PASS WORD";
+    QTest::newRow("accented letters keep their case")
+        << QStringLiteral("citt\u00E0 \u00C8") << QStringLiteral("CITT\u00E0 \u00C8");
+    QTest::newRow("no-break space is not trimmed")
+        << QStringLiteral("\u00A0a\u00A0") << QStringLiteral("\u00A0A\u00A0");
+    QTest::newRow("blank") << "   "
+                           << "";
 }
 
 void TestPasswordStore::normalize()
@@ -101,9 +106,9 @@ void TestPasswordStore::rules_data()
         QTest::newRow(name) << "check" << false << file << entry << QString() << QString() << false
                             << QString::fromLatin1(outcome) << none << none;
     };
-    auto change = [&](const char *name, const QByteArray &file, const QString &oldPassword,
-                      const QString &newPassword, const QString &confirmation, const char *outcome,
-                      const QStringList &acceptedAfter, const QStringList &refusedAfter) {
+    auto change = [&](const char *name, const QByteArray &file, const QString &oldPassword, const QString &newPassword,
+                      const QString &confirmation, const char *outcome, const QStringList &acceptedAfter,
+                      const QStringList &refusedAfter) {
         QTest::newRow(name) << "change" << false << file << oldPassword << newPassword << confirmation << false
                             << QString::fromLatin1(outcome) << acceptedAfter << refusedAfter;
     };
@@ -116,16 +121,17 @@ void TestPasswordStore::rules_data()
     check("blank entry", initial, QStringLiteral("   "), "refused");
     check("accented letter as set", cityFile, QStringLiteral("CiTt\u00E0"), "accepted");
     check("accented letter in the other case", cityFile, cityUpper, "refused");
-    check("lower-case digits in the file", AccessoFile(Scramble(QStringLiteral("LAMPADINAVERDE")).toLower()),
-          kInitial, "accepted");
-    check("blanks around the stored value", "[Accesso]\r\nValore = " + Scramble(QStringLiteral(" LAMPADINAVERDE\t")).toLatin1() + " \r\n",
-          kInitial, "accepted");
+    check("lower-case digits in the file", AccessoFile(Scramble(QStringLiteral("LAMPADINAVERDE")).toLower()), kInitial,
+          "accepted");
+    check("blanks around the stored value",
+          "[Accesso]\r\nValore = " + Scramble(QStringLiteral(" LAMPADINAVERDE\t")).toLatin1() + " \r\n", kInitial,
+          "accepted");
     check("names in another case", "[accesso]\nvalore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1(),
           kInitial, "accepted");
     check("missing key", "[Accesso]\r\nAltro=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n",
           kInitial, "refused");
-    check("key in another section", "[Altro]\r\nValore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n",
-          kInitial, "refused");
+    check("key in another section",
+          "[Altro]\r\nValore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n", kInitial, "refused");
     check("empty value, blank entry", AccessoFile(QString()), QStringLiteral(" "), "refused");
     check("stored value only blanks", AccessoFile(Scramble(QStringLiteral("  "))), QStringLiteral(" "), "refused");
     check("non-hex value", AccessoFile(QStringLiteral("16072FZZ3C")), kInitial, "read failure");
@@ -136,19 +142,19 @@ void TestPasswordStore::rules_data()
           "read failure");
     QTest::newRow("missing file") << "check" << true << QByteArray() << kInitial << QString() << QString() << false
                                   << "refused" << none << none;
-    QTest::newRow("missing file, blank entry") << "check" << true << QByteArray() << QString() << QString()
-                                               << QString() << false << "refused" << none << none;
+    QTest::newRow("missing file, blank entry")
+        << "check" << true << QByteArray() << QString() << QString() << QString() << false << "refused" << none << none;
 
     change("changed", initial, kInitial, QStringLiteral("nuova"), QStringLiteral("nuova"), "changed",
            {QStringLiteral("nuova"), QStringLiteral(" NUOVA "), QStringLiteral("Nuova")}, {kInitial});
     change("old password in another case", initial, QStringLiteral(" LAMPADINAverde"), QStringLiteral("chiave"),
            QStringLiteral("chiave"), "changed", {QStringLiteral("CHIAVE")}, {kInitial});
-    change("wrong old password", initial, QStringLiteral("lampadina"), QStringLiteral("nuova"),
-           QStringLiteral("nuova"), "old refused", {kInitial}, {QStringLiteral("nuova")});
+    change("wrong old password", initial, QStringLiteral("lampadina"), QStringLiteral("nuova"), QStringLiteral("nuova"),
+           "old refused", {kInitial}, {QStringLiteral("nuova")});
     change("confirmation differs in case", initial, kInitial, QStringLiteral("Nuova"), QStringLiteral("nuova"),
            "not confirmed", {kInitial}, {QStringLiteral("nuova")});
-    change("confirmation differs", initial, kInitial, QStringLiteral("nuova"), QStringLiteral("nuove"),
-           "not confirmed", {kInitial}, {QStringLiteral("nuova")});
+    change("confirmation differs", initial, kInitial, QStringLiteral("nuova"), QStringLiteral("nuove"), "not confirmed",
+           {kInitial}, {QStringLiteral("nuova")});
     change("confirmation differs in blanks", initial, kInitial, QStringLiteral("nuova"), QStringLiteral("  nuova\t"),
            "changed", {QStringLiteral("NUOVA")}, {kInitial});
     change("accented letter", initial, kInitial, city, city, "changed", {city, QStringLiteral("CITT\u00E0")},
@@ -156,8 +162,8 @@ void TestPasswordStore::rules_data()
     change("same as the old one", initial, kInitial, kInitial, kInitial, "changed", {kInitial}, {});
     change("character above 255", initial, kInitial, QStringLiteral("euro\u20AC"), QStringLiteral("euro\u20AC"),
            "not storable", {kInitial}, {QStringLiteral("euro\u20AC"), QStringLiteral("euro")});
-    change("from a hash", m_hashedSegreto, QStringLiteral("SEGRETO"), QStringLiteral("altra"),
-           QStringLiteral("altra"), "changed", {QStringLiteral("altra")}, {QStringLiteral("segreto")});
+    change("from a hash", m_hashedSegreto, QStringLiteral("SEGRETO"), QStringLiteral("altra"), QStringLiteral("altra"),
+           "changed", {QStringLiteral("altra")}, {QStringLiteral("segreto")});
     change("wrong old password against a hash", m_hashedSegreto, kInitial, QStringLiteral("altra"),
            QStringLiteral("altra"), "old refused", {QStringLiteral("segreto")}, {QStringLiteral("altra")});
     change("missing key", "[Accesso]\r\n", QStringLiteral(" "), QStringLiteral("nuova"), QStringLiteral("nuova"),
@@ -165,8 +171,8 @@ void TestPasswordStore::rules_data()
     change("non-hex value", AccessoFile(QStringLiteral("GG")), kInitial, QStringLiteral("nuova"),
            QStringLiteral("nuova"), "change failure", {}, {});
     QTest::newRow("missing file: nothing is created")
-        << "change" << true << QByteArray() << QString() << QStringLiteral("nuova") << QStringLiteral("nuova")
-        << false << "old refused" << none << QStringList{QStringLiteral("nuova")};
+        << "change" << true << QByteArray() << QString() << QStringLiteral("nuova") << QStringLiteral("nuova") << false
+        << "old refused" << none << QStringList{QStringLiteral("nuova")};
     QTest::newRow("file cannot be written")
         << "change" << false << initial << kInitial << QStringLiteral("nuova") << QStringLiteral("nuova") << true
         << "change failure" << QStringList{kInitial} << QStringList{QStringLiteral("nuova")};
@@ -240,8 +246,7 @@ void TestPasswordStore::changeKeepsTheRestOfTheFile()
 {
     TTestFolder folder;
     const QByteArray before = "; Lumetra\r\n[Altro]\r\nChiave=uno\r\n\r\n[Accesso]\r\nPrima=1\r\nValore=" +
-                              Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() +
-                              "\r\nDopo=2\r\n[Fine]\nX=\xE8";
+                              Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\nDopo=2\r\n[Fine]\nX=\xE8";
     WriteBytes(PasswordFilePath(), before);
     const TPasswordChangeResult result =
         ChangeAccessPassword(kInitial, QStringLiteral("nuova"), QStringLiteral("nuova"));

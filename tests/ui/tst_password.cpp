@@ -73,9 +73,9 @@ void TestPassword::looksAndStartsFocused()
         wording << label->text();
     QVERIFY2(wording.join(QLatin1Char(' ')).contains(QLatin1String("lampadinaverde")), qPrintable(wording.join('|')));
     QVERIFY(wording.contains(QStringLiteral("Password")));
-    for (QWidget *control : {static_cast<QWidget *>(m_window->txtPassword), static_cast<QWidget *>(m_window->cmdOK),
-                             static_cast<QWidget *>(m_window->cmdEsci),
-                             static_cast<QWidget *>(m_window->btnCambiaPassword)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_window->txtPassword), static_cast<QWidget *>(m_window->cmdOK),
+          static_cast<QWidget *>(m_window->cmdEsci), static_cast<QWidget *>(m_window->btnCambiaPassword)})
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
 
     QCOMPARE(m_window->focusWidget(), m_window->txtPassword);
@@ -137,7 +137,9 @@ void TestPassword::outcomes_data()
     QTest::addColumn<QString>("entryAfter");
     QTest::addColumn<bool>("started");
     const QByteArray initial = "[Accesso]\r\nValore=" + kInitialValue.toLatin1() + "\r\n";
-    QTest::newRow("accepted") << initial << "lampadinaverde" << "" << "" << true;
+    QTest::newRow("accepted") << initial << "lampadinaverde"
+                              << ""
+                              << "" << true;
     QTest::newRow("refused") << initial << "lampadinagialla" << kWrong << "" << false;
     QTest::newRow("no password file") << QByteArray() << "lampadinaverde" << kWrong << "" << false;
     QTest::newRow("damaged value") << QByteArray("[Accesso]\r\nValore=ZZ\r\n") << "lampadinaverde" << kReadFailure
@@ -177,8 +179,8 @@ void TestPassword::highlightFollowsTheFocus()
 {
     QVERIFY(m_window->effPassword->isVisible());
     QTest::keyClick(m_window->txtPassword, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_window->cmdOK->isEnabled() ? static_cast<QWidget *>(m_window->cmdOK)
-                                                                      : m_window->btnCambiaPassword);
+    QCOMPARE(QApplication::focusWidget(),
+             m_window->cmdOK->isEnabled() ? static_cast<QWidget *>(m_window->cmdOK) : m_window->btnCambiaPassword);
     QVERIFY(!m_window->effPassword->isVisible());
     m_window->txtPassword->setFocus();
     QVERIFY(m_window->effPassword->isVisible());

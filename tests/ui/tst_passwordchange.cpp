@@ -14,9 +14,8 @@
 namespace {
 
 const QString kOldRefused = QStringLiteral("Attenzione: vecchia password errata.");
-const QString kNotConfirmed =
-    QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
-                   "E' necessario reinserire entrambi i valori.");
+const QString kNotConfirmed = QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
+                                             "E' necessario reinserire entrambi i valori.");
 const QString kChanged = QStringLiteral("Modifica della password completata con successo.");
 const QString kChangeFailure =
     QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password. "
@@ -116,11 +115,21 @@ void TestPasswordChange::okNeedsAllThree_data()
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("all three") << "a" << "b" << "c" << true;
-    QTest::newRow("old missing") << "" << "b" << "c" << false;
-    QTest::newRow("old blank") << "  " << "b" << "c" << false;
-    QTest::newRow("new blank") << "a" << " \t" << "c" << false;
-    QTest::newRow("confirmation missing") << "a" << "b" << "" << false;
+    QTest::newRow("all three") << "a"
+                               << "b"
+                               << "c" << true;
+    QTest::newRow("old missing") << ""
+                                 << "b"
+                                 << "c" << false;
+    QTest::newRow("old blank") << "  "
+                               << "b"
+                               << "c" << false;
+    QTest::newRow("new blank") << "a"
+                               << " \t"
+                               << "c" << false;
+    QTest::newRow("confirmation missing") << "a"
+                                          << "b"
+                                          << "" << false;
 }
 
 void TestPasswordChange::okNeedsAllThree()
@@ -174,12 +183,14 @@ void TestPasswordChange::failures_data()
     QTest::addColumn<QStringList>("fieldsAfter");
     QTest::addColumn<QString>("focused");
 
-    QTest::newRow("wrong old password")
-        << kInitialFile << false << "lampadinagialla" << "nuova" << "nuova" << kOldRefused
-        << QStringList{"", "nuova", "nuova"} << "txtPasswordOld";
+    QTest::newRow("wrong old password") << kInitialFile << false << "lampadinagialla"
+                                        << "nuova"
+                                        << "nuova" << kOldRefused << QStringList{"", "nuova", "nuova"}
+                                        << "txtPasswordOld";
     QTest::newRow("confirmation differs in case")
-        << kInitialFile << false << "lampadinaverde" << "Nuova" << "nuova" << kNotConfirmed
-        << QStringList{"lampadinaverde", "", ""} << "txtPasswordNew";
+        << kInitialFile << false << "lampadinaverde"
+        << "Nuova"
+        << "nuova" << kNotConfirmed << QStringList{"lampadinaverde", "", ""} << "txtPasswordNew";
     QTest::newRow("character above 255")
         << kInitialFile << false << "lampadinaverde" << QStringLiteral("prezzo\u20AC") << QStringLiteral("prezzo\u20AC")
         << QStringLiteral("Attenzione: la nuova password contiene caratteri che non possono essere memorizzati, "
@@ -187,11 +198,13 @@ void TestPasswordChange::failures_data()
                           "E' necessario reinserire entrambi i valori.")
         << QStringList{"lampadinaverde", "", ""} << "txtPasswordNew";
     QTest::newRow("damaged password file")
-        << QByteArray("[Accesso]\r\nValore=XY\r\n") << false << "lampadinaverde" << "nuova" << "nuova"
-        << kChangeFailure << QStringList{"lampadinaverde", "nuova", "nuova"} << "cmdOK";
+        << QByteArray("[Accesso]\r\nValore=XY\r\n") << false << "lampadinaverde"
+        << "nuova"
+        << "nuova" << kChangeFailure << QStringList{"lampadinaverde", "nuova", "nuova"} << "cmdOK";
     QTest::newRow("file cannot be written")
-        << kInitialFile << true << "lampadinaverde" << "nuova" << "nuova" << kChangeFailure
-        << QStringList{"lampadinaverde", "nuova", "nuova"} << "cmdOK";
+        << kInitialFile << true << "lampadinaverde"
+        << "nuova"
+        << "nuova" << kChangeFailure << QStringList{"lampadinaverde", "nuova", "nuova"} << "cmdOK";
 }
 
 void TestPasswordChange::failures()
@@ -214,8 +227,8 @@ void TestPasswordChange::failures()
         QTest::mouseClick(m_window->cmdOK, Qt::LeftButton);
     }
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{QStringLiteral("plain"), message}}));
-    QCOMPARE(QStringList({m_window->txtPasswordOld->text(), m_window->txtPasswordNew->text(),
-                          m_window->txtConferma->text()}),
+    QCOMPARE(QStringList(
+                 {m_window->txtPasswordOld->text(), m_window->txtPasswordNew->text(), m_window->txtConferma->text()}),
              fieldsAfter);
     QCOMPARE(m_window->focusWidget()->objectName(), focused);
     QCOMPARE(m_window->cmdOK->isEnabled(), !fieldsAfter.contains(QString()));
