@@ -6,20 +6,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// Changes the access password.
+// Changes the access password: the old one, then the new one twice.
 class TfrmCambiaPassword : public TFixedWindow {
     Q_OBJECT
 public:
     TfrmCambiaPassword();
 
     QWidget *panContainer;
+    TGradientPanel *shpSfondo;
+    TGradientPanel *imgLogo;
+    QLabel *lblRigo05;
+    QLabel *lblRigo06;
+    QLabel *lblRigo07;
+    TGradientPanel *effPasswordOld;
+    TGradientPanel *effPasswordNew;
+    TGradientPanel *effConferma;
+    QLineEdit *txtPasswordOld;
+    QLineEdit *txtPasswordNew;
+    QLineEdit *txtConferma;
     QPushButton *cmdEsci;
     QPushButton *cmdOK;
+    // The new stored form after a change (a hash, never the password itself).
     QLabel *lblMemory;
 
 protected:
+    void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
+    void txtPasswordChange();
+    void cmdOKClick();
     void cmdEsciClick();
 };

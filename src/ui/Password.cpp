@@ -1,58 +1,59 @@
 #include "ui/Password.h"
 
+#include "access/PasswordStore.h"
+#include "app/MessageDialogs.h"
 #include "app/WindowFlow.h"
+#include "app/core/Settings.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
+#include "ui/PasswordLook.h"
 
 #include <QCloseEvent>
 
+namespace {
+
+const QString kWrongPassword = QStringLiteral("Attenzione: password errata.");
+const QString kReadFailure =
+    QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della password. "
+                   "Si consiglia di reinstallare il software.");
+
+} // namespace
+
 TfrmPassword::TfrmPassword()
-    : TFixedWindow(QStringLiteral("frmPassword"), QStringLiteral(" Lumetra - Accesso"), QSize(388, 405),
-                   QColor(0x46, 0x82, 0xB4), Qt::white)
+    : TFixedWindow(QStringLiteral("frmPassword"), QStringLiteral(" Lumetra - Accesso"), QSize(388, 405), kSteelBlue,
+                   Qt::white)
 {
     panContainer = MakeCentredPanel(this, QSize(368, 385));
-    shpSfondo = new TGradientPanel(panContainer, QColor(0x46, 0x82, 0xB4), Qt::white);
-    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
-    shpSfondo->SetBorder(Qt::white);
-    shpSfondo->setGeometry(0, 0, 368, 320);
-    imgLogo = MakePicture(shpSfondo, QStringLiteral("imgLogo"), QStringLiteral("padlock"), QRect(20, 10, 328, 160));
-    shpTitolo = new TGradientPanel(shpSfondo, QColor(0xAD, 0xD8, 0xE6), Qt::white);
-    shpTitolo->setObjectName(QStringLiteral("shpTitolo"));
-    shpTitolo->SetBorder(Qt::white);
-    shpTitolo->setGeometry(10, 190, 348, 110);
+    shpSfondo = MakeBackdrop(panContainer, QStringLiteral("shpSfondo"), QRect(0, 0, 368, 300), kSteelBlue);
+    imgLogo = MakeLockPanel(shpSfondo, QStringLiteral("imgLogo"), QRect(20, 12, 328, 160), QStringLiteral("Password"),
+                            QStringLiteral("Proteggi l'accesso all'applicazione con una password a tua scelta.<br>"
+                                           "Per il primo accesso usa la password iniziale <b>%1</b>.")
+                                .arg(QLatin1String(Settings::InitialPassword)));
+    shpTitolo = MakeBackdrop(shpSfondo, QStringLiteral("shpTitolo"), QRect(10, 186, 348, 102), kLightBlue);
     lblRigo05 = MakeLabel(shpTitolo, QStringLiteral("lblRigo05"), QStringLiteral("Immetti la password e premi OK."),
-                          MakeFont(QStringLiteral("Verdana"), 13));
-    lblRigo05->setGeometry(12, 12, 324, 24);
-    effPassword = new TGradientPanel(shpTitolo, Qt::yellow, Qt::yellow);
-    effPassword->setObjectName(QStringLiteral("effPassword"));
-    effPassword->SetBorderGradient(Qt::yellow, Qt::white, 2);
-    effPassword->setGeometry(8, 46, 254, 36);
-    txtPassword = new QLineEdit(shpTitolo);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setAccessibleName(lblRigo05->text());
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setFont(MakeFont(QStringLiteral("Verdana"), 14, true));
-    txtPassword->setGeometry(11, 49, 248, 30);
-    cmdOK = new QPushButton(QStringLiteral("OK"), shpTitolo);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(272, 49, 66, 30);
+                          MakeFont(QStringLiteral("Verdana"), 13, true), QColor(0x1F, 0x4E, 0x79));
+    lblRigo05->setGeometry(12, 14, 324, 22);
+    txtPassword = MakePasswordEntry(shpTitolo, QStringLiteral("txtPassword"), lblRigo05->text(), effPassword,
+                                    QStringLiteral("effPassword"), QRect(10, 50, 254, 30));
+    lblRigo05->setBuddy(txtPassword);
+    cmdOK = MakePasswordButton(shpTitolo, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(274, 50, 62, 30));
     cmdOK->setEnabled(false);
-    cmdEsci = new QPushButton(QStringLiteral("Esci"), panContainer);
-    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
-    cmdEsci->setGeometry(0, 340, 120, 32);
-    btnCambiaPassword = new QPushButton(QStringLiteral("Cambia password"), panContainer);
-    btnCambiaPassword->setObjectName(QStringLiteral("btnCambiaPassword"));
-    btnCambiaPassword->setGeometry(208, 340, 160, 32);
+    cmdEsci =
+        MakePasswordButton(panContainer, QStringLiteral("cmdEsci"), QStringLiteral("Esci"), QRect(0, 330, 120, 36));
+    btnCambiaPassword = MakePasswordButton(panContainer, QStringLiteral("btnCambiaPassword"),
+                                           QStringLiteral("Cambia password"), QRect(188, 330, 180, 36));
     lblMemory = new QLabel(this);
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
-    AttachFocusHighlight(txtPassword, effPassword);
+    setTabOrder(txtPassword, cmdOK);
+    setTabOrder(cmdOK, btnCambiaPassword);
+    setTabOrder(btnCambiaPassword, cmdEsci);
 
     connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
     OnEnterKey(txtPassword, [this] {
-        if (cmdOK->isEnabled())
+        if (!IsBlankLow(txtPassword->text()))
             cmdOKClick();
     });
     connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
@@ -71,15 +72,32 @@ void TfrmPassword::closeEvent(QCloseEvent *event)
     Terminate();
 }
 
+// A key release never changes the text without a change signal, so this one
+// handler keeps OK in step with the entry.
 void TfrmPassword::txtPasswordChange()
 {
-    cmdOK->setEnabled(!TrimLow(txtPassword->text()).isEmpty());
+    cmdOK->setEnabled(!IsBlankLow(txtPassword->text()));
 }
 
 void TfrmPassword::cmdOKClick()
 {
-    // Until the stored password is checked, any entry lets the user in.
-    SwitchWindow(AppWindows().frmAvvio, this);
+    const TAccessCheckResult result = WithBusyCursor([this] { return CheckAccessPassword(txtPassword->text()); });
+    lblMemory->setText(result.stored);
+    switch (result.outcome) {
+    case TAccessCheck::Accepted:
+        SwitchWindow(AppWindows().frmAvvio, this);
+        // The typed password is not kept once it has done its work.
+        txtPassword->clear();
+        break;
+    case TAccessCheck::Refused:
+        ShowPlainMessage(kWrongPassword);
+        txtPassword->clear();
+        txtPassword->setFocus();
+        break;
+    case TAccessCheck::ReadFailure:
+        ShowPlainMessage(kReadFailure);
+        break;
+    }
 }
 
 void TfrmPassword::cmdEsciClick()

@@ -14,7 +14,7 @@ public:
 
     QWidget *panContainer;
     TGradientPanel *shpSfondo;
-    QLabel *imgLogo;
+    TGradientPanel *imgLogo;
     TGradientPanel *shpTitolo;
     QLabel *lblRigo05;
     TGradientPanel *effPassword;
@@ -22,6 +22,7 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdEsci;
     QPushButton *btnCambiaPassword;
+    // The stored form read by the last check (never the password itself).
     QLabel *lblMemory;
 
 protected:
