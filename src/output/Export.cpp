@@ -151,7 +151,9 @@ TExportOutcome WriteExportFile(const QString &path, const std::vector<TExportRow
                                const TExportProgress &progress)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that fails only when commit() flushes it
+    // would still be committed, replacing the earlier file with a short one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return TExportOutcome::Failed;
     const int total = static_cast<int>(rows.size());
     QByteArray chunk = ExportDocumentHead();

@@ -1,4 +1,5 @@
 #include "ExportFixtures.h"
+#include "WriteFailure.h"
 #include "output/Export.h"
 #include "output/ExportGrid.h"
 
@@ -63,6 +64,8 @@ private slots:
     void abandonedWriteKeepsTheEarlierFile();
     void failedWrite_data();
     void failedWrite();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
     void exportFileLiesInTheProgramFolder();
 };
 
@@ -309,6 +312,35 @@ void TestExport::failedWrite()
     } else {
         QVERIFY(!QFileInfo::exists(path));
     }
+}
+
+void TestExport::fullDiskKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("limit");
+    // Failing in the first chunk, in a later chunk, and on the document's last bytes.
+    QTest::newRow("first chunk") << 3 << 500;
+    QTest::newRow("later chunk") << 3 * kExportChunkRows << 400000;
+    const int whole = int(BuildExportDocument(CellsOf(NumberedRows(5))).size());
+    QTest::newRow("last bytes") << 5 << whole - 10;
+}
+
+void TestExport::fullDiskKeepsTheEarlierFile()
+{
+    QFETCH(int, rows);
+    QFETCH(int, limit);
+    TTestFolder folder;
+    const QString path = ExportFilePath();
+    const QByteArray earlier = "<html>earlier export</html>";
+    WriteBytes(path, earlier);
+    TExportOutcome outcome;
+    {
+        TFileSizeLimit full(static_cast<rlim_t>(limit));
+        outcome = WriteExportFile(path, NumberedRows(rows));
+    }
+    QCOMPARE(outcome, TExportOutcome::Failed);
+    QCOMPARE(ReadBytes(path), earlier);
+    QCOMPARE(FolderEntries(folder.Path()), QStringList{QStringLiteral("Lumetra.xls")});
 }
 
 void TestExport::exportFileLiesInTheProgramFolder()
