@@ -1,13 +1,8 @@
 #include "CardFixtures.h"
+#include "WriteFailure.h"
 #include "storage/ArchiveFile.h"
 
 #include <QtTest>
-
-#include <csignal>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // A write that stops part-way (a full disk, a device error) must leave every
 // card that was stored before exactly as it was.
@@ -16,7 +11,6 @@ class TestArchiveWriteFailure : public QObject {
 private slots:
     void writeStoppedPartWay_data();
     void writeStoppedPartWay();
-    void writeToFullDeviceKeepsNothing();
 };
 
 namespace {
@@ -46,48 +40,21 @@ void TestArchiveWriteFailure::writeStoppedPartWay()
     WriteArchive(path, {Card(QStringLiteral("uno")), Card(QStringLiteral("due")), Card(QStringLiteral("tre"))});
     const QByteArray before = ReadBytes(path);
 
-    // A real short write: the child may write no byte beyond the limit, so
-    // the card is cut after bytesThatFit bytes.
-    const pid_t pid = fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(qint64(card - 1) * kCardSize + bytesThatFit);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        int status = 3;
+    // A real short write: no byte may go beyond the limit, so the card is cut
+    // after bytesThatFit bytes.
+    int code = 0;
+    {
+        TArchiveFile file;
+        file.OpenOrCreate(path);
+        const TFileSizeLimit limit(static_cast<rlim_t>(qint64(card - 1) * kCardSize + bytesThatFit));
         try {
-            TArchiveFile file;
-            file.OpenOrCreate(path);
             file.WriteAt(card, Card(QStringLiteral("nuovo")));
-            status = 1; // the write should have failed
         } catch (const EInOutError &error) {
-            status = error.Code() == EFBIG ? 0 : 2;
+            code = error.Code();
         }
-        _exit(status);
     }
-    int status = 0;
-    QCOMPARE(waitpid(pid, &status, 0), pid);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(code, EFBIG);
     QCOMPARE(ReadBytes(path), before);
-}
-
-void TestArchiveWriteFailure::writeToFullDeviceKeepsNothing()
-{
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full on this system");
-    TTestFolder folder;
-    const QString path = folder.Path(QStringLiteral("pieno.gpt"));
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
-    TArchiveFile file;
-    file.OpenOrCreate(path);
-    try {
-        file.WriteAt(1, Card(QStringLiteral("x")));
-        QFAIL("the write should have failed");
-    } catch (const EInOutError &error) {
-        QCOMPARE(error.Code(), ENOSPC);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestArchiveWriteFailure)

@@ -1,3 +1,4 @@
+#include "WriteFailure.h"
 #include "UiFixtures.h"
 #include "app/WindowFlow.h"
 #include "app/core/Settings.h"
@@ -8,11 +9,8 @@
 #include <QClipboard>
 #include <QtTest>
 
-#include <csignal>
 #include <cstring>
 #include <optional>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -93,7 +91,6 @@ void MoveMouseOnto(QWidget *widget)
 class TestDizionarioEdit : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -143,12 +140,6 @@ private:
     TfrmDizionario *m_editor = nullptr;
     QString m_path;
 };
-
-void TestDizionarioEdit::initTestCase()
-{
-    // A save stopped by the file-size limit gets its error, not the signal.
-    std::signal(SIGXFSZ, SIG_IGN);
-}
 
 void TestDizionarioEdit::init()
 {
@@ -405,13 +396,8 @@ void TestDizionarioEdit::failedSaveKeepsEverything()
 
     if (archive == QLatin1String("short")) {
         // The disk fills up after the first 3000 bytes of card 2.
-        struct rlimit saved {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct rlimit limit = saved;
-        limit.rlim_cur = static_cast<rlim_t>(kCardSize + 3000);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const TFileSizeLimit limit(kCardSize + 3000);
         m_editor->cmdSalva->click();
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
     } else {
         m_editor->cmdSalva->click();
     }
