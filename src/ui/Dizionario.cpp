@@ -438,11 +438,16 @@ TCardTexts TfrmDizionario::CardOnScreen() const
 QWidget *TfrmDizionario::FieldOf(RequiredField field) const
 {
     switch (field) {
-    case RequiredField::Parola: return txtParola;
-    case RequiredField::Settore: return txtSettore;
-    case RequiredField::Spiegazione: return txtSpiegazione;
-    case RequiredField::Definizione: return txtDefinizione;
-    case RequiredField::None: break;
+    case RequiredField::Parola:
+        return txtParola;
+    case RequiredField::Settore:
+        return txtSettore;
+    case RequiredField::Spiegazione:
+        return txtSpiegazione;
+    case RequiredField::Definizione:
+        return txtDefinizione;
+    case RequiredField::None:
+        break;
     }
     return nullptr;
 }

@@ -41,10 +41,16 @@ void TestCardSave::firstMissingField_data()
     const QString ok = QStringLiteral("x");
     const QString blank = QStringLiteral(" \t\r\n\x01");
     QTest::newRow("all there") << ok << ok << ok << ok << RequiredField::None;
-    QTest::newRow("all empty: the title first") << "" << "" << "" << "" << RequiredField::Parola;
+    QTest::newRow("all empty: the title first") << ""
+                                                << ""
+                                                << ""
+                                                << "" << RequiredField::Parola;
     QTest::newRow("title of blanks, tabs and breaks") << blank << ok << ok << ok << RequiredField::Parola;
-    QTest::newRow("category next") << ok << "" << "" << "" << RequiredField::Settore;
-    QTest::newRow("prompt before purpose") << ok << ok << "" << "" << RequiredField::Spiegazione;
+    QTest::newRow("category next") << ok << ""
+                                   << ""
+                                   << "" << RequiredField::Settore;
+    QTest::newRow("prompt before purpose") << ok << ok << ""
+                                           << "" << RequiredField::Spiegazione;
     QTest::newRow("prompt of empty lines") << ok << ok << "\r\n\r\n  \r\n" << ok << RequiredField::Spiegazione;
     QTest::newRow("purpose last") << ok << ok << ok << "   " << RequiredField::Definizione;
     QTest::newRow("leading blanks are no gap") << "  x" << ok << ok << ok << RequiredField::None;

@@ -1,5 +1,5 @@
-#include "WriteFailure.h"
 #include "UiFixtures.h"
+#include "WriteFailure.h"
 #include "app/WindowFlow.h"
 #include "app/core/Settings.h"
 #include "editor/EditorOps.h"
@@ -202,15 +202,38 @@ void TestDizionarioEdit::requiredFields_data()
                                           "prompt.");
     const QString purpose = QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare lo scopo del "
                                            "prompt.");
-    QTest::newRow("all empty") << "" << "" << "" << "" << title << "txtParola";
-    QTest::newRow("title only blanks") << "   \t " << "C" << "P" << "S" << title << "txtParola";
-    QTest::newRow("category empty") << "T" << "" << "" << "" << category << "txtSettore";
-    QTest::newRow("category only blanks") << "T" << "  " << "P" << "S" << category << "txtSettore";
-    QTest::newRow("prompt and purpose empty: the prompt") << "T" << "C" << "" << "" << prompt << "txtSpiegazione";
-    QTest::newRow("prompt only empty lines") << "T" << "C" << "\r\n  \r\n\t\r\n" << "S" << prompt
-                                             << "txtSpiegazione";
-    QTest::newRow("purpose empty") << "T" << "C" << "P" << "" << purpose << "txtDefinizione";
-    QTest::newRow("purpose only blanks") << "T" << "C" << "P" << "  " << purpose << "txtDefinizione";
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << ""
+                               << "" << title << "txtParola";
+    QTest::newRow("title only blanks") << "   \t "
+                                       << "C"
+                                       << "P"
+                                       << "S" << title << "txtParola";
+    QTest::newRow("category empty") << "T"
+                                    << ""
+                                    << ""
+                                    << "" << category << "txtSettore";
+    QTest::newRow("category only blanks") << "T"
+                                          << "  "
+                                          << "P"
+                                          << "S" << category << "txtSettore";
+    QTest::newRow("prompt and purpose empty: the prompt") << "T"
+                                                          << "C"
+                                                          << ""
+                                                          << "" << prompt << "txtSpiegazione";
+    QTest::newRow("prompt only empty lines") << "T"
+                                             << "C"
+                                             << "\r\n  \r\n\t\r\n"
+                                             << "S" << prompt << "txtSpiegazione";
+    QTest::newRow("purpose empty") << "T"
+                                   << "C"
+                                   << "P"
+                                   << "" << purpose << "txtDefinizione";
+    QTest::newRow("purpose only blanks") << "T"
+                                         << "C"
+                                         << "P"
+                                         << "  " << purpose << "txtDefinizione";
 }
 
 void TestDizionarioEdit::requiredFields()
@@ -323,13 +346,13 @@ void TestDizionarioEdit::newCardOnCardFourLeavesItAlone()
 
 void TestDizionarioEdit::unchangedCardSavesByteForByte()
 {
-    const TScheda card = MakeCard(
-        {QStringLiteral("  Caff\u00E8 al ginseng  "), QStringLiteral("Bevande "), QStringLiteral("Zo\u00EB"),
-         QStringLiteral("1/1/25"),
-         QStringLiteral("Prima riga  \r\n\r\nTerza riga con \u00ABvirgolette\u00BB e \u20AC \r\n"
-                        "\tRientro\u00A0fine  \r\n"),
-         QStringLiteral("Scopo: perch\u00E9 s\u00EC "), QStringLiteral("n\u00E8 l'uno n\u00E8 l'altro   "),
-         QStringLiteral("S\u00EC")});
+    const TScheda card =
+        MakeCard({QStringLiteral("  Caff\u00E8 al ginseng  "), QStringLiteral("Bevande "), QStringLiteral("Zo\u00EB"),
+                  QStringLiteral("1/1/25"),
+                  QStringLiteral("Prima riga  \r\n\r\nTerza riga con \u00ABvirgolette\u00BB e \u20AC \r\n"
+                                 "\tRientro\u00A0fine  \r\n"),
+                  QStringLiteral("Scopo: perch\u00E9 s\u00EC "), QStringLiteral("n\u00E8 l'uno n\u00E8 l'altro   "),
+                  QStringLiteral("S\u00EC")});
     WriteArchive(m_path, {Card(1), card, Card(3)});
     const QByteArray before = ReadBytes(m_path);
     m_editor->cmdPrimo->click();
@@ -367,12 +390,18 @@ void TestDizionarioEdit::failedSaveKeepsEverything_data()
 {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("label");
-    QTest::newRow("disk full, new card") << "full" << "";
-    QTest::newRow("disk full, card 1") << "full" << "1";
-    QTest::newRow("archive is a folder") << "folder" << "";
-    QTest::newRow("label not a number") << "file" << "x";
-    QTest::newRow("label past the card behind the last") << "file" << "9";
-    QTest::newRow("write stops part-way over card 2") << "short" << "2";
+    QTest::newRow("disk full, new card") << "full"
+                                         << "";
+    QTest::newRow("disk full, card 1") << "full"
+                                       << "1";
+    QTest::newRow("archive is a folder") << "folder"
+                                         << "";
+    QTest::newRow("label not a number") << "file"
+                                        << "x";
+    QTest::newRow("label past the card behind the last") << "file"
+                                                         << "9";
+    QTest::newRow("write stops part-way over card 2") << "short"
+                                                      << "2";
 }
 
 void TestDizionarioEdit::failedSaveKeepsEverything()
@@ -388,9 +417,8 @@ void TestDizionarioEdit::failedSaveKeepsEverything()
         QFile::remove(m_path);
         QVERIFY(QDir().mkdir(m_path));
     }
-    const QByteArray before = archive == QLatin1String("file") || archive == QLatin1String("short")
-                                  ? ReadBytes(m_path)
-                                  : QByteArray();
+    const QByteArray before =
+        archive == QLatin1String("file") || archive == QLatin1String("short") ? ReadBytes(m_path) : QByteArray();
     Fill(QStringLiteral("Titolo nuovo"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
     m_editor->lblPosizione->setText(label);
 
@@ -498,36 +526,44 @@ void TestDizionarioEdit::hints_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QKeySequence>("keys");
     const QKeySequence none;
-    QTest::newRow("cmdNuovo") << "cmdNuovo" << "Prepara la schermata per l'inserimento di una nuova scheda."
+    QTest::newRow("cmdNuovo") << "cmdNuovo"
+                              << "Prepara la schermata per l'inserimento di una nuova scheda."
                               << QKeySequence(Qt::CTRL | Qt::Key_N);
-    QTest::newRow("cmdSalva") << "cmdSalva" << "Salva la scheda corrente in archivio."
-                              << QKeySequence(Qt::CTRL | Qt::Key_S);
-    QTest::newRow("cmdTrova") << "cmdTrova" << "Trova una scheda in archivio." << QKeySequence(Qt::CTRL | Qt::Key_F);
-    QTest::newRow("cmdAnteprima") << "cmdAnteprima" << "Visualizza l'anteprima di stampa della scheda corrente."
-                                  << none;
-    QTest::newRow("cmdStampa") << "cmdStampa" << "Stampa la scheda corrente." << none;
-    QTest::newRow("cmdPrimo") << "cmdPrimo" << "Visualizza la prima scheda in archivio."
-                              << QKeySequence(Qt::ALT | Qt::Key_Home);
-    QTest::newRow("cmdIndietro") << "cmdIndietro" << "Visualizza la scheda precedente in archivio."
+    QTest::newRow("cmdSalva") << "cmdSalva"
+                              << "Salva la scheda corrente in archivio." << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("cmdTrova") << "cmdTrova"
+                              << "Trova una scheda in archivio." << QKeySequence(Qt::CTRL | Qt::Key_F);
+    QTest::newRow("cmdAnteprima") << "cmdAnteprima"
+                                  << "Visualizza l'anteprima di stampa della scheda corrente." << none;
+    QTest::newRow("cmdStampa") << "cmdStampa"
+                               << "Stampa la scheda corrente." << none;
+    QTest::newRow("cmdPrimo") << "cmdPrimo"
+                              << "Visualizza la prima scheda in archivio." << QKeySequence(Qt::ALT | Qt::Key_Home);
+    QTest::newRow("cmdIndietro") << "cmdIndietro"
+                                 << "Visualizza la scheda precedente in archivio."
                                  << QKeySequence(Qt::ALT | Qt::Key_Left);
-    QTest::newRow("cmdAvanti") << "cmdAvanti" << "Visualizza la scheda successiva in archivio."
+    QTest::newRow("cmdAvanti") << "cmdAvanti"
+                               << "Visualizza la scheda successiva in archivio."
                                << QKeySequence(Qt::ALT | Qt::Key_Right);
-    QTest::newRow("cmdUltimo") << "cmdUltimo" << "Visualizza l'ultima scheda in archivio."
-                               << QKeySequence(Qt::ALT | Qt::Key_End);
-    QTest::newRow("cmdExcel") << "cmdExcel" << "Esporta le schede in archivio in un file di Excel." << none;
-    QTest::newRow("cmdNonCompletati") << "cmdNonCompletati" << "Visualizza il riepilogo delle schede da completare."
-                                      << none;
-    QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida in linea sensibile al contesto."
-                              << none;
-    QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questa schermata di lavoro." << none;
-    QTest::newRow("btnCopia") << "btnCopia" << "Copia il testo del prompt negli Appunti di Windows."
+    QTest::newRow("cmdUltimo") << "cmdUltimo"
+                               << "Visualizza l'ultima scheda in archivio." << QKeySequence(Qt::ALT | Qt::Key_End);
+    QTest::newRow("cmdExcel") << "cmdExcel"
+                              << "Esporta le schede in archivio in un file di Excel." << none;
+    QTest::newRow("cmdNonCompletati") << "cmdNonCompletati"
+                                      << "Visualizza il riepilogo delle schede da completare." << none;
+    QTest::newRow("cmdGuida") << "cmdGuida"
+                              << "Visualizza la pagina della guida in linea sensibile al contesto." << none;
+    QTest::newRow("cmdEsci") << "cmdEsci"
+                             << "Esci da questa schermata di lavoro." << none;
+    QTest::newRow("btnCopia") << "btnCopia"
+                              << "Copia il testo del prompt negli Appunti di Windows."
                               << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-    QTest::newRow("btnChatGPT") << "btnChatGPT" << "Apri ChatGPT utilizzando il browser di navigazione predefinito."
-                                << none;
-    QTest::newRow("btnGemini") << "btnGemini" << "Apri Gemini utilizzando il browser di navigazione predefinito."
-                               << none;
-    QTest::newRow("btnCopilot") << "btnCopilot" << "Apri Copilot utilizzando il browser di navigazione predefinito."
-                                << none;
+    QTest::newRow("btnChatGPT") << "btnChatGPT"
+                                << "Apri ChatGPT utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnGemini") << "btnGemini"
+                               << "Apri Gemini utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnCopilot") << "btnCopilot"
+                                << "Apri Copilot utilizzando il browser di navigazione predefinito." << none;
     QTest::newRow("chkCompletato") << "chkCompletato"
                                    << "Spunta questa casella per annotare di aver completato la scheda." << none;
 }
@@ -550,8 +586,8 @@ void TestDizionarioEdit::hints()
     QApplication::sendEvent(widget, &enter);
     QCOMPARE(m_editor->panInfo->text(), hint);
 
-    const QString tip = keys.isEmpty() ? hint
-                                       : QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText));
+    const QString tip =
+        keys.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText));
     QCOMPARE(widget->toolTip(), tip);
     QCOMPARE(widget->accessibleDescription(), hint);
     QVERIFY(!widget->accessibleName().isEmpty());
@@ -560,10 +596,11 @@ void TestDizionarioEdit::hints()
 void TestDizionarioEdit::backgroundEmptiesTheHintBar_data()
 {
     QTest::addColumn<QString>("piece");
-    for (const char *name : {"frmDizionario", "panContainer", "shpContainer", "shpPulsanti01", "shpPulsanti02",
-                             "shpPulsanti03", "shpPulsanti04", "shpPulsanti05", "shpPulsanti06", "shpPulsanti07",
-                             "shpSfondo01", "shpSfondo02", "shpSfondo03", "shpSfondo04", "shpInfo", "bkgNome",
-                             "lblNome", "panTesto", "bkgTesto", "sfoCopia", "sfoChatbot", "icoCompletato"})
+    for (const char *name :
+         {"frmDizionario", "panContainer",  "shpContainer",  "shpPulsanti01", "shpPulsanti02", "shpPulsanti03",
+          "shpPulsanti04", "shpPulsanti05", "shpPulsanti06", "shpPulsanti07", "shpSfondo01",   "shpSfondo02",
+          "shpSfondo03",   "shpSfondo04",   "shpInfo",       "bkgNome",       "lblNome",       "panTesto",
+          "bkgTesto",      "sfoCopia",      "sfoChatbot",    "icoCompletato"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -588,10 +625,10 @@ void TestDizionarioEdit::hintStaysOverFieldsLabelsAndIcons()
 {
     MoveMouseOnto(m_editor->cmdSalva);
     QCOMPARE(m_editor->panInfo->text(), kSaveHint);
-    for (QWidget *widget : QList<QWidget *>{m_editor->txtParola, m_editor->lblParola, m_editor->icoParola,
-                                            m_editor->txtSpiegazione, m_editor->icoGare, m_editor->icoCopia,
-                                            m_editor->icoMano, m_editor->txtNote, m_editor->lblNote,
-                                            m_editor->icoDefinizione, m_editor->lblPosizione, m_editor->panInfo}) {
+    for (QWidget *widget :
+         QList<QWidget *>{m_editor->txtParola, m_editor->lblParola, m_editor->icoParola, m_editor->txtSpiegazione,
+                          m_editor->icoGare, m_editor->icoCopia, m_editor->icoMano, m_editor->txtNote,
+                          m_editor->lblNote, m_editor->icoDefinizione, m_editor->lblPosizione, m_editor->panInfo}) {
         MoveMouseOnto(widget);
         QVERIFY2(m_editor->panInfo->text() == kSaveHint, qPrintable(widget->objectName()));
     }
@@ -624,7 +661,7 @@ void TestDizionarioEdit::designTextUntilTheBackgroundIsCrossed()
 void TestDizionarioEdit::focusedFieldIsYellow()
 {
     QCOMPARE(QApplication::focusWidget(), m_editor->txtParola);
-    const QList<QLineEdit *> fields{m_editor->txtParola, m_editor->txtSettore, m_editor->txtCreatore,
+    const QList<QLineEdit *> fields{m_editor->txtParola, m_editor->txtSettore,     m_editor->txtCreatore,
                                     m_editor->txtAnno,   m_editor->txtDefinizione, m_editor->txtNote};
     for (QLineEdit *field : fields) {
         QCOMPARE(FillOf(field), field == m_editor->txtParola ? kYellow : kAliceBlue);
@@ -645,12 +682,18 @@ void TestDizionarioEdit::enterOrder_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("title") << "txtParola" << "txtSettore";
-    QTest::newRow("category") << "txtSettore" << "txtCreatore";
-    QTest::newRow("creator") << "txtCreatore" << "txtAnno";
-    QTest::newRow("date") << "txtAnno" << "txtSpiegazione";
-    QTest::newRow("purpose") << "txtDefinizione" << "txtNote";
-    QTest::newRow("notes back to the title") << "txtNote" << "txtParola";
+    QTest::newRow("title") << "txtParola"
+                           << "txtSettore";
+    QTest::newRow("category") << "txtSettore"
+                              << "txtCreatore";
+    QTest::newRow("creator") << "txtCreatore"
+                             << "txtAnno";
+    QTest::newRow("date") << "txtAnno"
+                          << "txtSpiegazione";
+    QTest::newRow("purpose") << "txtDefinizione"
+                             << "txtNote";
+    QTest::newRow("notes back to the title") << "txtNote"
+                                             << "txtParola";
 }
 
 void TestDizionarioEdit::enterOrder()
@@ -690,12 +733,18 @@ void TestDizionarioEdit::navigationShortcuts_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("labelBefore");
     QTest::addColumn<QString>("labelAfter");
-    QTest::newRow("Alt+Home, first") << "txtParola" << int(Qt::Key_Home) << "" << "1";
-    QTest::newRow("Alt+End, last") << "txtSpiegazione" << int(Qt::Key_End) << "" << "3";
-    QTest::newRow("Alt+Left, previous") << "txtNote" << int(Qt::Key_Left) << "3" << "2";
-    QTest::newRow("Alt+Left on card 1, nothing") << "txtNote" << int(Qt::Key_Left) << "1" << "1";
-    QTest::newRow("Alt+Right, next") << "txtAnno" << int(Qt::Key_Right) << "1" << "2";
-    QTest::newRow("Alt+Right from a new card") << "chkCompletato" << int(Qt::Key_Right) << "" << "1";
+    QTest::newRow("Alt+Home, first") << "txtParola" << int(Qt::Key_Home) << ""
+                                     << "1";
+    QTest::newRow("Alt+End, last") << "txtSpiegazione" << int(Qt::Key_End) << ""
+                                   << "3";
+    QTest::newRow("Alt+Left, previous") << "txtNote" << int(Qt::Key_Left) << "3"
+                                        << "2";
+    QTest::newRow("Alt+Left on card 1, nothing") << "txtNote" << int(Qt::Key_Left) << "1"
+                                                 << "1";
+    QTest::newRow("Alt+Right, next") << "txtAnno" << int(Qt::Key_Right) << "1"
+                                     << "2";
+    QTest::newRow("Alt+Right from a new card") << "chkCompletato" << int(Qt::Key_Right) << ""
+                                               << "1";
 }
 
 void TestDizionarioEdit::navigationShortcuts()
@@ -753,7 +802,8 @@ void TestDizionarioEdit::searchShortcutOpensTheSearch()
 {
     QStringList opened;
     SetDialogRunner([&opened](QDialog &dialog) {
-        opened << dialog.objectName() + QLatin1Char(':') + dialog.findChild<QLabel *>(QStringLiteral("lblMemory"))->text();
+        opened << dialog.objectName() + QLatin1Char(':') +
+                      dialog.findChild<QLabel *>(QStringLiteral("lblMemory"))->text();
     });
     m_editor->cmdTrova->click();
     m_editor->txtParola->setFocus();

@@ -49,7 +49,8 @@ void TestMemo::storedTextComesBack_data()
     QTest::addColumn<QString>("stored");
     QTest::newRow("empty") << "";
     QTest::newRow("lines with trailing blanks") << "Scrivi  \r\n  una poesia \r\n\r\n";
-    QTest::newRow("accented letters and symbols") << "\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u20AC \u201Cvirgolette\u201D \u2026\r\n";
+    QTest::newRow("accented letters and symbols")
+        << "\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9 \u20AC \u201Cvirgolette\u201D \u2026\r\n";
     QTest::newRow("no-break space and tab") << "a\u00A0b\tc\r\n";
     // Every character a Windows-1252 byte can decode to, CR and LF aside.
     QString all;
@@ -108,12 +109,18 @@ void TestMemo::pasteIsCut_data()
     QTest::addColumn<int>("select"); // characters selected back from the end
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("after");
-    QTest::newRow("fits whole") << "abc" << 0 << "de" << "abcde\r\n";
-    QTest::newRow("cut to the room") << "abcdef" << 0 << "123456" << "abcdef1234\r\n";
-    QTest::newRow("CR LF counts as one") << "abcdefg" << 0 << "1\r\n2\r\n3" << "abcdefg1\r\n2\r\n";
-    QTest::newRow("full: nothing comes in") << "abcdefghij" << 0 << "1" << "abcdefghij\r\n";
-    QTest::newRow("a selection makes room") << "abcdefghij" << 3 << "12345" << "abcdefg123\r\n";
-    QTest::newRow("no half surrogate pair") << "abcdefghi" << 0 << "\U0001F600" << "abcdefghi\r\n";
+    QTest::newRow("fits whole") << "abc" << 0 << "de"
+                                << "abcde\r\n";
+    QTest::newRow("cut to the room") << "abcdef" << 0 << "123456"
+                                     << "abcdef1234\r\n";
+    QTest::newRow("CR LF counts as one") << "abcdefg" << 0 << "1\r\n2\r\n3"
+                                         << "abcdefg1\r\n2\r\n";
+    QTest::newRow("full: nothing comes in") << "abcdefghij" << 0 << "1"
+                                            << "abcdefghij\r\n";
+    QTest::newRow("a selection makes room") << "abcdefghij" << 3 << "12345"
+                                            << "abcdefg123\r\n";
+    QTest::newRow("no half surrogate pair") << "abcdefghi" << 0 << "\U0001F600"
+                                            << "abcdefghi\r\n";
 }
 
 void TestMemo::pasteIsCut()
