@@ -12,26 +12,35 @@ namespace {
 constexpr qint64 kBlockCards = 182; // about 1 MiB
 constexpr qint64 kBlockBytes = kBlockCards * kCardSize;
 
-// Writes all of it or fails; a short write with no error is reported as a full disk.
-bool WriteWhole(int fd, const void *data, qint64 length, qint64 offset, int &error)
+// Writes all of it or fails; a short write with no error is reported as a full
+// disk. written counts what reached the file before a failure.
+bool WriteWhole(int fd, const void *data, qint64 length, qint64 offset, int &error, qint64 *written = nullptr)
 {
     const char *p = static_cast<const char *>(data);
+    qint64 done = 0;
     while (length > 0) {
         const ssize_t n = ::pwrite(fd, p, static_cast<size_t>(length), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             error = errno;
+            if (written)
+                *written = done;
             return false;
         }
         if (n == 0) {
             error = ENOSPC;
+            if (written)
+                *written = done;
             return false;
         }
         p += n;
         length -= n;
         offset += n;
+        done += n;
     }
+    if (written)
+        *written = done;
     return true;
 }
 
@@ -211,13 +220,25 @@ void TArchiveFile::WriteAt(int k, const TScheda &card)
 {
     RequireOpen();
     DropReadAhead();
+    const qint64 size = FileSize();
     // Writing past the card behind the last would leave a hole of garbage cards.
-    if (k < 1 || k > kMaxCards || k > Count() + 1)
+    if (k < 1 || k > kMaxCards || k > size / kCardSize + 1)
         RaiseInOutError(k > kMaxCards ? EOVERFLOW : EINVAL);
-    int error = 0;
     const qint64 offset = qint64(k - 1) * kCardSize;
-    if (!WriteWhole(m_fd, &card, kCardSize, offset, error))
+    // What the write replaces, to put back should it stop part-way (a full
+    // disk, a device error): a failed save must leave the stored card whole.
+    char before[kCardSize];
+    const qint64 kept = offset < size ? ReadSome(m_fd, before, std::min<qint64>(kCardSize, size - offset), offset) : 0;
+    int error = 0;
+    qint64 written = 0;
+    if (!WriteWhole(m_fd, &card, kCardSize, offset, error, &written)) {
+        int ignored = 0;
+        if (std::min(written, kept) > 0)
+            WriteWhole(m_fd, before, std::min(written, kept), offset, ignored);
+        if (offset + written > size && ::ftruncate(m_fd, size) != 0) {
+        }
         RaiseInOutError(error);
+    }
     m_position = k;
     m_size = std::max(m_size, offset + kCardSize);
 }

@@ -3,6 +3,9 @@
 #include "app/MessageDialogs.h"
 #include "app/WindowFlow.h"
 #include "app/core/Formatting.h"
+#include "app/core/OpenURL.h"
+#include "app/core/Settings.h"
+#include "editor/EditorHints.h"
 #include "storage/Text.h"
 #include "ui/AnteprimaLemma.h"
 #include "ui/AppWindows.h"
@@ -13,8 +16,13 @@
 #include "ui/StampaLemma.h"
 #include "ui/TrovaLemma.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QEnterEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QShortcut>
 
 namespace {
 
@@ -76,6 +84,43 @@ QLineEdit *FieldEdit(QWidget *parent, const char *name, QLabel *label, const QRe
     return edit;
 }
 
+// Calls action when the mouse enters or moves over the widget's own area; over
+// one of its children it stays silent, though the child's moves reach it too.
+class BareAreaFilter : public QObject {
+public:
+    BareAreaFilter(QWidget *widget, std::function<void()> action)
+        : QObject(widget), m_widget(widget), m_action(std::move(action))
+    {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        QPointF position;
+        if (event->type() == QEvent::MouseMove) {
+            position = static_cast<QMouseEvent *>(event)->position();
+        } else if (event->type() == QEvent::Enter) {
+            const auto *enter = dynamic_cast<QEnterEvent *>(event);
+            if (!enter) {
+                m_action();
+                return false;
+            }
+            position = enter->position();
+        } else {
+            return false;
+        }
+        if (!m_widget->childAt(position.toPoint()))
+            m_action();
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 QString ArchiveAccessFailureText()
@@ -98,8 +143,8 @@ TfrmDizionario::TfrmDizionario()
     BuildWorkingArea(pan);
 
     shpInfo = Shape(pan, "shpInfo", QRect(6, 640, 982, 44), kMediumBlue, Qt::yellow);
-    panInfo = MakeLabel(shpInfo, QStringLiteral("panInfo"), QStringLiteral("Pronto per archiviare una nuova scheda..."),
-                        MakeFont(QStringLiteral("Tahoma"), 15), Qt::white);
+    panInfo = MakeLabel(shpInfo, QStringLiteral("panInfo"), DesignHintText(), MakeFont(QStringLiteral("Tahoma"), 15),
+                        Qt::white);
     panInfo->setGeometry(14, 2, 956, 40);
     panInfo->setAccessibleName(QStringLiteral("Barra dei suggerimenti"));
     lblFile = new QLabel(shpInfo);
@@ -133,6 +178,42 @@ TfrmDizionario::TfrmDizionario()
     connect(btnGemini, &QToolButton::clicked, this, &TfrmDizionario::btnGeminiClick);
     connect(btnCopilot, &QToolButton::clicked, this, &TfrmDizionario::btnCopilotClick);
     connect(btnFocus, &QPushButton::clicked, this, &TfrmDizionario::btnFocusClick);
+
+    WireHintsAndShortcuts();
+    WireEnterOrder();
+}
+
+QWidget *TfrmDizionario::Control(const QString &name)
+{
+    return name == objectName() ? this : findChild<QWidget *>(name);
+}
+
+void TfrmDizionario::WireHintsAndShortcuts()
+{
+    for (const TEditorHint &entry : EditorHints()) {
+        QWidget *control = Control(entry.control);
+        const QString hint = entry.hint;
+        OnMouseMove(control, [this, hint] { panInfo->setText(hint); });
+        control->setToolTip(HintToolTip(entry));
+        control->setAccessibleDescription(hint);
+        if (entry.shortcut.isEmpty())
+            continue;
+        // The keys do exactly what a click on the button does.
+        auto *shortcut = new QShortcut(entry.shortcut, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        auto *button = qobject_cast<QAbstractButton *>(control);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
+    for (const QString &name : HintBackgroundPieces())
+        new BareAreaFilter(Control(name), [this] { panInfo->clear(); });
+}
+
+void TfrmDizionario::WireEnterOrder()
+{
+    for (const TEnterStep &step : EnterOrder()) {
+        QWidget *next = Control(step.to);
+        OnEnterKey(Control(step.from), [next] { next->setFocus(); });
+    }
 }
 
 void TfrmDizionario::BuildToolbar(QWidget *pan)
@@ -235,6 +316,7 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
                                 QRect(792, 28, 32, 32));
     chkCompletato = new QCheckBox(QStringLiteral("Completato"), shpSfondo04);
     chkCompletato->setObjectName(QStringLiteral("chkCompletato"));
+    chkCompletato->setAccessibleName(chkCompletato->text());
     chkCompletato->setGeometry(830, 28, 130, 32);
     chkCompletato->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
     chkCompletato->setCursor(Qt::PointingHandCursor);
@@ -336,10 +418,70 @@ void TfrmDizionario::cmdEsciClick()
 
 void TfrmDizionario::cmdNuovoClick()
 {
+    Silently([this] { PrepareNewCard(); });
+}
+
+TCardTexts TfrmDizionario::CardOnScreen() const
+{
+    TCardTexts texts;
+    texts.parola = txtParola->text();
+    texts.settore = txtSettore->text();
+    texts.creatore = txtCreatore->text();
+    texts.anno = txtAnno->text();
+    texts.spiegazione = txtSpiegazione->Text();
+    texts.definizione = txtDefinizione->text();
+    texts.note = txtNote->text();
+    texts.completato = chkCompletato->isChecked();
+    return texts;
+}
+
+QWidget *TfrmDizionario::FieldOf(RequiredField field) const
+{
+    switch (field) {
+    case RequiredField::Parola:
+        return txtParola;
+    case RequiredField::Settore:
+        return txtSettore;
+    case RequiredField::Spiegazione:
+        return txtSpiegazione;
+    case RequiredField::Definizione:
+        return txtDefinizione;
+    case RequiredField::None:
+        break;
+    }
+    return nullptr;
 }
 
 void TfrmDizionario::cmdSalvaClick()
 {
+    // The focus goes to btnFocus, off the field being edited. A hidden button
+    // cannot hold the focus here, so the field simply gives it up: it loses its
+    // yellow and nothing is trimmed (only a click on btnFocus trims).
+    btnFocus->setFocus();
+    if (QWidget *focused = focusWidget(); focused && focused != btnFocus)
+        focused->clearFocus();
+
+    const TCardTexts texts = CardOnScreen();
+    const RequiredField missing = FirstMissingField(texts);
+    if (missing != RequiredField::None) {
+        ShowWarning(MissingFieldWarning(missing));
+        FieldOf(missing)->setFocus();
+        return;
+    }
+    try {
+        m_file.OpenOrCreate(TrimLow(lblFile->text()));
+        const SaveTarget target = SaveTargetFromLabel(lblPosizione->text());
+        FillCardFromTexts(texts, m_buffer);
+        if (target.append)
+            m_file.Append(m_buffer);
+        else
+            m_file.WriteAt(target.card, m_buffer);
+        lblPosizione->setText(QString::number(m_file.Position()));
+        m_file.Close();
+        ShowInformation(SavedMessage(target.append));
+    } catch (const std::exception &) {
+        ShowPlainMessage(ArchiveAccessFailureText());
+    }
 }
 
 void TfrmDizionario::cmdTrovaClick()
@@ -374,20 +516,36 @@ void TfrmDizionario::cmdGuidaClick()
 
 void TfrmDizionario::btnCopiaClick()
 {
+    const QString prompt = txtSpiegazione->Text();
+    if (IsBlankLow(prompt)) {
+        ShowWarning(QStringLiteral("Attenzione: il campo di testo non contiene nessun prompt da copiare in memoria."));
+        txtSpiegazione->setFocus();
+        return;
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->setText(prompt);
+    ShowInformation(QStringLiteral("Il prompt corrente \u00E8 stato copiato in memoria.\n\r\n\rE' ora possibile "
+                                   "incollarlo nel campo di input di qualsiasi chatbot di intelligenza artificiale."));
 }
 
 void TfrmDizionario::btnChatGPTClick()
 {
+    TMisc::Open(QString::fromLatin1(Settings::ChatGPTStartPage));
 }
 
 void TfrmDizionario::btnGeminiClick()
 {
+    TMisc::Open(QString::fromLatin1(Settings::GeminiStartPage));
 }
 
 void TfrmDizionario::btnCopilotClick()
 {
+    TMisc::Open(QString::fromLatin1(Settings::CopilotStartPage));
 }
 
 void TfrmDizionario::btnFocusClick()
 {
+    txtParola->setText(TrimLow(txtParola->text()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CardSave.h"
 #include "editor/EditorOps.h"
 #include "storage/ArchiveFile.h"
 #include "ui/Memo.h"
@@ -82,7 +83,13 @@ private slots:
 private:
     void BuildToolbar(QWidget *pan);
     void BuildWorkingArea(QWidget *pan);
+    void WireHintsAndShortcuts();
+    void WireEnterOrder();
     void Navigate(NavCommand command);
+    // The control a piece of the editor is named after ("frmDizionario" for the window).
+    QWidget *Control(const QString &name);
+    TCardTexts CardOnScreen() const;
+    QWidget *FieldOf(RequiredField field) const;
 
     TArchiveFile m_file;
     TScheda m_buffer{};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QString>
+
+// What the editor's controls hold for one card, untrimmed.
+struct TCardTexts {
+    QString parola;
+    QString settore;
+    QString creatore;
+    QString anno;
+    QString spiegazione; // the memo's stored form, CR LF behind every line
+    QString definizione;
+    QString note;
+    bool completato = false;
+};
+
+// The required fields, in the order a save tests them.
+enum class RequiredField { None, Parola, Settore, Spiegazione, Definizione };
+
+// The first required field whose text is empty once trimmed, or None.
+RequiredField FirstMissingField(const TCardTexts &texts);
+// The warning a save shows for a missing field ("" for None).
+QString MissingFieldWarning(RequiredField field);
+
+// Fills the record buffer with the texts, untrimmed, and the completed mark.
+// The buffer is cleared first, so nothing of the card the buffer held before
+// (a prompt text since shortened, another card's notes) is left behind the
+// terminators in the file.
+void FillCardFromTexts(const TCardTexts &texts, TScheda &buffer);
+
+// Where a save puts the card: behind the last card when the position label is
+// empty once trimmed, otherwise over the card the label names.
+struct SaveTarget {
+    bool append = true;
+    int card = 0; // with append == false
+};
+// Throws std::invalid_argument when the label is neither empty nor a number.
+SaveTarget SaveTargetFromLabel(const QString &positionLabel);
+
+// The information a successful save shows.
+QString SavedMessage(bool appended);

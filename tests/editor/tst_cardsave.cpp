@@ -1,0 +1,145 @@
+#include "editor/CardSave.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+Q_DECLARE_METATYPE(RequiredField)
+
+class TestCardSave : public QObject {
+    Q_OBJECT
+private slots:
+    void firstMissingField_data();
+    void firstMissingField();
+    void fillStoresTextsUntrimmed();
+    void fillClearsWhatTheBufferHeld();
+    void saveTarget_data();
+    void saveTarget();
+    void saveTargetRejectsBadLabels_data();
+    void saveTargetRejectsBadLabels();
+};
+
+namespace {
+TCardTexts Complete()
+{
+    TCardTexts t;
+    t.parola = QStringLiteral("Titolo");
+    t.settore = QStringLiteral("Categoria");
+    t.spiegazione = QStringLiteral("Testo\r\n");
+    t.definizione = QStringLiteral("Scopo");
+    return t;
+}
+} // namespace
+
+void TestCardSave::firstMissingField_data()
+{
+    QTest::addColumn<QString>("parola");
+    QTest::addColumn<QString>("settore");
+    QTest::addColumn<QString>("spiegazione");
+    QTest::addColumn<QString>("definizione");
+    QTest::addColumn<RequiredField>("missing");
+    const QString ok = QStringLiteral("x");
+    const QString blank = QStringLiteral(" \t\r\n\x01");
+    QTest::newRow("all there") << ok << ok << ok << ok << RequiredField::None;
+    QTest::newRow("all empty: the title first") << ""
+                                                << ""
+                                                << ""
+                                                << "" << RequiredField::Parola;
+    QTest::newRow("title of blanks, tabs and breaks") << blank << ok << ok << ok << RequiredField::Parola;
+    QTest::newRow("category next") << ok << ""
+                                   << ""
+                                   << "" << RequiredField::Settore;
+    QTest::newRow("prompt before purpose") << ok << ok << ""
+                                           << "" << RequiredField::Spiegazione;
+    QTest::newRow("prompt of empty lines") << ok << ok << "\r\n\r\n  \r\n" << ok << RequiredField::Spiegazione;
+    QTest::newRow("purpose last") << ok << ok << ok << "   " << RequiredField::Definizione;
+    QTest::newRow("leading blanks are no gap") << "  x" << ok << ok << ok << RequiredField::None;
+    // A no-break space is above code 32: it counts as text.
+    QTest::newRow("no-break space is text") << QStringLiteral("\u00A0") << ok << ok << ok << RequiredField::None;
+}
+
+void TestCardSave::firstMissingField()
+{
+    QFETCH(QString, parola);
+    QFETCH(QString, settore);
+    QFETCH(QString, spiegazione);
+    QFETCH(QString, definizione);
+    QFETCH(RequiredField, missing);
+    TCardTexts t;
+    t.parola = parola;
+    t.settore = settore;
+    t.spiegazione = spiegazione;
+    t.definizione = definizione;
+    QCOMPARE(FirstMissingField(t), missing);
+}
+
+void TestCardSave::fillStoresTextsUntrimmed()
+{
+    TCardTexts t = Complete();
+    t.parola = QStringLiteral("  Ricetta \u00E8 ");
+    t.creatore = QString();
+    t.anno = QStringLiteral("non so");
+    t.note = QString(300, QLatin1Char('n'));
+    t.completato = true;
+    TScheda card;
+    FillCardFromTexts(t, card);
+    QCOMPARE(QByteArray(card.Parola, 13), QByteArray("  Ricetta \xE8 \0", 13));
+    QCOMPARE(card.Creatore[0], '\0');
+    QCOMPARE(DecodeField(card.Anno), QStringLiteral("non so"));
+    QCOMPARE(DecodeField(card.Spiegazione), QStringLiteral("Testo\r\n"));
+    QCOMPARE(DecodeField(card.Note), QString(250, QLatin1Char('n')));
+    QCOMPARE(QByteArray(card.Completato, 3), QByteArray("S\xEC\0", 3));
+    t.completato = false;
+    FillCardFromTexts(t, card);
+    QCOMPARE(QByteArray(card.Completato, 3), QByteArray("No\0", 3));
+}
+
+void TestCardSave::fillClearsWhatTheBufferHeld()
+{
+    TScheda card;
+    std::memset(&card, 'Z', sizeof card);
+    FillCardFromTexts(Complete(), card);
+    const QByteArray bytes(reinterpret_cast<const char *>(&card), sizeof card);
+    QCOMPARE(bytes.count('Z'), 0);
+    QCOMPARE(bytes.mid(234 + 7), QByteArray(5001 - 7, '\0') + QByteArray("Scopo", 5) + QByteArray(251 - 5, '\0') +
+                                     QByteArray(251, '\0') + QByteArray("No\0", 3));
+}
+
+void TestCardSave::saveTarget_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<int>("card");
+    QTest::newRow("empty label: a new card") << "" << true << 0;
+    QTest::newRow("blank label: a new card") << " \t" << true << 0;
+    QTest::newRow("a position") << "4" << false << 4;
+    QTest::newRow("a position among blanks") << " 12 " << false << 12;
+}
+
+void TestCardSave::saveTarget()
+{
+    QFETCH(QString, label);
+    QFETCH(bool, append);
+    QFETCH(int, card);
+    const SaveTarget target = SaveTargetFromLabel(label);
+    QCOMPARE(target.append, append);
+    if (!append)
+        QCOMPARE(target.card, card);
+}
+
+void TestCardSave::saveTargetRejectsBadLabels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("letters") << "x";
+    QTest::newRow("number and letters") << "3a";
+    QTest::newRow("decimal") << "2,5";
+}
+
+void TestCardSave::saveTargetRejectsBadLabels()
+{
+    QFETCH(QString, label);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SaveTargetFromLabel(label));
+}
+
+QTEST_GUILESS_MAIN(TestCardSave)
+#include "tst_cardsave.moc"
