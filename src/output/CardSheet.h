@@ -8,8 +8,8 @@
 
 // The editor's texts the card sheet is made from, as the controls hold them.
 struct TCardSheetSources {
-    QString nome;        // archive name label
-    QString posizione;   // position label
+    QString nome;      // archive name label
+    QString posizione; // position label
     QString parola;
     QString settore;
     QString creatore;

@@ -11,9 +11,10 @@
 
 // The templates live in the static core library; nothing else references
 // their resource object, so the linker would drop it without this.
-static void InitReportResources()
+static bool InitReportResources()
 {
     Q_INIT_RESOURCE(reports);
+    return true;
 }
 
 namespace {
@@ -245,7 +246,8 @@ TReport TReport::FromJson(const QByteArray &json)
 
 TReport TReport::FromResource(const QString &path)
 {
-    InitReportResources();
+    static const bool registered = InitReportResources();
+    (void)registered;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         Malformed(QStringLiteral("%1 non trovato").arg(path));

@@ -20,8 +20,14 @@
 
 // Report units per millimetre (96 per inch).
 constexpr double kUnitsPerMm = 96.0 / 25.4;
-inline double MmToUnits(double mm) { return mm * kUnitsPerMm; }
-inline double UnitsToMm(double units) { return units / kUnitsPerMm; }
+inline double MmToUnits(double mm)
+{
+    return mm * kUnitsPerMm;
+}
+inline double UnitsToMm(double units)
+{
+    return units / kUnitsPerMm;
+}
 
 enum class TReportObjectKind { Band, Text, Shape, Line };
 enum class TBandKind { None, ReportTitle, MasterData, DataFooter };
@@ -82,7 +88,7 @@ struct TReportObject {
 struct TReportPage {
     QString name;
     bool isDataPage = false;
-    int paperSize = 9; // 9: A4
+    int paperSize = 9;                          // 9: A4
     double paperWidth = 210, paperHeight = 297; // millimetres, as oriented
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins; // millimetres
@@ -155,6 +161,8 @@ public:
     TReportPage &Page(int index);
 
     // Lays out the report as it is now filled, on pages of positioned items.
-    // "[DATE]" in boxes that take expressions becomes today in the short date format.
+    // "[DATE]" in boxes that take expressions becomes today in the short date
+    // format. Text is measured with the machine's fonts, so a QGuiApplication
+    // must exist.
     TPreparedReport Prepare(const QDate &today = QDate::currentDate()) const;
 };

@@ -130,8 +130,7 @@ class TPageFlow {
 public:
     TPageFlow(const TReportPage &page, const QDate &today, QList<TPreparedPage> &out)
         : m_page(page), m_today(today), m_out(out), m_pageObjects(LayObjects(page, QString(), today)),
-          m_origin(MmToUnits(page.margins.left()), MmToUnits(page.margins.top())),
-          m_available(page.PrintableHeight())
+          m_origin(MmToUnits(page.margins.left()), MmToUnits(page.margins.top())), m_available(page.PrintableHeight())
     {
         NewPage();
     }
@@ -219,8 +218,8 @@ private:
         for (const TLaidObject &laid : objects) {
             const QRectF r = laid.rect;
             const bool flat = r.height() <= kEpsilon;
-            const bool inside = r.top() < to - kEpsilon &&
-                                (r.bottom() > from + kEpsilon || (flat && r.top() >= from - kEpsilon));
+            const bool inside =
+                r.top() < to - kEpsilon && (r.bottom() > from + kEpsilon || (flat && r.top() >= from - kEpsilon));
             if (!inside)
                 continue;
             TPreparedItem item;

@@ -27,8 +27,8 @@ void DrawShape(QPainter &painter, const TPreparedItem &item, const TUnits &units
     if (item.object.fill.isValid())
         painter.fillRect(rect, item.object.fill);
     if (item.object.frame.isValid() && item.object.frameWidth > 0) {
-        painter.setPen(QPen(item.object.frame, units(item.object.frameWidth), Qt::SolidLine, Qt::SquareCap,
-                            Qt::MiterJoin));
+        painter.setPen(
+            QPen(item.object.frame, units(item.object.frameWidth), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
     }
@@ -65,12 +65,11 @@ void DrawText(QPainter &painter, const TPreparedItem &item, const TUnits &units)
 
 QPageLayout PageLayoutOf(const TPreparedPage &page)
 {
-    const QPageSize size = page.paperSize == 9
-                               ? QPageSize(QPageSize::A4)
-                               : QPageSize(page.orientation == QPageLayout::Portrait
-                                               ? QSizeF(page.paperWidth, page.paperHeight)
-                                               : QSizeF(page.paperHeight, page.paperWidth),
-                                           QPageSize::Millimeter);
+    const QPageSize size = page.paperSize == 9 ? QPageSize(QPageSize::A4)
+                                               : QPageSize(page.orientation == QPageLayout::Portrait
+                                                               ? QSizeF(page.paperWidth, page.paperHeight)
+                                                               : QSizeF(page.paperHeight, page.paperWidth),
+                                                           QPageSize::Millimeter);
     return QPageLayout(size, page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 

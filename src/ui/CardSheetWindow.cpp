@@ -22,8 +22,8 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, cons
 
 QLabel *Sentence(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
-    QLabel *label = MakeLabel(parent, name, text, MakeFont(QStringLiteral("Verdana"), 11), Qt::black,
-                              Qt::AlignLeft | Qt::AlignTop);
+    QLabel *label =
+        MakeLabel(parent, name, text, MakeFont(QStringLiteral("Verdana"), 11), Qt::black, Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     label->setGeometry(geometry);
     return label;
@@ -47,8 +47,7 @@ TCardSheetSources CardSheetSourcesOf(const TfrmDizionario &editor)
 }
 
 TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
-    : TDialogWindow(owner, look.objectName, look.caption, QSize(362, 287), QColor(0x46, 0x82, 0xB4), Qt::white,
-                    true),
+    : TDialogWindow(owner, look.objectName, look.caption, QSize(362, 287), QColor(0x46, 0x82, 0xB4), Qt::white, true),
       repScheda(CardSheetTemplate())
 {
     SetProcessFormatting();
@@ -75,8 +74,8 @@ TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
                              QRect(4, 38, 64, 64), QStringLiteral("Una persona che legge"));
     icoStampante = MakePicture(picture, look.pictureName + QStringLiteral("Stampante"), look.printerIcon,
                                QRect(4, 110, 64, 64), look.printerDescription);
-    lblRigo01 = Sentence(picture, look.pictureName + QStringLiteral("Rigo01"), look.sentence1,
-                         QRect(80, 38, width - 84, 58));
+    lblRigo01 =
+        Sentence(picture, look.pictureName + QStringLiteral("Rigo01"), look.sentence1, QRect(80, 38, width - 84, 58));
     lblRigo02 = Sentence(picture, look.pictureName + QStringLiteral("Rigo02"), look.sentence2,
                          QRect(80, 100, width - 84, look.pictureGeometry.height() - 100));
 

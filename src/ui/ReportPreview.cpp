@@ -23,8 +23,9 @@ TReportPreview::TReportPreview(QWidget *owner, const TPreparedReport &report)
     setWindowTitle(QStringLiteral(" Anteprima di stampa - %1").arg(report.name));
     setAccessibleName(windowTitle().trimmed());
     setModal(true);
-    setWindowState(Qt::WindowMaximized);
+    // The size it returns to from full screen or when un-maximized.
     resize(1016, 713);
+    setWindowState(Qt::WindowMaximized);
 
     m_printer.setFullPage(true);
     m_printer.setDocName(report.name);

@@ -15,6 +15,7 @@ class TReportPreview : public QDialog {
     Q_OBJECT
 public:
     TReportPreview(QWidget *owner, const TPreparedReport &report);
+    const TPreparedReport &Report() const { return m_report; }
 
     QToolBar *tlbComandi;
     QAction *actStampa, *actSchermoIntero, *actChiudi;

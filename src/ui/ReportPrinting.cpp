@@ -28,7 +28,7 @@ bool RunSystemPrintDialog(QPrinter &printer, QWidget *owner, int pageCount)
     QPrintDialog dialog(&printer, owner);
     dialog.setWindowTitle(QStringLiteral(" Stampa"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                      QAbstractPrintDialog::PrintShowPageSize);
+                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, pageCount);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -58,9 +58,15 @@ QList<int> PagesToPrint(const QPrinter &printer, int pageCount)
     }
     QList<int> pages;
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    for (int copy = 0; copy < copies; ++copy)
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            for (int page = first; page <= last; ++page)
+                pages.append(page - 1);
+    } else {
         for (int page = first; page <= last; ++page)
-            pages.append(page - 1);
+            for (int copy = 0; copy < copies; ++copy)
+                pages.append(page - 1);
+    }
     return pages;
 }
 
@@ -102,8 +108,8 @@ void PrintReport(QWidget *owner, const TPreparedReport &report)
     printer.setFullPage(true);
     printer.setPageLayout(PageLayoutOf(report.pages.first()));
     const int pageCount = int(report.pages.size());
-    const bool confirmed = PrintRunner() ? PrintRunner()(printer, owner, pageCount)
-                                          : RunSystemPrintDialog(printer, owner, pageCount);
+    const bool confirmed =
+        PrintRunner() ? PrintRunner()(printer, owner, pageCount) : RunSystemPrintDialog(printer, owner, pageCount);
     if (!confirmed)
         return;
     // The dialog may have been given another paper; positions stay measured

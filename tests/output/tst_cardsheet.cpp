@@ -1,4 +1,4 @@
-#include "ReportTestSupport.h"
+#include "ReportFixtures.h"
 #include "app/core/Formatting.h"
 #include "output/CardSheet.h"
 #include "storage/Text.h"
@@ -13,9 +13,15 @@ constexpr double kDpi = 200;
 
 TCardSheetSources SampleSources()
 {
-    return {QStringLiteral("Ricette"),     QStringLiteral("3"),      QStringLiteral("Titolo"),
-            QStringLiteral("Categoria"),   QStringLiteral("Autore"), QStringLiteral("01/02/2025"),
-            QStringLiteral("Riga 1\r\n\r\nRiga 3\r\n"), QStringLiteral("Scopo"), QStringLiteral("Note")};
+    return {QStringLiteral("Ricette"),
+            QStringLiteral("3"),
+            QStringLiteral("Titolo"),
+            QStringLiteral("Categoria"),
+            QStringLiteral("Autore"),
+            QStringLiteral("01/02/2025"),
+            QStringLiteral("Riga 1\r\n\r\nRiga 3\r\n"),
+            QStringLiteral("Scopo"),
+            QStringLiteral("Note")};
 }
 
 TPreparedPage PreparedSheet(const TCardSheetSources &sources)
@@ -30,8 +36,7 @@ TPreparedPage PreparedSheet(const TCardSheetSources &sources)
 
 QRectF InMm(const QRectF &units)
 {
-    return QRectF(UnitsToMm(units.left()), UnitsToMm(units.top()), UnitsToMm(units.width()),
-                  UnitsToMm(units.height()));
+    return QRectF(UnitsToMm(units.left()), UnitsToMm(units.top()), UnitsToMm(units.width()), UnitsToMm(units.height()));
 }
 
 bool Near(double a, double b, double tolerance = 0.001)
@@ -71,24 +76,66 @@ void TestCardSheet::fillsTheNineBoxes_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name trimmed") << "nome" << " \tRicette di casa\r\n" << "lblNome" << "Ricette di casa";
-    QTest::newRow("position empty") << "posizione" << "" << "txtPagina" << "p. ";
-    QTest::newRow("position blank") << "posizione" << "   " << "txtPagina" << "p. ";
-    QTest::newRow("position 12") << "posizione" << "12" << "txtPagina" << "p. 12";
-    QTest::newRow("position padded") << "posizione" << " 12 " << "txtPagina" << "p. 12";
-    QTest::newRow("title") << "parola" << "\t Titolo  lungo \r\n" << "txtParola" << "Titolo  lungo";
-    QTest::newRow("title keeps no-break spaces") << "parola" << "\u00A0Titolo\u00A0" << "txtParola"
+    QTest::newRow("name trimmed") << "nome"
+                                  << " \tRicette di casa\r\n"
+                                  << "lblNome"
+                                  << "Ricette di casa";
+    QTest::newRow("position empty") << "posizione"
+                                    << ""
+                                    << "txtPagina"
+                                    << "p. ";
+    QTest::newRow("position blank") << "posizione"
+                                    << "   "
+                                    << "txtPagina"
+                                    << "p. ";
+    QTest::newRow("position 12") << "posizione"
+                                 << "12"
+                                 << "txtPagina"
+                                 << "p. 12";
+    QTest::newRow("position padded") << "posizione"
+                                     << " 12 "
+                                     << "txtPagina"
+                                     << "p. 12";
+    QTest::newRow("title") << "parola"
+                           << "\t Titolo  lungo \r\n"
+                           << "txtParola"
+                           << "Titolo  lungo";
+    QTest::newRow("title keeps no-break spaces") << "parola"
+                                                 << "\u00A0Titolo\u00A0"
+                                                 << "txtParola"
                                                  << "\u00A0Titolo\u00A0";
-    QTest::newRow("category") << "settore" << "  Cucina " << "txtSettore" << "Cucina";
-    QTest::newRow("creator") << "creatore" << "Mario Rossi\t" << "txtCreatore" << "Mario Rossi";
-    QTest::newRow("date") << "anno" << " 05/03/2025 " << "txtAnno" << "05/03/2025";
-    QTest::newRow("purpose") << "definizione" << "\x01Scopo\x1F" << "txtDefinizione" << "Scopo";
-    QTest::newRow("notes") << "note" << "  " << "txtNote" << "";
-    QTest::newRow("prompt: leading blank lines, trailing breaks")
-        << "spiegazione" << "\r\n \r\n\tRiga 1\r\nRiga 2\r\n\r\n\r\n" << "txtSpiegazione" << "Riga 1\r\nRiga 2";
-    QTest::newRow("prompt: inner blank lines kept")
-        << "spiegazione" << "Uno\r\n\r\n\r\n  Due rientrato\r\n" << "txtSpiegazione" << "Uno\r\n\r\n\r\n  Due rientrato";
-    QTest::newRow("prompt: empty memo") << "spiegazione" << "" << "txtSpiegazione" << "";
+    QTest::newRow("category") << "settore"
+                              << "  Cucina "
+                              << "txtSettore"
+                              << "Cucina";
+    QTest::newRow("creator") << "creatore"
+                             << "Mario Rossi\t"
+                             << "txtCreatore"
+                             << "Mario Rossi";
+    QTest::newRow("date") << "anno"
+                          << " 05/03/2025 "
+                          << "txtAnno"
+                          << "05/03/2025";
+    QTest::newRow("purpose") << "definizione"
+                             << "\x01Scopo\x1F"
+                             << "txtDefinizione"
+                             << "Scopo";
+    QTest::newRow("notes") << "note"
+                           << "  "
+                           << "txtNote"
+                           << "";
+    QTest::newRow("prompt: leading blank lines, trailing breaks") << "spiegazione"
+                                                                  << "\r\n \r\n\tRiga 1\r\nRiga 2\r\n\r\n\r\n"
+                                                                  << "txtSpiegazione"
+                                                                  << "Riga 1\r\nRiga 2";
+    QTest::newRow("prompt: inner blank lines kept") << "spiegazione"
+                                                    << "Uno\r\n\r\n\r\n  Due rientrato\r\n"
+                                                    << "txtSpiegazione"
+                                                    << "Uno\r\n\r\n\r\n  Due rientrato";
+    QTest::newRow("prompt: empty memo") << "spiegazione"
+                                        << ""
+                                        << "txtSpiegazione"
+                                        << "";
 }
 
 void TestCardSheet::fillsTheNineBoxes()
@@ -98,10 +145,9 @@ void TestCardSheet::fillsTheNineBoxes()
     QFETCH(QString, box);
     QFETCH(QString, expected);
     TCardSheetSources sources;
-    QString *fields[] = {&sources.nome,        &sources.posizione,   &sources.parola,
-                         &sources.settore,     &sources.creatore,    &sources.anno,
-                         &sources.spiegazione, &sources.definizione, &sources.note};
-    const QStringList names = {"nome", "posizione", "parola", "settore", "creatore",
+    QString *fields[] = {&sources.nome, &sources.posizione,   &sources.parola,      &sources.settore, &sources.creatore,
+                         &sources.anno, &sources.spiegazione, &sources.definizione, &sources.note};
+    const QStringList names = {"nome", "posizione",   "parola",      "settore", "creatore",
                                "anno", "spiegazione", "definizione", "note"};
     for (QString *text : fields)
         *text = QStringLiteral(" altro ");
@@ -110,8 +156,8 @@ void TestCardSheet::fillsTheNineBoxes()
     QCOMPARE(CardSheetText(texts, box), expected);
     for (const auto &text : texts)
         if (text.first != box)
-            QCOMPARE(text.second, text.first == QLatin1String("txtPagina") ? QStringLiteral("p. altro")
-                                                                          : QStringLiteral("altro"));
+            QCOMPARE(text.second,
+                     text.first == QLatin1String("txtPagina") ? QStringLiteral("p. altro") : QStringLiteral("altro"));
 }
 
 void TestCardSheet::fillsInTheBoxOrder()
@@ -135,21 +181,36 @@ void TestCardSheet::templateHoldsTheThirtyObjects_data()
         double l, t, w, h;
     };
     const Row rows[] = {
-        {"Shape2", "shape", 11.0, 39.8, 188.0, 218.0},    {"Line1", "line", 10.0, 15.0, 0, 274.0},
-        {"Line2", "line", 10.0, 289.2, 190.0, 0},         {"Line3", "line", 10.0, 14.8, 190.0, 0},
-        {"Line4", "line", 200.0, 15.0, 0, 274.0},         {"lblNome", "text", 10.0, 10.4, 169.0, 3.4},
-        {"Shape6", "shape", 11.0, 16.0, 188.0, 6.0},      {"titCommittente", "text", 12.0, 17.2, 15.4, 4.0},
-        {"txtParola", "text", 28.0, 17.2, 170.0, 4.0},    {"Shape7", "shape", 11.0, 281.8, 188.0, 6.0},
-        {"Shape13", "shape", 11.0, 275.0, 188.0, 5.8},    {"Memo5", "text", 12.0, 276.0, 186.0, 4.0},
-        {"txtSpiegazione", "text", 13.0, 42.0, 184.0, 213.8}, {"txtNote", "text", 12.0, 283.0, 186.0, 3.8},
-        {"Shape15", "shape", 163.0, 23.6, 36.0, 6.0},     {"Memo1", "text", 164.2, 24.8, 10.4, 4.0},
-        {"Shape1", "shape", 11.0, 260.0, 188.0, 6.0},     {"Memo7", "text", 12.0, 261.2, 186.4, 3.8},
-        {"Shape3", "shape", 11.0, 23.6, 76.0, 6.0},       {"titImpresa", "text", 12.0, 24.8, 21.0, 4.0},
-        {"txtSettore", "text", 34.0, 24.8, 52.0, 4.0},    {"Shape4", "shape", 89.0, 23.6, 72.0, 6.0},
-        {"Memo6", "text", 90.2, 24.8, 19.4, 4.0},         {"txtCreatore", "text", 111.0, 24.8, 49.0, 4.0},
-        {"txtPagina", "text", 180.0, 10.4, 20.0, 3.4},    {"Shape5", "shape", 11.0, 32.0, 188.0, 6.0},
-        {"Memo2", "text", 12.0, 33.0, 63.0, 4.0},         {"txtAnno", "text", 176.0, 24.8, 22.0, 3.8},
-        {"Shape8", "shape", 11.0, 267.0, 188.0, 6.0},     {"txtDefinizione", "text", 12.0, 268.2, 186.0, 3.8},
+        {"Shape2", "shape", 11.0, 39.8, 188.0, 218.0},
+        {"Line1", "line", 10.0, 15.0, 0, 274.0},
+        {"Line2", "line", 10.0, 289.2, 190.0, 0},
+        {"Line3", "line", 10.0, 14.8, 190.0, 0},
+        {"Line4", "line", 200.0, 15.0, 0, 274.0},
+        {"lblNome", "text", 10.0, 10.4, 169.0, 3.4},
+        {"Shape6", "shape", 11.0, 16.0, 188.0, 6.0},
+        {"titCommittente", "text", 12.0, 17.2, 15.4, 4.0},
+        {"txtParola", "text", 28.0, 17.2, 170.0, 4.0},
+        {"Shape7", "shape", 11.0, 281.8, 188.0, 6.0},
+        {"Shape13", "shape", 11.0, 275.0, 188.0, 5.8},
+        {"Memo5", "text", 12.0, 276.0, 186.0, 4.0},
+        {"txtSpiegazione", "text", 13.0, 42.0, 184.0, 213.8},
+        {"txtNote", "text", 12.0, 283.0, 186.0, 3.8},
+        {"Shape15", "shape", 163.0, 23.6, 36.0, 6.0},
+        {"Memo1", "text", 164.2, 24.8, 10.4, 4.0},
+        {"Shape1", "shape", 11.0, 260.0, 188.0, 6.0},
+        {"Memo7", "text", 12.0, 261.2, 186.4, 3.8},
+        {"Shape3", "shape", 11.0, 23.6, 76.0, 6.0},
+        {"titImpresa", "text", 12.0, 24.8, 21.0, 4.0},
+        {"txtSettore", "text", 34.0, 24.8, 52.0, 4.0},
+        {"Shape4", "shape", 89.0, 23.6, 72.0, 6.0},
+        {"Memo6", "text", 90.2, 24.8, 19.4, 4.0},
+        {"txtCreatore", "text", 111.0, 24.8, 49.0, 4.0},
+        {"txtPagina", "text", 180.0, 10.4, 20.0, 3.4},
+        {"Shape5", "shape", 11.0, 32.0, 188.0, 6.0},
+        {"Memo2", "text", 12.0, 33.0, 63.0, 4.0},
+        {"txtAnno", "text", 176.0, 24.8, 22.0, 3.8},
+        {"Shape8", "shape", 11.0, 267.0, 188.0, 6.0},
+        {"txtDefinizione", "text", 12.0, 268.2, 186.0, 3.8},
     };
     int index = 0;
     for (const Row &row : rows) {
@@ -186,8 +247,11 @@ void TestCardSheet::templateHoldsTheThirtyObjects()
     const QRectF actual = InMm(object.Rect());
     QVERIFY2(Near(actual.left(), mm.left()) && Near(actual.top(), mm.top()) && Near(actual.width(), mm.width()) &&
                  Near(actual.height(), mm.height()),
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(actual.left()).arg(actual.top()).arg(actual.width()).arg(
-                 actual.height())));
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(actual.left())
+                            .arg(actual.top())
+                            .arg(actual.width())
+                            .arg(actual.height())));
     if (object.kind == TReportObjectKind::Shape) {
         QCOMPARE(object.frame, object.fill);
         QCOMPARE(object.frameWidth, 1.0);
@@ -220,8 +284,7 @@ void TestCardSheet::templateTextLooks_data()
     const QColor black(Qt::black), white(Qt::white), yellow(0xFF, 0xFF, 0xE0), none;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
     QTest::newRow("lblNome") << "lblNome" << 7.0 << false << black << none << left << false << "NOME DIZIONARIO";
-    QTest::newRow("titCommittente") << "titCommittente" << 8.0 << true << yellow << none << left << false
-                                    << "TITOLO:";
+    QTest::newRow("titCommittente") << "titCommittente" << 8.0 << true << yellow << none << left << false << "TITOLO:";
     QTest::newRow("txtParola") << "txtParola" << 8.0 << true << white << none << left << false << "Titolo prompt";
     QTest::newRow("Memo5") << "Memo5" << 8.0 << true << white << none << left << false << "NOTE:";
     QTest::newRow("txtSpiegazione") << "txtSpiegazione" << 8.0 << false << black << kBeige
@@ -233,12 +296,11 @@ void TestCardSheet::templateTextLooks_data()
     QTest::newRow("txtSettore") << "txtSettore" << 8.0 << true << white << none << left << false << "Categoria";
     QTest::newRow("Memo6") << "Memo6" << 8.0 << true << yellow << none << left << false << "CREATORE:";
     QTest::newRow("txtCreatore") << "txtCreatore" << 8.0 << true << white << none << left << false << "Creatore";
-    QTest::newRow("txtPagina") << "txtPagina" << 7.0 << false << black << none
-                               << int(Qt::AlignRight | Qt::AlignVCenter) << false << "p. 00000";
+    QTest::newRow("txtPagina") << "txtPagina" << 7.0 << false << black << none << int(Qt::AlignRight | Qt::AlignVCenter)
+                               << false << "p. 00000";
     QTest::newRow("Memo2") << "Memo2" << 9.0 << true << yellow << none << left << false << "TESTO PROMPT:";
     QTest::newRow("txtAnno") << "txtAnno" << 8.0 << true << white << none << left << false << "GG/MM/AAAA";
-    QTest::newRow("txtDefinizione") << "txtDefinizione" << 8.0 << false << black << none << left << false
-                                    << "Scopo";
+    QTest::newRow("txtDefinizione") << "txtDefinizione" << 8.0 << false << black << none << left << false << "Scopo";
 }
 
 void TestCardSheet::templateTextLooks()
@@ -351,7 +413,8 @@ void TestCardSheet::longPromptIsCutWithoutASecondPage()
 void TestCardSheet::longParagraphWrapsInsideTheBox()
 {
     TCardSheetSources sources = SampleSources();
-    const QString paragraph = QStringLiteral("Agisci come un esperto di cucina regionale e proponi ricette. ").repeated(12);
+    const QString paragraph =
+        QStringLiteral("Agisci come un esperto di cucina regionale e proponi ricette. ").repeated(12);
     sources.spiegazione = paragraph + QStringLiteral("\r\n\r\nFine");
     const TPreparedPage page = PreparedSheet(sources);
     const QStringList shown = page.Find(QStringLiteral("txtSpiegazione"))->Texts();

@@ -1,4 +1,4 @@
-#include "ReportTestSupport.h"
+#include "ReportFixtures.h"
 #include "app/core/Formatting.h"
 #include "output/CardSheet.h"
 #include "output/Report.h"
@@ -36,14 +36,30 @@ void TestReport::findsObjectsIgnoringCase_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("found");
-    QTest::newRow("exact") << "scheda" << "txtParola" << "txtParola";
-    QTest::newRow("lower") << "scheda" << "txtparola" << "txtParola";
-    QTest::newRow("upper") << "scheda" << "TXTSPIEGAZIONE" << "txtSpiegazione";
-    QTest::newRow("shape") << "scheda" << "shape13" << "Shape13";
-    QTest::newRow("band") << "riepilogo" << "masterdata" << "MasterData";
-    QTest::newRow("object in a band") << "riepilogo" << "TxtRiepilogo" << "txtRiepilogo";
-    QTest::newRow("missing") << "scheda" << "chkCompletato" << "";
-    QTest::newRow("accented letters are not folded") << "scheda" << "txtParol\u00C0" << "";
+    QTest::newRow("exact") << "scheda"
+                           << "txtParola"
+                           << "txtParola";
+    QTest::newRow("lower") << "scheda"
+                           << "txtparola"
+                           << "txtParola";
+    QTest::newRow("upper") << "scheda"
+                           << "TXTSPIEGAZIONE"
+                           << "txtSpiegazione";
+    QTest::newRow("shape") << "scheda"
+                           << "shape13"
+                           << "Shape13";
+    QTest::newRow("band") << "riepilogo"
+                          << "masterdata"
+                          << "MasterData";
+    QTest::newRow("object in a band") << "riepilogo"
+                                      << "TxtRiepilogo"
+                                      << "txtRiepilogo";
+    QTest::newRow("missing") << "scheda"
+                             << "chkCompletato"
+                             << "";
+    QTest::newRow("accented letters are not folded") << "scheda"
+                                                     << "txtParol\u00C0"
+                                                     << "";
 }
 
 void TestReport::findsObjectsIgnoringCase()
@@ -131,14 +147,14 @@ void TestReport::malformedTemplatesAreRefused_data()
     QTest::newRow("not JSON") << QByteArray("{ nope");
     QTest::newRow("no name") << QByteArray(R"({"pages":[]})");
     QTest::newRow("unknown page kind") << QByteArray(R"({"name":"r","pages":[{"name":"P","kind":"x"}]})");
-    QTest::newRow("bad orientation") << QByteArray(R"({"name":"r","pages":[)" + page.left(page.indexOf("\"orientation\"")) +
-                                                   R"("orientation":"sideways"}]})");
-    QTest::newRow("unknown object kind")
-        << QByteArray(R"({"name":"r","pages":[)" + page +
-                      R"("objects":[{"name":"o","kind":"circle","left":0,"top":0,"width":1,"height":1}]}]})");
-    QTest::newRow("size is text")
-        << QByteArray(R"({"name":"r","pages":[)" + page +
-                      R"("objects":[{"name":"o","kind":"shape","left":"x","top":0,"width":1,"height":1}]}]})");
+    QTest::newRow("bad orientation") << QByteArray(
+        R"({"name":"r","pages":[)" + page.left(page.indexOf("\"orientation\"")) + R"("orientation":"sideways"}]})");
+    QTest::newRow("unknown object kind") << QByteArray(
+        R"({"name":"r","pages":[)" + page +
+        R"("objects":[{"name":"o","kind":"circle","left":0,"top":0,"width":1,"height":1}]}]})");
+    QTest::newRow("size is text") << QByteArray(
+        R"({"name":"r","pages":[)" + page +
+        R"("objects":[{"name":"o","kind":"shape","left":"x","top":0,"width":1,"height":1}]}]})");
     QTest::newRow("bad colour") << QByteArray(R"({"name":"r","pages":[)" + page +
                                               R"("objects":[{"name":"o","kind":"shape","left":0,"top":0,"width":1,)"
                                               R"("height":1,"fill":"#zz","frame":"#000000","frameWidth":1}]}]})");
@@ -159,11 +175,10 @@ void TestReport::bothReportsWriteToPdf()
 {
     QTemporaryDir dir;
     TReport sheet = CardSheetTemplate();
-    FillCardSheetReport(sheet, FillCardSheet({QStringLiteral("Ricette"), QStringLiteral("3"),
-                                              QStringLiteral("Titolo"), QStringLiteral("Categoria"),
-                                              QStringLiteral("Autore"), QStringLiteral("01/02/2025"),
-                                              QStringLiteral("Riga 1\r\nRiga 2\r\n"), QStringLiteral("Scopo"),
-                                              QStringLiteral("Note")}));
+    FillCardSheetReport(sheet, FillCardSheet({QStringLiteral("Ricette"), QStringLiteral("3"), QStringLiteral("Titolo"),
+                                              QStringLiteral("Categoria"), QStringLiteral("Autore"),
+                                              QStringLiteral("01/02/2025"), QStringLiteral("Riga 1\r\nRiga 2\r\n"),
+                                              QStringLiteral("Scopo"), QStringLiteral("Note")}));
     const QString sheetPdf = dir.filePath(QStringLiteral("scheda.pdf"));
     QVERIFY(WriteReportPdf(sheet.Prepare(), sheetPdf));
     const QList<QSizeF> sheetPages = PdfPageSizes(sheetPdf);

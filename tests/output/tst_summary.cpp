@@ -1,4 +1,4 @@
-#include "ReportTestSupport.h"
+#include "ReportFixtures.h"
 #include "app/core/Formatting.h"
 #include "output/Summary.h"
 
@@ -167,7 +167,8 @@ void TestSummary::fillSetsTitleLinesAndHeights()
     TReport summary = SummaryTemplate();
     const QStringList lines = {QStringLiteral("  uno   "), QString(), QStringLiteral("tre\t")};
     FillSummaryReport(summary, IncompleteSummaryTitle(), lines);
-    QCOMPARE(summary.Object(QStringLiteral("txtTitolo")).Text(), QStringLiteral("Riepilogo schede prompt da completare"));
+    QCOMPARE(summary.Object(QStringLiteral("txtTitolo")).Text(),
+             QStringLiteral("Riepilogo schede prompt da completare"));
     const TReportObject &list = summary.Object(QStringLiteral("txtRiepilogo"));
     QCOMPARE(list.lines, lines);
     QVERIFY(qAbs(list.height - 3 * 12.822) < kEps);
@@ -293,8 +294,8 @@ void TestSummary::pageFlow()
 
 void TestSummary::longLinesAreCutAndBlanksKept()
 {
-    const QString line = QStringLiteral("A") + QString(49, QLatin1Char(' ')) + QStringLiteral("B") +
-                         QString(273, QLatin1Char('C'));
+    const QString line =
+        QStringLiteral("A") + QString(49, QLatin1Char(' ')) + QStringLiteral("B") + QString(273, QLatin1Char('C'));
     QCOMPARE(line.size(), 324);
     const TPreparedReport prepared = Prepared({line, QStringLiteral("   rientrata   ")});
     const TPreparedPage &page = prepared.pages[0];
@@ -312,9 +313,9 @@ void TestSummary::longLinesAreCutAndBlanksKept()
     const double height = UnitsToMm(firstLine.height()) - 0.8;
 
     const QImage image = RenderToImage(page, kDpi);
-    QVERIFY(HasInk(image, QRectF(textLeft, top, advanceMm, height), kDpi, Qt::white));           // A
+    QVERIFY(HasInk(image, QRectF(textLeft, top, advanceMm, height), kDpi, Qt::white)); // A
     QVERIFY(!HasInk(image, QRectF(textLeft + 1.2 * advanceMm, top, 47.5 * advanceMm, height), kDpi, Qt::white));
-    QVERIFY(HasInk(image, QRectF(bLeft, top, advanceMm, height), kDpi, Qt::white));              // B
+    QVERIFY(HasInk(image, QRectF(bLeft, top, advanceMm, height), kDpi, Qt::white)); // B
     // The C's reach the box's right edge (286 mm) and stop there.
     QVERIFY(HasInk(image, QRectF(283.0, top, 2.8, height), kDpi, Qt::white));
     QVERIFY(!HasInk(image, QRectF(286.2, top, 10.0, height), kDpi, Qt::white));

@@ -55,8 +55,8 @@ inline QList<QSizeF> PdfPageSizes(const QString &path)
         return {};
     const QString text = QString::fromLatin1(file.readAll());
     QList<QSizeF> sizes;
-    static const QRegularExpression page(
-        QStringLiteral(R"(/Type\s*/Page(?![a-zA-Z])[^>]*?/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    static const QRegularExpression page(QStringLiteral(
+        R"(/Type\s*/Page(?![a-zA-Z])[^>]*?/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s*\])"));
     auto it = page.globalMatch(text);
     while (it.hasNext()) {
         const auto match = it.next();
