@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 // The templates live in the static core library; nothing else references
 // their resource object, so the linker would drop it without this.
@@ -50,37 +52,35 @@ QColor Colour(const QJsonValue &value, const QString &owner)
     return colour;
 }
 
+// One of a few named values: "left" → Qt::AlignLeft and the like.
+template <class Value>
+Value Choice(const QString &text, std::initializer_list<std::pair<const char *, Value>> choices, const QString &owner)
+{
+    for (const auto &choice : choices)
+        if (text == QLatin1String(choice.first))
+            return choice.second;
+    Malformed(QStringLiteral("%1: valore %2").arg(owner, text));
+}
+
 Qt::Alignment Horizontal(const QString &text, const QString &owner)
 {
-    if (text == QLatin1String("left"))
-        return Qt::AlignLeft;
-    if (text == QLatin1String("right"))
-        return Qt::AlignRight;
-    if (text == QLatin1String("center"))
-        return Qt::AlignHCenter;
-    Malformed(QStringLiteral("%1: allineamento %2").arg(owner, text));
+    return Choice<Qt::Alignment>(
+        text, {{"left", Qt::AlignLeft}, {"right", Qt::AlignRight}, {"center", Qt::AlignHCenter}}, owner);
 }
 
 Qt::Alignment Vertical(const QString &text, const QString &owner)
 {
-    if (text == QLatin1String("top"))
-        return Qt::AlignTop;
-    if (text == QLatin1String("bottom"))
-        return Qt::AlignBottom;
-    if (text == QLatin1String("center"))
-        return Qt::AlignVCenter;
-    Malformed(QStringLiteral("%1: allineamento %2").arg(owner, text));
+    return Choice<Qt::Alignment>(
+        text, {{"top", Qt::AlignTop}, {"bottom", Qt::AlignBottom}, {"center", Qt::AlignVCenter}}, owner);
 }
 
 TBandKind BandKind(const QString &text, const QString &owner)
 {
-    if (text == QLatin1String("reportTitle"))
-        return TBandKind::ReportTitle;
-    if (text == QLatin1String("masterData"))
-        return TBandKind::MasterData;
-    if (text == QLatin1String("dataFooter"))
-        return TBandKind::DataFooter;
-    Malformed(QStringLiteral("%1: tipo di banda %2").arg(owner, text));
+    return Choice<TBandKind>(text,
+                             {{"reportTitle", TBandKind::ReportTitle},
+                              {"masterData", TBandKind::MasterData},
+                              {"dataFooter", TBandKind::DataFooter}},
+                             owner);
 }
 
 TReportObject ReadObject(const QJsonObject &json, const QString &band)
@@ -143,10 +143,9 @@ TReportPage ReadPage(const QJsonObject &json)
     page.paperSize = int(Number(json, "paperSize", owner));
     page.paperWidth = Number(json, "paperWidth", owner);
     page.paperHeight = Number(json, "paperHeight", owner);
-    const QString orientation = Required(json, "orientation", owner).toString();
-    if (orientation != QLatin1String("portrait") && orientation != QLatin1String("landscape"))
-        Malformed(QStringLiteral("%1: orientamento %2").arg(owner, orientation));
-    page.orientation = orientation == QLatin1String("portrait") ? QPageLayout::Portrait : QPageLayout::Landscape;
+    page.orientation = Choice<QPageLayout::Orientation>(
+        Required(json, "orientation", owner).toString(),
+        {{"portrait", QPageLayout::Portrait}, {"landscape", QPageLayout::Landscape}}, owner);
     const QJsonObject margins = Required(json, "margins", owner).toObject();
     page.margins = QMarginsF(Number(margins, "left", owner), Number(margins, "top", owner),
                              Number(margins, "right", owner), Number(margins, "bottom", owner));

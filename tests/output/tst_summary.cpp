@@ -13,14 +13,6 @@ const QDate kToday(2026, 3, 5);
 const double kPrintTop = MmToUnits(10.0);
 const double kPrintBottom = MmToUnits(200.0);
 
-QStringList Numbered(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines.append(QStringLiteral("%1  Titolo %1").arg(i, 5));
-    return lines;
-}
-
 TPreparedReport Prepared(const QStringList &lines, const QString &title = SearchSummaryTitle())
 {
     TReport summary = SummaryTemplate();
@@ -234,7 +226,7 @@ void TestSummary::pageFlow()
 {
     QFETCH(int, count);
     QFETCH(int, pages);
-    const QStringList lines = Numbered(count);
+    const QStringList lines = NumberedLines(count);
     const TPreparedReport prepared = Prepared(lines);
     QCOMPARE(prepared.pages.size(), pages);
 

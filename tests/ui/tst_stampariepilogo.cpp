@@ -9,14 +9,6 @@
 
 namespace {
 
-QStringList Lines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines.append(QStringLiteral("%1  Titolo %1").arg(i, 5));
-    return lines;
-}
-
 bool IsLandscapeA4(const QSizeF &points)
 {
     return qAbs(points.width() - 841.89) < 1.0 && qAbs(points.height() - 595.28) < 1.0;
@@ -57,7 +49,7 @@ void TestStampaRiepilogo::cleanup()
 void TestStampaRiepilogo::cancelledPrintsNothing()
 {
     TPrintSeams seams;
-    PrintSummary(m_owner, SearchSummaryTitle(), Lines(150));
+    PrintSummary(m_owner, SearchSummaryTitle(), NumberedLines(150));
     QCOMPARE(seams.dialogs, 1);
     QCOMPARE(seams.lastOwner, m_owner);
     QCOMPARE(seams.lastPageCount, 3);
@@ -83,7 +75,7 @@ void TestStampaRiepilogo::confirmedPrintsLandscapePages()
     QFETCH(int, pages);
     TPrintSeams seams;
     seams.pdf = m_dir.filePath(QStringLiteral("riepilogo-%1.pdf").arg(lines));
-    PrintSummary(m_owner, IncompleteSummaryTitle(), Lines(lines));
+    PrintSummary(m_owner, IncompleteSummaryTitle(), NumberedLines(lines));
     const QList<QSizeF> sizes = PdfPageSizes(seams.pdf);
     QCOMPARE(sizes.size(), pages);
     for (const QSizeF &size : sizes)
@@ -103,7 +95,7 @@ void TestStampaRiepilogo::pageRangeAndCopies()
         printer.setCopyCount(2);
         printerMakesCopies = printer.supportsMultipleCopies();
     };
-    PrintSummary(m_owner, SearchSummaryTitle(), Lines(150));
+    PrintSummary(m_owner, SearchSummaryTitle(), NumberedLines(150));
     // Pages 2 and 3, twice when the copies are ours to make.
     QCOMPARE(PdfPageSizes(seams.pdf).size(), printerMakesCopies ? 2 : 4);
 }
@@ -112,7 +104,7 @@ void TestStampaRiepilogo::noPrinterSaysSo()
 {
     TPrintSeams seams;
     seams.hasTarget = false;
-    PrintSummary(m_owner, SearchSummaryTitle(), Lines(3));
+    PrintSummary(m_owner, SearchSummaryTitle(), NumberedLines(3));
     QCOMPARE(seams.dialogs, 0);
     QCOMPARE(m_app->dialogs.shown.size(), 1);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));

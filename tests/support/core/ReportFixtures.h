@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSizeF>
+#include <QStringList>
 
 inline double PixelsPerMm(double dpi)
 {
@@ -45,6 +46,15 @@ inline bool HasInk(const QImage &image, const QRectF &mm, double dpi, QColor bac
                 return true;
         }
     return false;
+}
+
+// count list lines, numbered from 1 and padded as result lines are.
+inline QStringList NumberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(QStringLiteral("%1  Titolo %1").arg(i, 5));
+    return lines;
 }
 
 // The media boxes of a PDF file's pages, in points (width × height).
