@@ -1,10 +1,21 @@
 #include "ui/AnteprimaLemma.h"
 
-#include "app/core/Formatting.h"
+#include "ui/ReportPrinting.h"
 
 TfrmAnteprimaLemma::TfrmAnteprimaLemma(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmAnteprimaLemma"), QStringLiteral(" Anteprima di stampa"), QSize(362, 287), QColor(0x46, 0x82, 0xB4), Qt::white,
-                    true)
+    : TCardSheetWindow(
+          owner,
+          {QStringLiteral("frmAnteprimaLemma"), QStringLiteral(" Anteprima di stampa"), QStringLiteral("icoInf01"),
+           QRect(24, 32, 315, 182), QStringLiteral("Anteprima di stampa"),
+           QStringLiteral("Questa operazione consente di visualizzare in anteprima i dati che appariranno in stampa."),
+           QStringLiteral("Fare clic su Mostra anteprima per visualizzare il documento sullo schermo prima di "
+                          "eseguire la stampa su carta."),
+           QStringLiteral("printer-zoom"), QStringLiteral("Una stampante sotto una lente d'ingrandimento"),
+           QStringLiteral("Mostra anteprima")})
 {
-    SetProcessFormatting();
+}
+
+void TfrmAnteprimaLemma::Deliver(const TPreparedReport &sheet)
+{
+    PreviewReport(this, sheet);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/CardSheetWindow.h"
 
-#include <QLabel>
-
-// The card sheet's print preview.
-class TfrmAnteprimaLemma : public TDialogWindow {
+// Shows the editor's card as a sheet in the print preview.
+class TfrmAnteprimaLemma : public TCardSheetWindow {
     Q_OBJECT
 public:
     explicit TfrmAnteprimaLemma(QWidget *owner);
+
+protected:
+    void Deliver(const TPreparedReport &sheet) override;
 };

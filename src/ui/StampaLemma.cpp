@@ -1,10 +1,20 @@
 #include "ui/StampaLemma.h"
 
-#include "app/core/Formatting.h"
+#include "ui/ReportPrinting.h"
 
 TfrmStampaLemma::TfrmStampaLemma(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmStampaLemma"), QStringLiteral(" Stampa scheda"), QSize(362, 287), QColor(0x46, 0x82, 0xB4), Qt::white,
-                    true)
+    : TCardSheetWindow(owner,
+                       {QStringLiteral("frmStampaLemma"), QStringLiteral(" Stampa scheda"), QStringLiteral("imgLogo01"),
+                        QRect(22, 28, 315, 189), QStringLiteral("Stampa scheda"),
+                        QStringLiteral("Questa operazione provveder\u00E0 a stampare la scheda corrente su carta con i "
+                                       "dati immessi dall'utente."),
+                        QStringLiteral("Premere il pulsante Stampa per dare avvio alla stampa oppure premere Annulla "
+                                       "per annullare l'operazione."),
+                        QStringLiteral("print"), QStringLiteral("Una stampante"), QStringLiteral("Stampa")})
 {
-    SetProcessFormatting();
+}
+
+void TfrmStampaLemma::Deliver(const TPreparedReport &sheet)
+{
+    PrintReport(this, sheet);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/CardSheetWindow.h"
 
-#include <QLabel>
-
-// Prints the card sheet.
-class TfrmStampaLemma : public TDialogWindow {
+// Prints the editor's card as a sheet.
+class TfrmStampaLemma : public TCardSheetWindow {
     Q_OBJECT
 public:
     explicit TfrmStampaLemma(QWidget *owner);
+
+protected:
+    void Deliver(const TPreparedReport &sheet) override;
 };

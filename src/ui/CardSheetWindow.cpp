@@ -1,0 +1,99 @@
+#include "ui/CardSheetWindow.h"
+
+#include "app/core/Formatting.h"
+#include "output/CardSheet.h"
+#include "ui/AppWindows.h"
+#include "ui/Dizionario.h"
+
+namespace {
+
+const QColor kHeading(0x1F, 0x4E, 0x79);
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(text);
+    button->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel *Sentence(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    QLabel *label =
+        MakeLabel(parent, name, text, MakeFont(QStringLiteral("Verdana"), 11), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+TCardSheetSources CardSheetSourcesOf(const TfrmDizionario &editor)
+{
+    TCardSheetSources sources;
+    sources.nome = editor.lblNome->text();
+    sources.posizione = editor.lblPosizione->text();
+    sources.parola = editor.txtParola->text();
+    sources.settore = editor.txtSettore->text();
+    sources.creatore = editor.txtCreatore->text();
+    sources.anno = editor.txtAnno->text();
+    sources.spiegazione = editor.txtSpiegazione->Text();
+    sources.definizione = editor.txtDefinizione->text();
+    sources.note = editor.txtNote->text();
+    return sources;
+}
+
+TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
+    : TDialogWindow(owner, look.objectName, look.caption, QSize(362, 287), QColor(0x46, 0x82, 0xB4), Qt::white, true),
+      repScheda(CardSheetTemplate())
+{
+    SetProcessFormatting();
+
+    shpSfondo = new TGradientPanel(this, Qt::white, Qt::white);
+    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
+    shpSfondo->SetBorder(Qt::white);
+    shpSfondo->setGeometry(18, 18, 327, 215);
+
+    // The picture is built from real text and drawn icons, so its wording
+    // stays exact and a screen reader can read it.
+    picture = new QWidget(this);
+    picture->setObjectName(look.pictureName);
+    picture->setAccessibleName(look.heading);
+    picture->setGeometry(look.pictureGeometry);
+    const int width = look.pictureGeometry.width();
+    lblTitolo = MakeLabel(picture, look.pictureName + QStringLiteral("Titolo"), look.heading,
+                          MakeFont(QStringLiteral("Verdana"), 16, true), kHeading, Qt::AlignLeft | Qt::AlignVCenter);
+    lblTitolo->setGeometry(4, 0, width - 8, 26);
+    auto *rule = new TGradientPanel(picture, kHeading, kHeading);
+    rule->setObjectName(look.pictureName + QStringLiteral("Riga"));
+    rule->setGeometry(4, 28, width - 8, 1);
+    icoLettore = MakePicture(picture, look.pictureName + QStringLiteral("Lettore"), QStringLiteral("reader"),
+                             QRect(4, 38, 64, 64), QStringLiteral("Una persona che legge"));
+    icoStampante = MakePicture(picture, look.pictureName + QStringLiteral("Stampante"), look.printerIcon,
+                               QRect(4, 110, 64, 64), look.printerDescription);
+    lblRigo01 =
+        Sentence(picture, look.pictureName + QStringLiteral("Rigo01"), look.sentence1, QRect(80, 38, width - 84, 58));
+    lblRigo02 = Sentence(picture, look.pictureName + QStringLiteral("Rigo02"), look.sentence2,
+                         QRect(80, 100, width - 84, look.pictureGeometry.height() - 100));
+
+    btnAnnulla = Button(this, "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 137, 28));
+    btnStampa = Button(this, "btnStampa", look.buttonText, QRect(208, 243, 137, 28));
+
+    connect(btnAnnulla, &QPushButton::clicked, this, &TCardSheetWindow::btnAnnullaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TCardSheetWindow::btnStampaClick);
+}
+
+void TCardSheetWindow::btnAnnullaClick()
+{
+    close();
+}
+
+void TCardSheetWindow::btnStampaClick()
+{
+    FillCardSheetReport(repScheda, FillCardSheet(CardSheetSourcesOf(*AppWindows().frmDizionario)));
+    Deliver(repScheda.Prepare());
+    close();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "output/Report.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+
+// The print preview: the prepared pages at 100 %, with only Print, Zoom,
+// Full screen and Close. Nothing on the pages can be edited.
+class TReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    TReportPreview(QWidget *owner, const TPreparedReport &report);
+    const TPreparedReport &Report() const { return m_report; }
+
+    QToolBar *tlbComandi;
+    QAction *actStampa, *actSchermoIntero, *actChiudi;
+    QToolButton *btnZoom;
+    QPrintPreviewWidget *prvPagine;
+
+private slots:
+    void actStampaTriggered();
+    void actSchermoInteroToggled(bool on);
+    void prvPaginePaintRequested(QPrinter *printer);
+
+private:
+    void SetZoom(double factor);
+
+    TPreparedReport m_report;
+    QPrinter m_printer;
+};
