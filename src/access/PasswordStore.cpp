@@ -6,6 +6,7 @@
 #include "storage/Text.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <sodium.h>
@@ -42,6 +43,27 @@ QByteArray ReadWholeFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw EPasswordFileError(file.errorString().toStdString());
     return file.readAll();
+}
+
+} // namespace
+
+namespace {
+
+// A hand-edited or damaged file must not make a check take minutes or
+// gigabytes: the hash's own cost settings are bounded before it is used.
+constexpr unsigned long kMaxMemoryKiB = 256 * 1024;
+constexpr unsigned long kMaxPasses = 8;
+
+bool HashCostIsBounded(const QString &stored)
+{
+    static const QRegularExpression cost(QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,3})\\$"));
+    const QRegularExpressionMatch match = cost.match(stored);
+    if (!match.hasMatch())
+        return false;
+    const unsigned long memory = match.captured(1).toULong();
+    const unsigned long passes = match.captured(2).toULong();
+    const unsigned long lanes = match.captured(3).toULong();
+    return memory >= 8 && memory <= kMaxMemoryKiB && passes >= 1 && passes <= kMaxPasses && lanes == 1;
 }
 
 } // namespace
@@ -84,7 +106,7 @@ QString ReadStoredPassword(const QString &path)
         RequireSodium();
         const QByteArray hash = stored.toLatin1();
         // -1 means the text does not decode as an Argon2id hash.
-        if (stored.size() >= crypto_pwhash_STRBYTES ||
+        if (stored.size() >= crypto_pwhash_STRBYTES || !HashCostIsBounded(stored) ||
             crypto_pwhash_str_needs_rehash(hash.constData(), kOpsLimit, kMemLimit) < 0)
             throw EPasswordFileError("the stored password hash is damaged");
         return stored;
@@ -103,6 +125,8 @@ bool StoredPasswordMatches(const QString &stored, const QString &normalizedEntry
         return false;
     if (IsHashForm(stored)) {
         RequireSodium();
+        if (!HashCostIsBounded(stored))
+            return false;
         const QByteArray hash = stored.toLatin1();
         const QByteArray input = HashInput(normalizedEntry);
         return crypto_pwhash_str_verify(hash.constData(), input.constData(),

@@ -63,14 +63,22 @@ void AppendEscaped(QByteArray &document, const QByteArray &text)
 {
     // Windows-1252 keeps & < > as their ASCII bytes and never produces them
     // for another character, so the references can be made on the bytes.
+    // A line break inside a cell (a card written by another program) reads as
+    // a blank in an HTML cell anyway; as a blank it keeps the file one line.
     const char *from = text.constData();
     const char *const end = from + text.size();
     while (from < end) {
-        const char *special = std::find_if(from, end, [](char c) { return c == '&' || c == '<' || c == '>'; });
+        const char *special = std::find_if(
+            from, end, [](char c) { return c == '&' || c == '<' || c == '>' || c == '\r' || c == '\n'; });
         document.append(from, special - from);
         if (special == end)
             break;
-        document += *special == '&' ? "&amp;" : *special == '<' ? "&lt;" : "&gt;";
+        switch (*special) {
+        case '&': document += "&amp;"; break;
+        case '<': document += "&lt;"; break;
+        case '>': document += "&gt;"; break;
+        default: document += ' '; break;
+        }
         from = special + 1;
     }
 }

@@ -140,6 +140,13 @@ void TestPasswordStore::rules_data()
     check("hash form, wrong password", m_hashedSegreto, kInitial, "refused");
     check("damaged hash", AccessoFile(QStringLiteral("$argon2id$v=19$rotto")), QStringLiteral("segreto"),
           "read failure");
+    // Costs that would make one check take gigabytes or minutes are refused unread.
+    QByteArray greedy = m_hashedSegreto;
+    greedy.replace("m=65536,", "m=4194304,");
+    check("hash asking for 4 GiB", greedy, QStringLiteral("segreto"), "read failure");
+    QByteArray slow = m_hashedSegreto;
+    slow.replace(",t=2,", ",t=4000000,");
+    check("hash asking for millions of passes", slow, QStringLiteral("segreto"), "read failure");
     QTest::newRow("missing file") << "check" << true << QByteArray() << kInitial << QString() << QString() << false
                                   << "refused" << none << none;
     QTest::newRow("missing file, blank entry")

@@ -221,6 +221,8 @@ void TestExport::cellText_data()
     QTest::newRow("trimmed at both ends") << QStringLiteral(" \t\r\n a  b \x01\x1F ") << QByteArray("a  b");
     QTest::newRow("no-break space kept") << QStringLiteral("\u00A0x\u00A0") << QByteArray("\xA0x\xA0");
     QTest::newRow("blanks only") << QStringLiteral("   ") << QByteArray();
+    QTest::newRow("inner line breaks keep the file one line")
+        << QStringLiteral("riga 1\r\nriga 2\nriga 3") << QByteArray("riga 1  riga 2 riga 3");
 }
 
 void TestExport::cellText()
