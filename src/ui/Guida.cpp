@@ -3,7 +3,7 @@
 #include "app/WindowFlow.h"
 #include "app/core/OpenURL.h"
 #include "app/core/ProgramFolder.h"
-#include "ui/Banner.h"
+#include "ui/DialogParts.h"
 #include "ui/LinkButton.h"
 
 TfrmGuida::TfrmGuida(QWidget *owner)
@@ -42,12 +42,9 @@ TfrmGuida::TfrmGuida(QWidget *owner)
                          QStringLiteral("Guida in formato PDF"));
     lnkWeb = new TLinkButton(panContainer, QStringLiteral("lnkWeb"), QStringLiteral("Visualizza guida in formato PDF"));
     lnkWeb->setGeometry(40, 492, 300, 31);
+    lnkWeb->setAccessibleDescription(QStringLiteral("Apre il manuale completo Guida.pdf"));
 
-    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), panContainer);
-    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
-    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 13));
-    btnChiudi->setCursor(Qt::PointingHandCursor);
-    btnChiudi->setGeometry(514, 490, 120, 34);
+    btnChiudi = MakeCloseButton(panContainer, QRect(514, 490, 120, 34));
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
     connect(lnkWeb, &TLinkButton::clicked, this, &TfrmGuida::lnkWebClick);

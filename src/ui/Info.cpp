@@ -2,7 +2,7 @@
 
 #include "app/core/OpenURL.h"
 #include "app/core/Settings.h"
-#include "ui/Banner.h"
+#include "ui/DialogParts.h"
 #include "ui/LinkButton.h"
 
 namespace {
@@ -53,7 +53,7 @@ TfrmInfo::TfrmInfo(QWidget *owner)
                        "dell'utente. Per portare Lumetra con s\u00E9 o per farne una copia di sicurezza basta copiare "
                        "l'intera cartella.<br><br>"
                        "Il manuale completo si apre dalla guida, con il pulsante del punto interrogativo."),
-        MakeFont(QStringLiteral("Verdana"), 12), kText, Qt::AlignLeft | Qt::AlignTop);
+        MakeFont(QStringLiteral("Verdana"), 13), kText, Qt::AlignLeft | Qt::AlignTop);
     lblDescrizione->setTextFormat(Qt::RichText);
     lblDescrizione->setWordWrap(true);
     lblDescrizione->setGeometry(18, 106, 417, 236);
@@ -70,12 +70,9 @@ TfrmInfo::TfrmInfo(QWidget *owner)
                            QStringLiteral("Scrivi una e-mail"));
     lnkWeb = new TLinkButton(this, QStringLiteral("lnkWeb"), QLatin1String(Settings::PublisherEmailAddress));
     lnkWeb->setGeometry(44, 531, 260, 32);
+    lnkWeb->setAccessibleDescription(QStringLiteral("Scrive un messaggio di posta elettronica all'assistenza"));
 
-    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
-    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 12));
-    btnChiudi->setCursor(Qt::PointingHandCursor);
-    btnChiudi->setGeometry(353, 530, 110, 34);
+    btnChiudi = MakeCloseButton(this, QRect(353, 530, 110, 34));
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
     connect(lnkWeb, &TLinkButton::clicked, this, &TfrmInfo::lnkWebClick);

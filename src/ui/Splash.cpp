@@ -2,6 +2,7 @@
 
 #include "app/core/OpenURL.h"
 #include "app/core/Settings.h"
+#include "ui/DialogParts.h"
 #include "ui/LinkButton.h"
 
 namespace {
@@ -56,12 +57,9 @@ TfrmSplash::TfrmSplash(QWidget *owner)
                          QStringLiteral("Sito web di Lumetra"));
     lnkWeb = new TLinkButton(panContainer, QStringLiteral("lnkWeb"), QLatin1String(PublisherWebShortForm()));
     lnkWeb->setGeometry(60, 402, 240, 32);
+    lnkWeb->setAccessibleDescription(QStringLiteral("Apre il sito web di Lumetra nel browser"));
 
-    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), panContainer);
-    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
-    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 12));
-    btnChiudi->setCursor(Qt::PointingHandCursor);
-    btnChiudi->setGeometry(521, 401, 112, 34);
+    btnChiudi = MakeCloseButton(panContainer, QRect(521, 401, 112, 34));
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
     connect(lnkWeb, &TLinkButton::clicked, this, &TfrmSplash::lnkWebClick);
