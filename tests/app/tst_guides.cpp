@@ -53,6 +53,7 @@ private slots:
     void buildGuideTextEdges();
     void manualIsBuilt();
     void manualHasItsChapters();
+    void manualContentsPointAtTheirPages();
 };
 
 void TestGuides::shapes_data()
@@ -273,6 +274,41 @@ void TestGuides::manualHasItsChapters()
     QVERIFY(text.contains(QLatin1String(PublisherWebShortForm())));
     QVERIFY(text.contains(QLatin1String(Settings::PublisherEmailAddress)));
     QVERIFY(!text.contains(QStringLiteral("{{")));
+}
+
+void TestGuides::manualContentsPointAtTheirPages()
+{
+    // Page 1 is the title page; the contents run from page 2 to the page before the first chapter.
+    static const QRegularExpression entry(QStringLiteral("^\\s*(\\S.*\\S)\\s{2,}(\\d+)\\s*$"));
+    auto entries = [](const QString &text) {
+        QList<QRegularExpressionMatch> found;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch())
+                found << m;
+        return found;
+    };
+    auto pages = [](int first, int last) {
+        QString text;
+        const bool ran = Poppler(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(first),
+                                  QStringLiteral("-l"), QString::number(last), kManual, QStringLiteral("-")},
+                                 text);
+        return ran ? text : QString();
+    };
+    const QList<QRegularExpressionMatch> head = entries(pages(2, 2));
+    QVERIFY(!head.isEmpty());
+    const int firstChapter = head.first().captured(2).toInt();
+    QVERIFY(firstChapter >= 3);
+    const QList<QRegularExpressionMatch> contents = entries(pages(2, firstChapter - 1));
+    QVERIFY2(contents.size() >= 30, qPrintable(QString::number(contents.size())));
+    for (const QRegularExpressionMatch &m : contents) {
+        const int page = m.captured(2).toInt();
+        const QString onPage = pages(page, page);
+        // The running head names the chapter too: look below it for the heading itself.
+        const int body = onPage.indexOf(QLatin1Char('\n'), onPage.indexOf(QLatin1Char('\n')) + 1);
+        QVERIFY2(body > 0 && onPage.mid(body).contains(m.captured(1)),
+                 qPrintable(m.captured(1) + QStringLiteral(" on page ") + m.captured(2)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGuides)
