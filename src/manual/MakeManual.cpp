@@ -385,7 +385,7 @@ std::unique_ptr<QTextDocument> Contents(QPaintDevice *device, QSizeF page, const
 
     QTextTableFormat format;
     format.setBorder(0);
-    format.setCellPadding(DocPt(2.5));
+    format.setCellPadding(DocPt(1.3));
     format.setCellSpacing(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     format.setColumnWidthConstraints(
@@ -394,11 +394,11 @@ std::unique_ptr<QTextDocument> Contents(QPaintDevice *device, QSizeF page, const
     for (int r = 0; r < int(headings.size()); ++r) {
         const THeading &h = headings[size_t(r)];
         QTextCharFormat text;
-        text.setFont(Font(h.level == 1 ? 11.5 : 10.5, h.level == 1));
+        text.setFont(Font(h.level == 1 ? 11 : 10, h.level == 1));
         text.setForeground(h.level == 1 ? kNavy : QColor(Qt::black));
         QTextBlockFormat block;
         block.setLeftMargin(h.level == 1 ? 0 : DocMm(7));
-        block.setTopMargin(h.level == 1 && r > 0 ? DocPt(7) : 0);
+        block.setTopMargin(h.level == 1 && r > 0 ? DocPt(6) : 0);
         QTextCursor name = table->cellAt(r, 0).firstCursorPosition();
         name.setBlockFormat(block);
         name.insertText(h.text, text);

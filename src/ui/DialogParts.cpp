@@ -1,6 +1,7 @@
 #include "ui/DialogParts.h"
 
-#include "ui/Widgets.h"
+#include "app/core/OpenURL.h"
+#include "ui/LinkButton.h"
 
 #include <QFontMetrics>
 
@@ -22,13 +23,46 @@ QWidget *MakeBanner(QWidget *parent, const QString &objectName, const QString &i
     return banner;
 }
 
-QPushButton *MakeCloseButton(QWidget *parent, const QRect &geometry)
+void TLinkWindow::BuildLink(QWidget *parent, QWidget *picture, const QString &text, const QString &description,
+                            const QRect &link, const QRect &close)
 {
-    auto *button = new QPushButton(QStringLiteral("Chiudi"), parent);
-    button->setObjectName(QStringLiteral("btnChiudi"));
-    button->setAccessibleName(button->text());
-    button->setFont(MakeFont(QStringLiteral("Verdana"), 12));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setGeometry(geometry);
-    return button;
+    lnkWeb = new TLinkButton(parent, QStringLiteral("lnkWeb"), text);
+    lnkWeb->setGeometry(link);
+    lnkWeb->setAccessibleDescription(description);
+
+    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), parent);
+    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
+    btnChiudi->setAccessibleName(btnChiudi->text());
+    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    btnChiudi->setCursor(Qt::PointingHandCursor);
+    btnChiudi->setGeometry(close);
+
+    connect(btnChiudi, &QPushButton::clicked, this, &TLinkWindow::btnChiudiClick);
+    connect(lnkWeb, &TLinkButton::clicked, this, &TLinkWindow::lnkWebClick);
+    connect(lnkWeb, &TLinkButton::mouseDown, this, &TLinkWindow::lnkWebMouseDown);
+    connect(lnkWeb, &TLinkButton::mouseUp, this, &TLinkWindow::lnkWebMouseUp);
+    AttachLinkPicture(
+        picture, [this] { lnkWebMouseDown(); }, [this] { lnkWebMouseUp(); }, [this] { lnkWebClick(); });
+}
+
+void TLinkWindow::btnChiudiClick()
+{
+    close();
+}
+
+void TLinkWindow::lnkWebClick()
+{
+    lnkWeb->SetColor(LinkRestColor());
+    // Whatever becomes of it, nothing is reported and the window stays as it is.
+    TMisc::Open(LinkCommand());
+}
+
+void TLinkWindow::lnkWebMouseDown()
+{
+    lnkWeb->SetColor(LinkHeldColor());
+}
+
+void TLinkWindow::lnkWebMouseUp()
+{
+    lnkWeb->SetColor(LinkRestColor());
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ui/Widgets.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 
-// Pieces the help, information and credits windows share.
+class TLinkButton;
 
 // A banner picture laid out from an icon and real words, so the wording is
 // exact and a screen reader can read it: the icon square at the left, the
@@ -15,5 +16,26 @@
 QWidget *MakeBanner(QWidget *parent, const QString &objectName, const QString &iconName, const QString &text,
                     const QRect &geometry, const QFont &font, QColor color);
 
-// The "Chiudi" button at the bottom right of these windows.
-QPushButton *MakeCloseButton(QWidget *parent, const QRect &geometry);
+// The help, information and credits windows: each has one link, with a
+// picture beside it, that hands a text to the shell, and a "Chiudi" button.
+// The links share one look and one mouse behaviour.
+class TLinkWindow : public TDialogWindow {
+    Q_OBJECT
+public:
+    TLinkButton *lnkWeb = nullptr;
+    QPushButton *btnChiudi = nullptr;
+
+protected:
+    using TDialogWindow::TDialogWindow;
+    // Builds the link beside picture, and the close button, on parent.
+    void BuildLink(QWidget *parent, QWidget *picture, const QString &text, const QString &description,
+                   const QRect &link, const QRect &close);
+    // What a click on the link hands to TMisc::Open.
+    virtual QString LinkCommand() const = 0;
+
+private slots:
+    void btnChiudiClick();
+    void lnkWebClick();
+    void lnkWebMouseDown();
+    void lnkWebMouseUp();
+};

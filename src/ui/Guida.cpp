@@ -1,14 +1,11 @@
 #include "ui/Guida.h"
 
 #include "app/WindowFlow.h"
-#include "app/core/OpenURL.h"
 #include "app/core/ProgramFolder.h"
-#include "ui/DialogParts.h"
-#include "ui/LinkButton.h"
 
 TfrmGuida::TfrmGuida(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"),
-                    QSize(670, 572), Qt::white, QColor(0xAD, 0xD8, 0xE6), false)
+    : TLinkWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"),
+                  QSize(670, 572), Qt::white, QColor(0xAD, 0xD8, 0xE6), false)
 {
     panContainer = MakeCentredPanel(this, QSize(642, 540));
 
@@ -40,40 +37,14 @@ TfrmGuida::TfrmGuida(QWidget *owner)
 
     imgPDF = MakePicture(panContainer, QStringLiteral("imgPDF"), QStringLiteral("pdf"), QRect(8, 494, 27, 27),
                          QStringLiteral("Guida in formato PDF"));
-    lnkWeb = new TLinkButton(panContainer, QStringLiteral("lnkWeb"), QStringLiteral("Visualizza guida in formato PDF"));
-    lnkWeb->setGeometry(40, 492, 300, 31);
-    lnkWeb->setAccessibleDescription(QStringLiteral("Apre il manuale completo Guida.pdf"));
-
-    btnChiudi = MakeCloseButton(panContainer, QRect(514, 490, 120, 34));
-
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
-    connect(lnkWeb, &TLinkButton::clicked, this, &TfrmGuida::lnkWebClick);
-    connect(lnkWeb, &TLinkButton::mouseDown, this, &TfrmGuida::lnkWebMouseDown);
-    connect(lnkWeb, &TLinkButton::mouseUp, this, &TfrmGuida::lnkWebMouseUp);
-    AttachLinkPicture(
-        imgPDF, [this] { lnkWebMouseDown(); }, [this] { lnkWebMouseUp(); }, [this] { lnkWebClick(); });
+    BuildLink(panContainer, imgPDF, QStringLiteral("Visualizza guida in formato PDF"),
+              QStringLiteral("Apre il manuale completo Guida.pdf"), QRect(40, 492, 300, 31), QRect(514, 490, 120, 34));
 }
 
-void TfrmGuida::btnChiudiClick()
+QString TfrmGuida::LinkCommand() const
 {
-    close();
-}
-
-void TfrmGuida::lnkWebClick()
-{
-    lnkWeb->SetColor(LinkRestColor());
     // The quotes keep a program folder with blanks in its path in one piece.
-    TMisc::Open(QStringLiteral("\"") + ProgramFolder() + QStringLiteral("Guida.pdf\""));
-}
-
-void TfrmGuida::lnkWebMouseDown()
-{
-    lnkWeb->SetColor(LinkHeldColor());
-}
-
-void TfrmGuida::lnkWebMouseUp()
-{
-    lnkWeb->SetColor(LinkRestColor());
+    return QStringLiteral("\"") + ProgramFolder() + QStringLiteral("Guida.pdf\"");
 }
 
 void ShowGuide(QWidget *owner, const TGuide &guide)

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/DialogParts.h"
 
 #include "app/core/Guides.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
-
-class TLinkButton;
 
 // The help window with one guide, and the link to the full manual.
-class TfrmGuida : public TDialogWindow {
+class TfrmGuida : public TLinkWindow {
     Q_OBJECT
 public:
     explicit TfrmGuida(QWidget *owner);
@@ -22,14 +19,9 @@ public:
     QLabel *lblTitolo;
     QPlainTextEdit *txtGuida;
     QLabel *imgPDF;
-    TLinkButton *lnkWeb;
-    QPushButton *btnChiudi;
 
-private slots:
-    void btnChiudiClick();
-    void lnkWebClick();
-    void lnkWebMouseDown();
-    void lnkWebMouseUp();
+protected:
+    QString LinkCommand() const override;
 };
 
 // Shows the help window with a guide, modally over owner, in a fresh instance.

@@ -1,9 +1,6 @@
 #include "ui/Info.h"
 
-#include "app/core/OpenURL.h"
 #include "app/core/Settings.h"
-#include "ui/DialogParts.h"
-#include "ui/LinkButton.h"
 
 namespace {
 const QColor kSteelBlue(0x46, 0x82, 0xB4);
@@ -18,8 +15,8 @@ QString PublisherMailCommand()
 }
 
 TfrmInfo::TfrmInfo(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmInfo"), QStringLiteral(" Informazioni su Lumetra"), QSize(473, 579),
-                    kSteelBlue, Qt::white, false)
+    : TLinkWindow(owner, QStringLiteral("frmInfo"), QStringLiteral(" Informazioni su Lumetra"), QSize(473, 579),
+                  kSteelBlue, Qt::white, false)
 {
     shpSfondo = new TGradientPanel(this, Qt::white, Qt::white);
     shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
@@ -68,37 +65,7 @@ TfrmInfo::TfrmInfo(QWidget *owner)
     lblContatti->setGeometry(16, 498, 441, 20);
     imgEmail = MakePicture(this, QStringLiteral("imgEmail"), QStringLiteral("mail"), QRect(16, 539, 23, 16),
                            QStringLiteral("Scrivi una e-mail"));
-    lnkWeb = new TLinkButton(this, QStringLiteral("lnkWeb"), QLatin1String(Settings::PublisherEmailAddress));
-    lnkWeb->setGeometry(44, 531, 260, 32);
-    lnkWeb->setAccessibleDescription(QStringLiteral("Scrive un messaggio di posta elettronica all'assistenza"));
-
-    btnChiudi = MakeCloseButton(this, QRect(353, 530, 110, 34));
-
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
-    connect(lnkWeb, &TLinkButton::clicked, this, &TfrmInfo::lnkWebClick);
-    connect(lnkWeb, &TLinkButton::mouseDown, this, &TfrmInfo::lnkWebMouseDown);
-    connect(lnkWeb, &TLinkButton::mouseUp, this, &TfrmInfo::lnkWebMouseUp);
-    AttachLinkPicture(
-        imgEmail, [this] { lnkWebMouseDown(); }, [this] { lnkWebMouseUp(); }, [this] { lnkWebClick(); });
-}
-
-void TfrmInfo::btnChiudiClick()
-{
-    close();
-}
-
-void TfrmInfo::lnkWebClick()
-{
-    lnkWeb->SetColor(LinkRestColor());
-    TMisc::Open(PublisherMailCommand());
-}
-
-void TfrmInfo::lnkWebMouseDown()
-{
-    lnkWeb->SetColor(LinkHeldColor());
-}
-
-void TfrmInfo::lnkWebMouseUp()
-{
-    lnkWeb->SetColor(LinkRestColor());
+    BuildLink(this, imgEmail, QLatin1String(Settings::PublisherEmailAddress),
+              QStringLiteral("Scrive un messaggio di posta elettronica all'assistenza"), QRect(44, 531, 260, 32),
+              QRect(353, 530, 110, 34));
 }

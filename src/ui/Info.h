@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/DialogParts.h"
 
 #include <QLabel>
-#include <QPushButton>
 
-class TLinkButton;
+// The text the e-mail link hands to the shell: the mailto address in quotes.
+QString PublisherMailCommand();
 
 // Information about the program, with the publisher's e-mail link.
-class TfrmInfo : public TDialogWindow {
+class TfrmInfo : public TLinkWindow {
     Q_OBJECT
 public:
     explicit TfrmInfo(QWidget *owner);
@@ -19,15 +19,7 @@ public:
     QLabel *lblDescrizione;
     QLabel *lblContatti;
     QLabel *imgEmail;
-    TLinkButton *lnkWeb;
-    QPushButton *btnChiudi;
 
-private slots:
-    void btnChiudiClick();
-    void lnkWebClick();
-    void lnkWebMouseDown();
-    void lnkWebMouseUp();
+protected:
+    QString LinkCommand() const override { return PublisherMailCommand(); }
 };
-
-// The text the e-mail link hands to the shell: the mailto address in quotes.
-QString PublisherMailCommand();

@@ -1,9 +1,6 @@
 #include "ui/Splash.h"
 
-#include "app/core/OpenURL.h"
 #include "app/core/Settings.h"
-#include "ui/DialogParts.h"
-#include "ui/LinkButton.h"
 
 namespace {
 const QColor kNavy(0x1F, 0x4E, 0x79);
@@ -20,8 +17,8 @@ QLabel *CentredLine(QWidget *parent, const char *name, const QString &text, cons
 } // namespace
 
 TfrmSplash::TfrmSplash(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmSplash"), QStringLiteral(" Lumetra"), QSize(661, 467), Qt::white, kBrown,
-                    true)
+    : TLinkWindow(owner, QStringLiteral("frmSplash"), QStringLiteral(" Lumetra"), QSize(661, 467), Qt::white, kBrown,
+                  true)
 {
     panContainer = MakeCentredPanel(this, QSize(642, 448));
 
@@ -55,37 +52,12 @@ TfrmSplash::TfrmSplash(QWidget *owner)
     shpWeb->setGeometry(8, 396, 300, 44);
     imgWeb = MakePicture(panContainer, QStringLiteral("imgWeb"), QStringLiteral("globe"), QRect(14, 400, 39, 36),
                          QStringLiteral("Sito web di Lumetra"));
-    lnkWeb = new TLinkButton(panContainer, QStringLiteral("lnkWeb"), QLatin1String(PublisherWebShortForm()));
-    lnkWeb->setGeometry(60, 402, 240, 32);
-    lnkWeb->setAccessibleDescription(QStringLiteral("Apre il sito web di Lumetra nel browser"));
-
-    btnChiudi = MakeCloseButton(panContainer, QRect(521, 401, 112, 34));
-
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
-    connect(lnkWeb, &TLinkButton::clicked, this, &TfrmSplash::lnkWebClick);
-    connect(lnkWeb, &TLinkButton::mouseDown, this, &TfrmSplash::lnkWebMouseDown);
-    connect(lnkWeb, &TLinkButton::mouseUp, this, &TfrmSplash::lnkWebMouseUp);
-    AttachLinkPicture(
-        imgWeb, [this] { lnkWebMouseDown(); }, [this] { lnkWebMouseUp(); }, [this] { lnkWebClick(); });
+    BuildLink(panContainer, imgWeb, QLatin1String(PublisherWebShortForm()),
+              QStringLiteral("Apre il sito web di Lumetra nel browser"), QRect(60, 402, 240, 32),
+              QRect(521, 401, 112, 34));
 }
 
-void TfrmSplash::btnChiudiClick()
+QString TfrmSplash::LinkCommand() const
 {
-    close();
-}
-
-void TfrmSplash::lnkWebClick()
-{
-    lnkWeb->SetColor(LinkRestColor());
-    TMisc::Open(QLatin1String(Settings::PublisherWebAddress));
-}
-
-void TfrmSplash::lnkWebMouseDown()
-{
-    lnkWeb->SetColor(LinkHeldColor());
-}
-
-void TfrmSplash::lnkWebMouseUp()
-{
-    lnkWeb->SetColor(LinkRestColor());
+    return QLatin1String(Settings::PublisherWebAddress);
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/DialogParts.h"
 
 #include <QLabel>
-#include <QPushButton>
-
-class TLinkButton;
 
 // Credits, with the publisher's web link.
-class TfrmSplash : public TDialogWindow {
+class TfrmSplash : public TLinkWindow {
     Q_OBJECT
 public:
     explicit TfrmSplash(QWidget *owner);
@@ -17,12 +14,7 @@ public:
     TGradientPanel *imgLogo;
     TGradientPanel *shpWeb;
     QLabel *imgWeb;
-    TLinkButton *lnkWeb;
-    QPushButton *btnChiudi;
 
-private slots:
-    void btnChiudiClick();
-    void lnkWebClick();
-    void lnkWebMouseDown();
-    void lnkWebMouseUp();
+protected:
+    QString LinkCommand() const override;
 };
