@@ -9,6 +9,7 @@ LUMETRA_PACKAGES=(
   libsodium-dev
   fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool
+  poppler-utils
 )
 
 lumetra_install_packages() {

@@ -1,15 +1,56 @@
 #include "ui/Guida.h"
 
 #include "app/WindowFlow.h"
-
+#include "app/core/ProgramFolder.h"
 
 TfrmGuida::TfrmGuida(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"), QSize(670, 572), Qt::white, QColor(0xAD, 0xD8, 0xE6),
-                    false)
+    : TLinkWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"),
+                  QSize(670, 572), Qt::white, QColor(0xAD, 0xD8, 0xE6), false)
 {
+    panContainer = MakeCentredPanel(this, QSize(642, 540));
+
+    shpSfondo = new TGradientPanel(panContainer, Qt::white, Qt::white);
+    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
+    shpSfondo->SetBorder(QColor(0xF5, 0xDE, 0xB3), 2);
+    shpSfondo->SetRadius(6);
+    shpSfondo->setGeometry(0, 0, 642, 81);
+    imgLogo = MakeBanner(shpSfondo, QStringLiteral("imgLogo"), QStringLiteral("help"),
+                         QStringLiteral("Guida all'utilizzo del software"), QRect(27, 6, 587, 69),
+                         MakeFont(QStringLiteral("Verdana"), 26, true), QColor(0x1F, 0x4E, 0x79));
+
+    lblTitolo = MakeLabel(panContainer, QStringLiteral("lblTitolo"), QStringLiteral("Argomento della guida."),
+                          MakeFont(QStringLiteral("Arial"), 16, true), QColor(0xDC, 0x14, 0x3C));
+    lblTitolo->setGeometry(8, 89, 625, 26);
+
+    txtGuida = new QPlainTextEdit(panContainer);
+    txtGuida->setObjectName(QStringLiteral("txtGuida"));
+    txtGuida->setGeometry(8, 120, 625, 350);
+    txtGuida->setReadOnly(true);
+    txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtGuida->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    txtGuida->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    txtGuida->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtGuida->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
+    txtGuida->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black;"
+                                           " border: 1px solid #D2B48C; padding: 4px; }"));
+    txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
+
+    imgPDF = MakePicture(panContainer, QStringLiteral("imgPDF"), QStringLiteral("pdf"), QRect(8, 494, 27, 27),
+                         QStringLiteral("Guida in formato PDF"));
+    BuildLink(panContainer, imgPDF, QStringLiteral("Visualizza guida in formato PDF"),
+              QStringLiteral("Apre il manuale completo Guida.pdf"), QRect(40, 492, 300, 31), QRect(514, 490, 120, 34));
+}
+
+QString TfrmGuida::LinkCommand() const
+{
+    // The quotes keep a program folder with blanks in its path in one piece.
+    return QStringLiteral("\"") + ProgramFolder() + QStringLiteral("Guida.pdf\"");
 }
 
 void ShowGuide(QWidget *owner, const TGuide &guide)
 {
-    RunDialog<TfrmGuida>(owner, [&guide](TfrmGuida &) { (void)guide; });
+    RunDialog<TfrmGuida>(owner, [&guide](TfrmGuida &window) {
+        window.lblTitolo->setText(guide.title);
+        window.txtGuida->setPlainText(BuildGuideText(guide.paragraphs));
+    });
 }

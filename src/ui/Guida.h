@@ -1,16 +1,27 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/DialogParts.h"
 
 #include "app/core/Guides.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 
-// The help window with one guide.
-class TfrmGuida : public TDialogWindow {
+// The help window with one guide, and the link to the full manual.
+class TfrmGuida : public TLinkWindow {
     Q_OBJECT
 public:
     explicit TfrmGuida(QWidget *owner);
+
+    QWidget *panContainer;
+    TGradientPanel *shpSfondo;
+    QWidget *imgLogo;
+    QLabel *lblTitolo;
+    QPlainTextEdit *txtGuida;
+    QLabel *imgPDF;
+
+protected:
+    QString LinkCommand() const override;
 };
 
 // Shows the help window with a guide, modally over owner, in a fresh instance.

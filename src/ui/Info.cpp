@@ -1,8 +1,71 @@
 #include "ui/Info.h"
 
+#include "app/core/Settings.h"
+
+namespace {
+const QColor kSteelBlue(0x46, 0x82, 0xB4);
+const QColor kLightSteelBlue(0xB0, 0xC4, 0xDE);
+const QColor kNavy(0x1F, 0x4E, 0x79);
+const QColor kText(0x2F, 0x3F, 0x4F);
+} // namespace
+
+QString PublisherMailCommand()
+{
+    return QStringLiteral("\"mailto:") + QLatin1String(Settings::PublisherEmailAddress) + QStringLiteral("\"");
+}
 
 TfrmInfo::TfrmInfo(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmInfo"), QStringLiteral(" Informazioni su Lumetra"), QSize(473, 579), QColor(0x46, 0x82, 0xB4), Qt::white,
-                    false)
+    : TLinkWindow(owner, QStringLiteral("frmInfo"), QStringLiteral(" Informazioni su Lumetra"), QSize(473, 579),
+                  kSteelBlue, Qt::white, false)
 {
+    shpSfondo = new TGradientPanel(this, Qt::white, Qt::white);
+    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
+    shpSfondo->SetBorder(kLightSteelBlue, 2);
+    shpSfondo->SetRadius(6);
+    shpSfondo->setGeometry(10, 10, 453, 74);
+    imgLogo = MakeBanner(shpSfondo, QStringLiteral("imgLogo"), QStringLiteral("info"),
+                         QStringLiteral("Informazioni sul programma"), QRect(30, 10, 392, 54),
+                         MakeFont(QStringLiteral("Verdana"), 22, true), kNavy);
+
+    // What the program is, in a few words, under its name and version.
+    shpProgramma = new TGradientPanel(this, Qt::white, QColor(0xF4, 0xF8, 0xFC));
+    shpProgramma->setObjectName(QStringLiteral("shpProgramma"));
+    shpProgramma->SetBorder(kLightSteelBlue);
+    shpProgramma->SetRadius(6);
+    shpProgramma->setGeometry(10, 94, 453, 392);
+    MakePicture(shpProgramma, QStringLiteral("icoIcona"), QStringLiteral("lumetra"), QRect(18, 16, 72, 72));
+    MakeLabel(shpProgramma, QStringLiteral("lblNome"), QStringLiteral("Lumetra"),
+              MakeFont(QStringLiteral("Verdana"), 32, true), kNavy)
+        ->setGeometry(106, 18, 330, 42);
+    MakeLabel(shpProgramma, QStringLiteral("lblVersione"), QStringLiteral("Versione " LUMETRA_VERSION),
+              MakeFont(QStringLiteral("Verdana"), 13), kText)
+        ->setGeometry(108, 62, 330, 22);
+    lblDescrizione = MakeLabel(
+        shpProgramma, QStringLiteral("lblDescrizione"),
+        QStringLiteral("Lumetra conserva i prompt destinati ai chatbot di intelligenza artificiale in archivi "
+                       "personali, una scheda per ogni prompt: titolo, categoria, autore, data, testo completo, "
+                       "scopo e note. I prompt si ritrovano con la ricerca, si stampano, si esportano in Excel e "
+                       "passano a ChatGPT, Gemini o Copilot con due clic.<br><br>"
+                       "Archivi, password ed esportazioni restano nella cartella del programma, sul computer "
+                       "dell'utente. Per portare Lumetra con s\u00E9 o per farne una copia di sicurezza basta copiare "
+                       "l'intera cartella.<br><br>"
+                       "Il manuale completo si apre dalla guida, con il pulsante del punto interrogativo."),
+        MakeFont(QStringLiteral("Verdana"), 13), kText, Qt::AlignLeft | Qt::AlignTop);
+    lblDescrizione->setTextFormat(Qt::RichText);
+    lblDescrizione->setWordWrap(true);
+    lblDescrizione->setGeometry(18, 106, 417, 236);
+    MakeLabel(shpProgramma, QStringLiteral("lblCopyright"),
+              QStringLiteral("\u00A9 2026 Lumetra. Tutti i diritti riservati."),
+              MakeFont(QStringLiteral("Verdana"), 11), kText)
+        ->setGeometry(18, 356, 417, 20);
+
+    lblContatti = MakeLabel(this, QStringLiteral("lblContatti"),
+                            QStringLiteral("Per informazioni, suggerimenti o assistenza scrivere a:"),
+                            MakeFont(QStringLiteral("Verdana"), 11), kText);
+    lblContatti->setGeometry(16, 498, 441, 20);
+    imgEmail = MakePicture(this, QStringLiteral("imgEmail"), QStringLiteral("mail"), QRect(16, 539, 23, 16),
+                           QStringLiteral("Scrivi una e-mail"));
+    BuildLink(this, imgEmail, QLatin1String(Settings::PublisherEmailAddress),
+              QStringLiteral("Scrive un messaggio di posta elettronica all'assistenza"), QRect(44, 531, 260, 32),
+              QRect(353, 530, 110, 34));
 }

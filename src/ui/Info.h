@@ -1,12 +1,25 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/DialogParts.h"
 
 #include <QLabel>
 
+// The text the e-mail link hands to the shell: the mailto address in quotes.
+QString PublisherMailCommand();
+
 // Information about the program, with the publisher's e-mail link.
-class TfrmInfo : public TDialogWindow {
+class TfrmInfo : public TLinkWindow {
     Q_OBJECT
 public:
     explicit TfrmInfo(QWidget *owner);
+
+    TGradientPanel *shpSfondo;
+    QWidget *imgLogo;
+    TGradientPanel *shpProgramma;
+    QLabel *lblDescrizione;
+    QLabel *lblContatti;
+    QLabel *imgEmail;
+
+protected:
+    QString LinkCommand() const override { return PublisherMailCommand(); }
 };

@@ -1,12 +1,20 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/DialogParts.h"
 
 #include <QLabel>
 
 // Credits, with the publisher's web link.
-class TfrmSplash : public TDialogWindow {
+class TfrmSplash : public TLinkWindow {
     Q_OBJECT
 public:
     explicit TfrmSplash(QWidget *owner);
+
+    QWidget *panContainer;
+    TGradientPanel *imgLogo;
+    TGradientPanel *shpWeb;
+    QLabel *imgWeb;
+
+protected:
+    QString LinkCommand() const override;
 };

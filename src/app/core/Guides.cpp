@@ -1,18 +1,147 @@
 #include "app/core/Guides.h"
 
+#include "app/core/Settings.h"
+
+namespace {
+
+// The twelve paragraphs on archives and cards, shown by the archive windows
+// and the editor and repeated in the overview of the start window.
+QStringList ArchiveParagraphs()
+{
+    return {
+        // G01
+        QStringLiteral("Il pulsante Crea nuovo archivio d\u00E0 accesso ad una schermata che permette di creare un "
+                       "numero illimitato di database, in ciascuno dei quali \u00E8 possibile conservare e catalogare "
+                       "i prompt di interesse da utilizzare con i chatbot di intelligenza artificiale. Per creare un "
+                       "archivio basta digitare il nome della raccolta nel campo di testo e confermare l'operazione "
+                       "con il pulsante posto in basso."),
+        // G02
+        QStringLiteral("Quando si crea una nuovo archivio si genera un database nella cartella del programma "
+                       "caratterizzato dall'estensione GPT. Ogni archivio pu\u00F2 contenere un numero illimitato di "
+                       "schede, una per ciascun prompt della raccolta. Conviene attribuire all'archivio un nome "
+                       "significativo, che contenga alcune parole chiave relative all'argomento dei prompt che vi "
+                       "saranno conservati."),
+        // G03
+        QStringLiteral("Dopo aver indicato il nome dell'archivio dei prompt nel campo di testo, l'utente dovr\u00E0 "
+                       "confermare l'operazione premendo il pulsante Applica e chiudi. Tornati alla schermata "
+                       "iniziale, il pulsante Apri archivio esistente mostra un elenco di selezione con tutte le "
+                       "raccolte create: basta fare clic sul nome dell'archivio su cui si desidera lavorare e premere "
+                       "il pulsante Apri archivio."),
+        // G04
+        QStringLiteral("L'icona del cestino consente di eliminare l'archivio dei prompt selezionato. Questa funzione "
+                       "va utilizzata con cautela dal momento che un archivio eliminato non pu\u00F2 essere "
+                       "recuperato."),
+        // G05
+        QStringLiteral("Per compilare una nuova scheda, bisogna fare clic sul pulsante Nuovo, compilare i campi di "
+                       "testo e premere Salva. I campi da compilare obbligatoriamente sono il titolo, la categoria, il "
+                       "testo esteso del prompt, cio\u00E8 il prompt vero e proprio da inserire nel chatbot, e lo "
+                       "scopo, che permette di capire a che cosa serve il prompt senza doverlo leggere per intero."),
+        // G06
+        QStringLiteral("Scendendo nel dettaglio, i dati da indicare in ciascuna scheda riguardano il titolo del "
+                       "prompt, la categoria di appartenenza (ad esempio scrittura creativa, programmazione, "
+                       "marketing o istruzione), il nome di chi ha creato il prompt, la data di creazione, il testo "
+                       "del prompt da incollare nei chatbot di intelligenza artificiale, lo scopo ed eventuali note "
+                       "aggiuntive."),
+        // G07
+        QStringLiteral("Per copiare il testo del prompt negli Appunti di Windows basta fare clic sul pulsante Copia "
+                       "Prompt. A questo punto \u00E8 possibile aprire ChatGPT, Gemini o Copilot nel browser "
+                       "mediante gli appositi pulsanti. Quando il chatbot compare sullo schermo, \u00E8 sufficiente "
+                       "incollare il prompt dagli Appunti nel suo campo di input. Naturalmente il prompt pu\u00F2 "
+                       "essere incollato anche in qualsiasi altro chatbot di intelligenza artificiale."),
+        // G08
+        QStringLiteral("Il pulsante Trova consente di effettuare una ricerca fra i prompt presenti in archivio e di "
+                       "richiamare la scheda trovata con un doppio clic. I filtri di ricerca possono essere combinati "
+                       "fra loro, ad esempio per elencare tutti i prompt di una determinata categoria, tutti i prompt "
+                       "di un certo autore oppure i prompt che contengono una data parola nelle note."),
+        // G09
+        QStringLiteral("Per aggiornare la scheda di un prompt, bisogna visualizzarla nella schermata di lavoro "
+                       "usando le frecce di scorrimento dei record o la funzione di ricerca, apportare le modifiche "
+                       "desiderate nei campi di testo e premere Salva."),
+        // G10
+        QStringLiteral("La casella Completato va spuntata per annotare che la scheda descrittiva del prompt \u00E8 "
+                       "stata completata. Il pulsante con l'icona del visto consente di visualizzare l'elenco di "
+                       "tutte le schede che devono ancora essere ultimate."),
+        // G11
+        QStringLiteral("Appositi pulsanti consentono di visualizzare l'anteprima della scheda del prompt aperta al "
+                       "momento o di stamparla direttamente su carta."),
+        // G12
+        QStringLiteral("E' possibile esportare l'intero archivio dei prompt in un file di Microsoft Excel. "
+                       "L'esportazione riguarder\u00E0 tutte le informazioni presenti nelle schede dei prompt ad "
+                       "eccezione del testo esteso da inserire nei chatbot. Il foglio di Excel generato potr\u00E0 "
+                       "essere aperto con qualsiasi software in grado di gesrire i file in formato XLS (ad esempio, "
+                       "con Open Office, Libre Office o Microsoft Office)."),
+    };
+}
+
+// Names the password that every installation's password file starts with.
+QString InitialPasswordSentence()
+{
+    return QStringLiteral("Al primo avvio del programma, bisogna utilizzare la parola chiave \"%1\" (scritta senza "
+                          "le virgolette).")
+        .arg(QLatin1String(Settings::InitialPassword));
+}
+
+} // namespace
+
 TGuide ArchiveGuide()
 {
-    return {QStringLiteral("Gestione archivi prompt"), {}};
+    return {QStringLiteral("Gestione archivi prompt"), ArchiveParagraphs()};
 }
 
 TGuide ExportGuide()
 {
-    return {QStringLiteral("Esportazione archivio prompt in Excel"), {}};
+    return {QStringLiteral("Esportazione archivio prompt in Excel"),
+            {
+                // G13
+                QStringLiteral("Il pulsante Esporta archivio consente di esportare tutte le schede dell'archivio dei "
+                               "prompt in un foglio di lavoro di Excel, che potr\u00E0 essere aperto con qualsiasi "
+                               "software in grado di gestire i file in formato XLS (ad esempio, con Open Office, "
+                               "Libre Office o Microsoft Office)."),
+                // G14
+                QStringLiteral("Dopo aver aperto la finestra contenente la griglia dei dati, bisogna fare clic "
+                               "sull'icona di Excel. Questa operazione crea in tempo reale un file in formato XLS "
+                               "contenente le schede in archivio, che potr\u00E0 essere aperto immediatamente "
+                               "rispondendo affermativamente al messaggio di domanda che appare."),
+                // G15
+                QStringLiteral("A questo punto \u00E8 sufficiente salvare il file sul proprio disco fisso "
+                               "assegnandogli un nome qualsiasi."),
+            }};
 }
 
 TGuide OverviewGuide()
 {
-    return {QStringLiteral("Uno sguardo ad Lumetra"), {}};
+    QStringList paragraphs;
+    // G16
+    paragraphs << QStringLiteral(
+        "Lumetra \u00E8 un software progettato per offrire una gestione completa di prompt personalizzati destinati "
+        "all'uso con qualsiasi chatbot di intelligenza artificiale. Gli utenti possono creare e organizzare archivi "
+        "di prompt specifici, catalogati secondo le proprie esigenze. Ogni prompt \u00E8 documentato in una scheda "
+        "dettagliata che ne contiene il testo completo, pronto da incollare nel campo di input del chatbot. Con un "
+        "solo clic si aprono ChatGPT, Gemini o Copilot, mentre una funzione di ricerca avanzata permette di "
+        "ritrovare rapidamente i prompt all'interno di ciascun archivio.");
+    paragraphs << ArchiveParagraphs();
+    // G17
+    paragraphs << QStringLiteral("Lumetra funziona anche in una rete locale se si ha necessit\u00E0 di condividere gli "
+                                 "archivi fra pi\u00F9 postazioni di lavoro.");
+    // G18
+    paragraphs << QStringLiteral(
+        "Il software pu\u00F2 essere utilizzato anche su chiavetta USB. A tal fine, basta copiare la cartella del "
+        "programma su pen-drive e fare doppio clic sull'icona dell'applicazione per eseguirla. La copia della "
+        "cartella su dispositivo esterno \u00E8 anche il metodo pi\u00F9 veloce per effettuare il backup di tutti "
+        "gli archivi.");
+    // G19
+    paragraphs << QStringLiteral("L'accesso al software \u00E8 protetto da una password aggiornabile dall'utente che "
+                                 "pu\u00F2 essere cambiata tutte le volte che si desidera. ") +
+                      InitialPasswordSentence();
+    // G20
+    paragraphs << QStringLiteral(
+        "In sintesi, Lumetra unisce potenza e praticit\u00E0 permettendo di conservare, organizzare e utilizzare i "
+        "prompt in modo semplice e immediato, cos\u00EC che l'interazione con i chatbot diventi ordinata e "
+        "produttiva. Grazie alle schede dettagliate, alla copia rapida, all'integrazione con i principali chatbot e "
+        "alla ricerca avanzata, l'applicazione si rivela indispensabile per chiunque lavori ogni giorno con i prompt "
+        "di intelligenza artificiale. L'utente sar\u00E0 piacevolmente sorpreso di quanto poco ci sia da imparare "
+        "per sfruttarla al meglio.");
+    return {QStringLiteral("Uno sguardo ad Lumetra"), paragraphs};
 }
 
 QString BuildGuideText(const QStringList &paragraphs)

@@ -1,0 +1,68 @@
+#include "ui/DialogParts.h"
+
+#include "app/core/OpenURL.h"
+#include "ui/LinkButton.h"
+
+#include <QFontMetrics>
+
+QWidget *MakeBanner(QWidget *parent, const QString &objectName, const QString &iconName, const QString &text,
+                    const QRect &geometry, const QFont &font, QColor color)
+{
+    auto *banner = new QWidget(parent);
+    banner->setObjectName(objectName);
+    banner->setGeometry(geometry);
+    const int side = geometry.height() - 12;
+    MakePicture(banner, objectName + QStringLiteral("Icona"), iconName, QRect(6, 6, side, side));
+    // The words stay whole where the font that stands in for the requested one runs wider.
+    const int room = geometry.width() - side - 18;
+    QFont fitted = font;
+    while (QFontMetrics(fitted).horizontalAdvance(text) > room && fitted.pixelSize() > 10)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    QLabel *words = MakeLabel(banner, objectName + QStringLiteral("Testo"), text, fitted, color);
+    words->setGeometry(side + 18, 0, room, geometry.height());
+    return banner;
+}
+
+void TLinkWindow::BuildLink(QWidget *parent, QWidget *picture, const QString &text, const QString &description,
+                            const QRect &link, const QRect &close)
+{
+    lnkWeb = new TLinkButton(parent, QStringLiteral("lnkWeb"), text);
+    lnkWeb->setGeometry(link);
+    lnkWeb->setAccessibleDescription(description);
+
+    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), parent);
+    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
+    btnChiudi->setAccessibleName(btnChiudi->text());
+    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    btnChiudi->setCursor(Qt::PointingHandCursor);
+    btnChiudi->setGeometry(close);
+
+    connect(btnChiudi, &QPushButton::clicked, this, &TLinkWindow::btnChiudiClick);
+    connect(lnkWeb, &TLinkButton::clicked, this, &TLinkWindow::lnkWebClick);
+    connect(lnkWeb, &TLinkButton::mouseDown, this, &TLinkWindow::lnkWebMouseDown);
+    connect(lnkWeb, &TLinkButton::mouseUp, this, &TLinkWindow::lnkWebMouseUp);
+    AttachLinkPicture(
+        picture, [this] { lnkWebMouseDown(); }, [this] { lnkWebMouseUp(); }, [this] { lnkWebClick(); });
+}
+
+void TLinkWindow::btnChiudiClick()
+{
+    close();
+}
+
+void TLinkWindow::lnkWebClick()
+{
+    lnkWeb->SetColor(LinkRestColor());
+    // Whatever becomes of it, nothing is reported and the window stays as it is.
+    TMisc::Open(LinkCommand());
+}
+
+void TLinkWindow::lnkWebMouseDown()
+{
+    lnkWeb->SetColor(LinkHeldColor());
+}
+
+void TLinkWindow::lnkWebMouseUp()
+{
+    lnkWeb->SetColor(LinkRestColor());
+}

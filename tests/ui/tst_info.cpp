@@ -1,0 +1,286 @@
+#include "UiFixtures.h"
+#include "app/WindowFlow.h"
+#include "app/core/ProgramFolder.h"
+#include "app/core/Settings.h"
+#include "ui/AppWindows.h"
+#include "ui/Avvio.h"
+#include "ui/Guida.h"
+#include "ui/Info.h"
+#include "ui/LinkButton.h"
+#include "ui/Splash.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QColor kDarkBlue = QColor::fromRgba(0xFF00008B);
+const QColor kOrange = QColor::fromRgba(0xFFFFA500);
+
+// One of the three windows with a link, owned by the start window.
+std::unique_ptr<QDialog> MakeWindow(const QString &kind)
+{
+    QWidget *owner = AppWindows().frmAvvio;
+    if (kind == QLatin1String("info"))
+        return std::make_unique<TfrmInfo>(owner);
+    if (kind == QLatin1String("splash"))
+        return std::make_unique<TfrmSplash>(owner);
+    return std::make_unique<TfrmGuida>(owner);
+}
+
+TLinkButton *LinkOf(QDialog &window)
+{
+    return window.findChild<TLinkButton *>(QStringLiteral("lnkWeb"));
+}
+
+QStringList WordsIn(QWidget *picture)
+{
+    QStringList words;
+    for (QLabel *label : picture->findChildren<QLabel *>())
+        words << label->text();
+    return words;
+}
+
+} // namespace
+
+class TestInfo : public QObject {
+    Q_OBJECT
+private slots:
+    void infoWindowLook();
+    void splashWindowLook();
+    void linkTexts_data();
+    void linkTexts();
+    void linkColours_data();
+    void linkColours();
+    void startWindowOpensFreshWindows_data();
+    void startWindowOpensFreshWindows();
+    void splashIsCentredOnTheStartWindow();
+    void closeButtons_data();
+    void closeButtons();
+};
+
+void TestInfo::infoWindowLook()
+{
+    TAppFixture app;
+    TfrmInfo window(AppWindows().frmAvvio);
+    QCOMPARE(window.windowTitle(), QStringLiteral(" Informazioni su Lumetra"));
+    QCOMPARE(window.size(), QSize(473, 579));
+    QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(window.imgLogo->size(), QSize(392, 54));
+    QVERIFY(WordsIn(window.imgLogo).contains(QStringLiteral("Informazioni sul programma")));
+    for (QLabel *label : window.imgLogo->findChildren<QLabel *>())
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+    QCOMPARE(window.imgEmail->size(), QSize(23, 16));
+    QCOMPARE(window.lnkWeb->text(), QLatin1String(Settings::PublisherEmailAddress));
+    QCOMPARE(window.lnkWeb->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(window.lnkWeb->font().pixelSize(), 14);
+    QVERIFY(window.lnkWeb->font().underline());
+    QCOMPARE(window.btnChiudi->text(), QStringLiteral("Chiudi"));
+    // Envelope bottom left, the address right of it, "Chiudi" bottom right.
+    QVERIFY(window.imgEmail->y() > window.height() / 2 && window.imgEmail->x() < 40);
+    QVERIFY(window.lnkWeb->x() >= window.imgEmail->x() + window.imgEmail->width());
+    QVERIFY(window.btnChiudi->geometry().right() > window.width() - 40);
+    for (QWidget *w : {static_cast<QWidget *>(window.imgEmail), static_cast<QWidget *>(window.lnkWeb),
+                       static_cast<QWidget *>(window.btnChiudi)}) {
+        QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+    window.show();
+    SaveShot(&window, QStringLiteral("info"));
+}
+
+void TestInfo::splashWindowLook()
+{
+    TAppFixture app;
+    TfrmSplash window(AppWindows().frmAvvio);
+    QCOMPARE(window.windowTitle(), QStringLiteral(" Lumetra"));
+    QCOMPARE(window.size(), QSize(661, 467));
+    QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(window.panContainer->size(), QSize(642, 448));
+    QCOMPARE(window.imgLogo->size(), QSize(625, 380));
+    const QStringList credits = WordsIn(window.imgLogo);
+    QVERIFY(credits.contains(QStringLiteral("Lumetra")));
+    QVERIFY(credits.filter(QStringLiteral("Versione ")).size() == 1);
+    QVERIFY(credits.filter(QStringLiteral("\u00A9 2026")).size() == 1);
+    QCOMPARE(window.imgWeb->size(), QSize(39, 36));
+    QCOMPARE(window.lnkWeb->text(), QLatin1String(PublisherWebShortForm()));
+    QCOMPARE(window.lnkWeb->font().family(), QStringLiteral("Tahoma"));
+    QVERIFY(window.lnkWeb->font().underline());
+    QCOMPARE(window.btnChiudi->text(), QStringLiteral("Chiudi"));
+    for (QWidget *w : {static_cast<QWidget *>(window.imgWeb), static_cast<QWidget *>(window.lnkWeb),
+                       static_cast<QWidget *>(window.btnChiudi)}) {
+        QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+    AppWindows().frmAvvio->show();
+    window.show();
+    SaveShot(&window, QStringLiteral("splash"));
+}
+
+void TestInfo::linkTexts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("expected");
+    const QString mail = QStringLiteral("\"mailto:%1\"").arg(QLatin1String(Settings::PublisherEmailAddress));
+    const QString web = QLatin1String(Settings::PublisherWebAddress);
+    QTest::newRow("e-mail, text") << "info"
+                                  << "" << mail;
+    QTest::newRow("e-mail, envelope") << "info"
+                                      << "imgEmail" << mail;
+    QTest::newRow("web, text") << "splash"
+                               << "" << web;
+    QTest::newRow("web, globe") << "splash"
+                                << "imgWeb" << web;
+}
+
+void TestInfo::linkTexts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, picture);
+    QFETCH(QString, expected);
+    TAppFixture app;
+    auto window = MakeWindow(kind);
+    window->show();
+    QWidget *target = picture.isEmpty() ? LinkOf(*window) : window->findChild<QWidget *>(picture);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(app.shell.opened, QStringList{expected});
+    // Nothing opened for real here, and nothing to report: the window stays as it was.
+    QVERIFY(window->isVisible());
+    QVERIFY(app.dialogs.shown.isEmpty());
+    QCOMPARE(LinkOf(*window)->Color(), kDarkBlue);
+
+    const QString sent = app.shell.opened.first();
+    if (kind == QLatin1String("info")) {
+        QVERIFY(sent.startsWith(QStringLiteral("\"mailto:")) && !sent.startsWith(QStringLiteral("\"mailto: ")));
+        QCOMPARE(sent.count(QLatin1Char('"')), 2);
+        QVERIFY(sent.endsWith(QLatin1String(Settings::PublisherEmailAddress) + QStringLiteral("\"")));
+    } else {
+        QVERIFY(sent.startsWith(QStringLiteral("https://")));
+        QVERIFY(!sent.contains(QLatin1Char('"')));
+        QCOMPARE(QStringLiteral("https://") + LinkOf(*window)->text(), sent);
+    }
+}
+
+void TestInfo::linkColours_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("onPicture");
+    QTest::addColumn<Qt::MouseButton>("button");
+    for (const auto &[kind, picture] : {std::pair{"guida", "imgPDF"}, {"info", "imgEmail"}, {"splash", "imgWeb"}}) {
+        for (bool onPicture : {false, true}) {
+            for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+                QTest::addRow("%s, %s, %s", kind, onPicture ? picture : "text",
+                              button == Qt::LeftButton ? "left" : "right")
+                    << kind << picture << onPicture << button;
+            }
+        }
+    }
+}
+
+void TestInfo::linkColours()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, picture);
+    QFETCH(bool, onPicture);
+    QFETCH(Qt::MouseButton, button);
+    TAppFixture app;
+    auto window = MakeWindow(kind);
+    window->show();
+    TLinkButton *link = LinkOf(*window);
+    QWidget *image = window->findChild<QWidget *>(picture);
+    QVERIFY(link && image);
+    QWidget *target = onPicture ? image : link;
+    QCOMPARE(link->Color(), kDarkBlue);
+    const QImage pictureBefore = image->grab().toImage();
+    const QImage linkBefore = link->grab().toImage();
+
+    QTest::mousePress(target, button);
+    QCOMPARE(link->Color(), kOrange);
+    // Only the text turns orange; the picture stays as it was.
+    QCOMPARE(image->grab().toImage(), pictureBefore);
+    QVERIFY(link->grab().toImage() != linkBefore);
+
+    QTest::mouseRelease(target, button);
+    QCOMPARE(link->Color(), kDarkBlue);
+    QCOMPARE(image->grab().toImage(), pictureBefore);
+    QCOMPARE(link->grab().toImage(), linkBefore);
+    // A click is the left button's; the right one only changes the colour back and forth.
+    QCOMPARE(app.shell.opened.size(), button == Qt::LeftButton ? 1 : 0);
+}
+
+void TestInfo::startWindowOpensFreshWindows_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("information") << "imgInfo"
+                                 << "frmInfo";
+    QTest::newRow("credits") << "imgCopyright"
+                             << "frmSplash";
+}
+
+void TestInfo::startWindowOpensFreshWindows()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    TAppFixture app;
+    TfrmAvvio *avvio = AppWindows().frmAvvio;
+    avvio->show();
+    QStringList names;
+    QList<QColor> colours;
+    SetDialogRunner([&](QDialog &dialog) {
+        names << dialog.objectName();
+        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(avvio));
+        dialog.show();
+        colours << LinkOf(dialog)->Color();
+        // Leave it with the button held on the link: the next window must not care.
+        QTest::mousePress(LinkOf(dialog), Qt::LeftButton);
+        dialog.close();
+    });
+    avvio->findChild<QAbstractButton *>(button)->click();
+    avvio->findChild<QAbstractButton *>(button)->click();
+    QCOMPARE(names, QStringList({window, window}));
+    QCOMPARE(colours, QList<QColor>({kDarkBlue, kDarkBlue}));
+    QCOMPARE(avvio->findChildren<QDialog *>().size(), 0);
+    QVERIFY(app.shell.opened.isEmpty());
+}
+
+void TestInfo::splashIsCentredOnTheStartWindow()
+{
+    TAppFixture app;
+    TfrmAvvio *avvio = AppWindows().frmAvvio;
+    avvio->show();
+    avvio->setWindowState(Qt::WindowNoState);
+    avvio->setGeometry(40, 30, 1016, 713);
+    QPoint centre;
+    SetDialogRunner([&centre](QDialog &dialog) {
+        dialog.show();
+        centre = dialog.geometry().center();
+    });
+    avvio->imgCopyright->click();
+    QVERIFY((centre - avvio->frameGeometry().center()).manhattanLength() <= 4);
+}
+
+void TestInfo::closeButtons_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("information") << "info";
+    QTest::newRow("credits") << "splash";
+}
+
+void TestInfo::closeButtons()
+{
+    QFETCH(QString, kind);
+    TAppFixture app;
+    auto window = MakeWindow(kind);
+    window->show();
+    window->findChild<QPushButton *>(QStringLiteral("btnChiudi"))->click();
+    QVERIFY(!window->isVisible());
+    QVERIFY(app.shell.opened.isEmpty());
+}
+
+QTEST_MAIN(TestInfo)
+#include "tst_info.moc"
