@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+// Helpers that work on a field's stored bytes instead of its decoded text.
+// Windows-1252 gives one UTF-16 unit per byte, maps the bytes up to 32 and
+// the ASCII letters to themselves, and no other byte to an ASCII letter; so
+// trimming, measuring and folding the bytes is the same as doing it to the
+// text, and long scans need not decode every field.
+
+struct TFieldBytes {
+    const char *data;
+    int size;
+};
+
+// The text of a field (up to its first zero) without the characters of code
+// 32 or below at either end.
+template <std::size_t N> TFieldBytes TrimmedField(const char (&field)[N])
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(field);
+    int end = static_cast<int>(::strnlen(field, N));
+    int begin = 0;
+    while (begin < end && bytes[begin] <= 32)
+        ++begin;
+    while (end > begin && bytes[end - 1] <= 32)
+        --end;
+    return {field + begin, end - begin};
+}
+
+inline char FoldByte(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
