@@ -28,24 +28,34 @@ namespace {
 constexpr int kRuns = 7;
 
 const char *const kTitleWords[] = {
-    "Ricette",   "per",      "la",        "cena",       "veloce",    "Riassunto", "articolo", "scientifico",
-    "Lettera",   "di",       "presentazione", "Piano",  "allenamento", "settimanale", "città", "perché",
-    "È",         "ora",      "Traduzione", "tecnica",   "dal",       "tedesco",   "Analisi", "bilancio",
-    "Idee",      "regalo",   "più",       "originali",  "Poesia",    "d'amore",   "Caffè",  "Viaggio",
-    "Guida",     "Python",   "SQL",       "Email",      "cliente",   "arrabbiato", "Storia", "Medioevo"};
-const char *const kCategories[] = {"Cucina",  "Scuola",   "Lavoro",    "Sport",  "Programmazione", "Scrittura",
-                                   "Viaggi",  "Finanza",  "Marketing", "Salute", "Università",     "Tempo libero",
+    "Ricette",     "per",     "la",         "cena",          "veloce",     "Riassunto",   "articolo",
+    "scientifico", "Lettera", "di",         "presentazione", "Piano",      "allenamento", "settimanale",
+    "città",       "perché",  "È",          "ora",           "Traduzione", "tecnica",     "dal",
+    "tedesco",     "Analisi", "bilancio",   "Idee",          "regalo",     "più",         "originali",
+    "Poesia",      "d'amore", "Caffè",      "Viaggio",       "Guida",      "Python",      "SQL",
+    "Email",       "cliente", "arrabbiato", "Storia",        "Medioevo"};
+const char *const kCategories[] = {"Cucina",
+                                   "Scuola",
+                                   "Lavoro",
+                                   "Sport",
+                                   "Programmazione",
+                                   "Scrittura",
+                                   "Viaggi",
+                                   "Finanza",
+                                   "Marketing",
+                                   "Salute",
+                                   "Università",
+                                   "Tempo libero",
                                    "Attività commerciale e vendite al dettaglio"};
 const char *const kCreators[] = {"Rossi", "Bianchi", "Verdi", "Esposito", "Ricci", "Màrino", "De Luca"};
-const char *const kProse[] = {
-    "Agisci come un esperto del settore e rispondi in modo chiaro.",
-    "Scrivi un testo di circa trecento parole, con un tono cordiale e professionale.",
-    "Elenca i passaggi principali, spiegando perché ognuno è importante.",
-    "Usa esempi concreti tratti dalla vita quotidiana di una città italiana.",
-    "Non inventare dati: se un'informazione manca, chiedila prima di procedere.",
-    "Alla fine proponi tre varianti più brevi e una più lunga.",
-    "Tieni conto delle abitudini alimentari e dei gusti della famiglia.",
-    "Formatta la risposta con titoli, elenchi puntati e una tabella riassuntiva."};
+const char *const kProse[] = {"Agisci come un esperto del settore e rispondi in modo chiaro.",
+                              "Scrivi un testo di circa trecento parole, con un tono cordiale e professionale.",
+                              "Elenca i passaggi principali, spiegando perché ognuno è importante.",
+                              "Usa esempi concreti tratti dalla vita quotidiana di una città italiana.",
+                              "Non inventare dati: se un'informazione manca, chiedila prima di procedere.",
+                              "Alla fine proponi tre varianti più brevi e una più lunga.",
+                              "Tieni conto delle abitudini alimentari e dei gusti della famiglia.",
+                              "Formatta la risposta con titoli, elenchi puntati e una tabella riassuntiva."};
 
 QString Words(QRandomGenerator &random, const char *const *words, int count, int minWords, int maxWords)
 {
@@ -88,8 +98,10 @@ TScheda RealisticCard(QRandomGenerator &random)
     EncodeField(random.bounded(10) == 0 ? QString() : Prose(random, 250), card.Definizione);
     EncodeField(random.bounded(3) == 0 ? QString() : Prose(random, 120), card.Note);
     const int mark = random.bounded(20);
-    EncodeField(mark < 12 ? CompletedText(true) : mark < 18 ? CompletedText(false) : mark == 18 ? QStringLiteral("No ")
-                                                                                                : QString(),
+    EncodeField(mark < 12    ? CompletedText(true)
+                : mark < 18  ? CompletedText(false)
+                : mark == 18 ? QStringLiteral("No ")
+                             : QString(),
                 card.Completato);
     return card;
 }

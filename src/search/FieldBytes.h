@@ -14,18 +14,25 @@ struct TFieldBytes {
     int size;
 };
 
-// The text of a field (up to its first zero) without the characters of code
-// 32 or below at either end.
-template <std::size_t N> TFieldBytes TrimmedField(const char (&field)[N])
+// The bytes without the characters of code 32 or below at either end.
+inline TFieldBytes TrimBytes(const char *data, int length)
 {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(field);
-    int end = static_cast<int>(::strnlen(field, N));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
     int begin = 0;
-    while (begin < end && bytes[begin] <= 32)
+    while (begin < length && bytes[begin] <= 32)
         ++begin;
-    while (end > begin && bytes[end - 1] <= 32)
-        --end;
-    return {field + begin, end - begin};
+    while (length > begin && bytes[length - 1] <= 32)
+        --length;
+    return {data + begin, length - begin};
 }
 
-inline char FoldByte(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+// The text of a field (up to its first zero), trimmed.
+template <std::size_t N> TFieldBytes TrimmedField(const char (&field)[N])
+{
+    return TrimBytes(field, static_cast<int>(::strnlen(field, N)));
+}
+
+inline char FoldByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}

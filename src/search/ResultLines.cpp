@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,24 +20,37 @@ char *PutColumn(char *out, TFieldBytes text, int width)
     return out + width;
 }
 
-char16_t FoldLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-char16_t FoldUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
-
-} // namespace
-
-QString FormatResultLine(const TScheda &card)
+char16_t FoldLower(char16_t c)
 {
-    // The line is laid out in Windows-1252 bytes (blanks are the same byte in
-    // both) and converted once: one allocation per line keeps long scans quick.
-    constexpr int kColumnsWidth = kResultTitleWidth + 2 + kResultCategoryWidth + 2;
-    char bytes[kColumnsWidth + sizeof card.Definizione];
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+char16_t FoldUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
+// The line in Windows-1252 bytes (blanks are the same byte in both); returns
+// its length. Long scans lay lines out here without allocating anything.
+constexpr int kColumnsWidth = kResultTitleWidth + 2 + kResultCategoryWidth + 2;
+using TLineBytes = char[kColumnsWidth + sizeof(TScheda::Definizione)];
+
+int LayOutLine(const TScheda &card, TLineBytes &bytes)
+{
     const TFieldBytes purpose = TrimmedField(card.Definizione);
     char *out = PutColumn(bytes, TrimmedField(card.Parola), kResultTitleWidth);
     out = PutColumn(out, TFieldBytes{"", 0}, 2);
     out = PutColumn(out, TrimmedField(card.Settore), kResultCategoryWidth);
     out = PutColumn(out, TFieldBytes{"", 0}, 2);
     std::memcpy(out, purpose.data, static_cast<std::size_t>(purpose.size));
-    return FromCp1252(bytes, kColumnsWidth + purpose.size);
+    return kColumnsWidth + purpose.size;
+}
+
+} // namespace
+
+QString FormatResultLine(const TScheda &card)
+{
+    TLineBytes bytes;
+    return FromCp1252(bytes, LayOutLine(card, bytes));
 }
 
 void SortResultLines(QStringList &lines)
@@ -91,8 +104,7 @@ bool ContainsAsciiFolded(const QString &text, const QString &keyLower)
     return false;
 }
 
-TFindStep FindNextInList(const QStringList &lines, int selected, const QString &findText,
-                         const QString &lastFindText)
+TFindStep FindNextInList(const QStringList &lines, int selected, const QString &findText, const QString &lastFindText)
 {
     TFindStep step;
     const int count = static_cast<int>(lines.size());
@@ -130,11 +142,19 @@ TFindStep FindNextInList(const QStringList &lines, int selected, const QString &
 
 std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QString &line)
 {
+    // Compared as Windows-1252 bytes, trimmed like the text: a line with a
+    // character the code page lacks comes from no card, and the archive is
+    // still read through, as every recall does.
     const QString wanted = TrimLow(line);
+    const QByteArray wantedBytes = ToCp1252(wanted);
+    const bool possible = FromCp1252(wantedBytes) == wanted;
     std::optional<TFoundCard> found;
     try {
         ScanArchive(archivePath, [&](const TScheda &card, int position) {
-            if (TrimLow(FormatResultLine(card)) == wanted)
+            TLineBytes bytes;
+            const TFieldBytes trimmed = TrimBytes(bytes, LayOutLine(card, bytes));
+            if (possible && trimmed.size == wantedBytes.size() &&
+                std::memcmp(trimmed.data, wantedBytes.constData(), std::size_t(trimmed.size)) == 0)
                 found = TFoundCard{card, position};
         });
     } catch (const EInOutError &) {

@@ -31,8 +31,7 @@ struct TFindStep {
 // lastFindText) searches from line 0, line 0 included; the same key goes on
 // after the selected line, wrapping round. With no selection the first line
 // is selected whether or not anything is found. An empty key finds nothing.
-TFindStep FindNextInList(const QStringList &lines, int selected, const QString &findText,
-                         const QString &lastFindText);
+TFindStep FindNextInList(const QStringList &lines, int selected, const QString &findText, const QString &lastFindText);
 
 // Whether keyLower (already folded) occurs in text with its A-Z folded.
 bool ContainsAsciiFolded(const QString &text, const QString &keyLower);

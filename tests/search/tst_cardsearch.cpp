@@ -49,8 +49,12 @@ void TestCardSearch::countGivenCriteria_data()
     QTest::addColumn<SearchCriteria>("criteria");
     QTest::addColumn<int>("given");
     QTest::newRow("none") << SearchCriteria{} << 0;
-    QTest::newRow("blanks only") << SearchCriteria{QStringLiteral("  "), QStringLiteral("\t"), QStringLiteral("\r\n"),
-                                                   QString(), QString(), QString()}
+    QTest::newRow("blanks only") << SearchCriteria{QStringLiteral("  "),
+                                                   QStringLiteral("\t"),
+                                                   QStringLiteral("\r\n"),
+                                                   QString(),
+                                                   QString(),
+                                                   QString()}
                                  << 0;
     QTest::newRow("two") << SearchCriteria{QStringLiteral(" a "), QString(), QString(), QString(), QString(),
                                            QStringLiteral("b")}
@@ -116,8 +120,7 @@ void TestCardSearch::cardMatchesCriteria_data()
     QTest::newRow("the prompt text is not searched") << every << false;
 
     QTest::newRow("a character no field can hold") << Titolo(QStringLiteral("Ricette\u03A9")) << false;
-    QTest::newRow("a character the code page lacks is not its substitute") << Titolo(QStringLiteral("\u03A9"))
-                                                                           << false;
+    QTest::newRow("a character the code page lacks is not its substitute") << Titolo(QStringLiteral("\u03A9")) << false;
 }
 
 void TestCardSearch::cardMatchesCriteria()
@@ -174,8 +177,8 @@ void TestCardSearch::matchingAgreesWithDecodedText()
         const auto holds = [](const QString &field, const QString &criterion) {
             return IsBlankLow(criterion) || AsciiLower(field).contains(AsciiLower(criterion));
         };
-        const bool expected = holds(DecodeField(card.Parola), criteria.parola) &&
-                              holds(DecodeField(card.Note), criteria.note);
+        const bool expected =
+            holds(DecodeField(card.Parola), criteria.parola) && holds(DecodeField(card.Note), criteria.note);
         if (CardMatchesCriteria(card, criteria) != expected)
             QFAIL(qPrintable(QStringLiteral("field \"%1\", criterion \"%2\"").arg(texts.parola, criteria.parola)));
     }

@@ -11,8 +11,14 @@
 
 namespace {
 
-QString Blanks(int n) { return QString(n, QLatin1Char(' ')); }
-QString Repeat(const QString &text, int n) { return text.repeated(n); }
+QString Blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+QString Repeat(const QString &text, int n)
+{
+    return text.repeated(n);
+}
 
 // Runs presses of "Trova" as a window does: each press starts from the
 // selection and the memory that the previous one left.
@@ -76,10 +82,11 @@ void TestResultLines::formatResultLine_data()
                                  << forty + QStringLiteral("  Cucina") + Blanks(24) + QStringLiteral("  Cena");
     QTest::newRow("empty title") << QString() << QStringLiteral("Cucina") << QStringLiteral("Cena")
                                  << Blanks(40) + QStringLiteral("  Cucina") + Blanks(24) + QStringLiteral("  Cena");
-    QTest::newRow("category over 30")
-        << QStringLiteral("Ricette") << Repeat(QStringLiteral("0123456789"), 3) + QStringLiteral("ZZ")
-        << QStringLiteral("Cena") << QStringLiteral("Ricette") + Blanks(35) + Repeat(QStringLiteral("0123456789"), 3) +
-                                          QStringLiteral("  Cena");
+    QTest::newRow("category over 30") << QStringLiteral("Ricette")
+                                      << Repeat(QStringLiteral("0123456789"), 3) + QStringLiteral("ZZ")
+                                      << QStringLiteral("Cena")
+                                      << QStringLiteral("Ricette") + Blanks(35) +
+                                             Repeat(QStringLiteral("0123456789"), 3) + QStringLiteral("  Cena");
     QTest::newRow("empty purpose ends with two blanks")
         << QStringLiteral("Ricette") << QStringLiteral("Cucina") << QString()
         << QStringLiteral("Ricette") + Blanks(35) + QStringLiteral("Cucina") + Blanks(24) + Blanks(2);
@@ -90,7 +97,8 @@ void TestResultLines::formatResultLine_data()
         << QStringLiteral("\t Ricette\r\n") << QStringLiteral("\r\nCucina \t") << QStringLiteral("\t\tCena veloce\r\n")
         << QStringLiteral("Ricette") + Blanks(35) + QStringLiteral("Cucina") + Blanks(24) +
                QStringLiteral("  Cena veloce");
-    QTest::newRow("inner blanks kept") << QStringLiteral("a \t b") << QStringLiteral("c  d") << QStringLiteral("e \r\n f")
+    QTest::newRow("inner blanks kept") << QStringLiteral("a \t b") << QStringLiteral("c  d")
+                                       << QStringLiteral("e \r\n f")
                                        << QStringLiteral("a \t b") + Blanks(37) + QStringLiteral("c  d") + Blanks(26) +
                                               QStringLiteral("  e \r\n f");
     // Trimming comes first, so leading blanks do not use up the 40 columns.
@@ -101,9 +109,9 @@ void TestResultLines::formatResultLine_data()
         << QStringLiteral("Caff\u00E8 e citt\u00E0") + Blanks(29) + QStringLiteral("Perch\u00E9") + Blanks(24) +
                QStringLiteral("  \u20AC 5");
     const QString longPurpose = Repeat(QStringLiteral("scopo "), 41) + QStringLiteral("fine");
-    QTest::newRow("purpose of 250 whole") << QStringLiteral("T") << QStringLiteral("C") << longPurpose
-                                          << QStringLiteral("T") + Blanks(41) + QStringLiteral("C") + Blanks(31) +
-                                                 longPurpose;
+    QTest::newRow("purpose of 250 whole")
+        << QStringLiteral("T") << QStringLiteral("C") << longPurpose
+        << QStringLiteral("T") + Blanks(41) + QStringLiteral("C") + Blanks(31) + longPurpose;
 }
 
 void TestResultLines::formatResultLine()
@@ -152,11 +160,11 @@ void TestResultLines::ordering_data()
     QTest::newRow("prefix first") << QStringList{QStringLiteral("pane caldo"), QStringLiteral("pane")}
                                   << QStringList{QStringLiteral("pane"), QStringLiteral("pane caldo")};
     // '_' is 95, above every folded capital; accented letters are not folded.
-    QTest::newRow("codes after folding")
-        << QStringList{QStringLiteral("\u00E8"), QStringLiteral("_"), QStringLiteral("z"), QStringLiteral("\u00C8"),
-                       QStringLiteral("E")}
-        << QStringList{QStringLiteral("E"), QStringLiteral("z"), QStringLiteral("_"), QStringLiteral("\u00C8"),
-                       QStringLiteral("\u00E8")};
+    QTest::newRow("codes after folding") << QStringList{QStringLiteral("\u00E8"), QStringLiteral("_"),
+                                                        QStringLiteral("z"), QStringLiteral("\u00C8"),
+                                                        QStringLiteral("E")}
+                                         << QStringList{QStringLiteral("E"), QStringLiteral("z"), QStringLiteral("_"),
+                                                        QStringLiteral("\u00C8"), QStringLiteral("\u00E8")};
     QTest::newRow("blank before letters") << QStringList{QStringLiteral("ab"), QStringLiteral("a b")}
                                           << QStringList{QStringLiteral("a b"), QStringLiteral("ab")};
     QTest::newRow("equal after folding keep their order")
@@ -208,8 +216,8 @@ void TestResultLines::findNextInList_data()
     const QString gatto = QStringLiteral("gatto");
     QTest::newRow("third, sixth, third") << TenLines() << -1 << QStringList{gatto, gatto, gatto} << QList<int>{2, 5, 2}
                                          << QList<bool>{true, true, true};
-    QTest::newRow("capitals in the key fold too") << TenLines() << -1 << QStringList{QStringLiteral("GATTO")}
-                                                  << QList<int>{2} << QList<bool>{true};
+    QTest::newRow("capitals in the key fold too")
+        << TenLines() << -1 << QStringList{QStringLiteral("GATTO")} << QList<int>{2} << QList<bool>{true};
     QTest::newRow("same key in other capitals goes on")
         << TenLines() << -1 << QStringList{QStringLiteral("Gatto"), QStringLiteral("gATTO")} << QList<int>{2, 5}
         << QList<bool>{true, true};
@@ -223,16 +231,16 @@ void TestResultLines::findNextInList_data()
         << QList<bool>{true, true};
     QTest::newRow("empty key: first line selected, nothing found")
         << TenLines() << -1 << QStringList{QString(), QString()} << QList<int>{0, 0} << QList<bool>{false, false};
-    QTest::newRow("empty key keeps the selection") << TenLines() << 4 << QStringList{QString()} << QList<int>{4}
-                                                   << QList<bool>{false};
+    QTest::newRow("empty key keeps the selection")
+        << TenLines() << 4 << QStringList{QString()} << QList<int>{4} << QList<bool>{false};
     QTest::newRow("nothing found: first line selected")
         << TenLines() << -1 << QStringList{QStringLiteral("cane")} << QList<int>{0} << QList<bool>{false};
     QTest::newRow("nothing found keeps the selection")
         << TenLines() << 8 << QStringList{QStringLiteral("cane")} << QList<int>{8} << QList<bool>{false};
     const QStringList accented = {QStringLiteral("Citt\u00C8 grande"), QStringLiteral("Caff\u00E8 lungo")};
-    QTest::newRow("\u00E8 does not find \u00C8") << QStringList{accented.at(0)} << -1
-                                                 << QStringList{QStringLiteral("citt\u00E8")} << QList<int>{0}
-                                                 << QList<bool>{false};
+    QTest::newRow("\u00E8 does not find \u00C8")
+        << QStringList{accented.at(0)} << -1 << QStringList{QStringLiteral("citt\u00E8")} << QList<int>{0}
+        << QList<bool>{false};
     QTest::newRow("\u00C8 finds only \u00C8")
         << accented << -1 << QStringList{QStringLiteral("\u00C8")} << QList<int>{0} << QList<bool>{true};
     QTest::newRow("\u00E8 finds \u00E8") << accented << -1 << QStringList{QStringLiteral("\u00E8")} << QList<int>{1}
@@ -301,6 +309,13 @@ void TestResultLines::recallNeedsAnExactLine()
     QCOMPARE(FindCardForLine(path, FormatResultLine(upper))->position, 2);
     QVERIFY(!FindCardForLine(path, QStringLiteral("RICETTE")).has_value());
     QVERIFY(!FindCardForLine(path, QString()).has_value());
+
+    // A character the code page lacks is stored as '?', but a line holding it
+    // is not the line of that card.
+    const TScheda substituted = MakeListedCard(QStringLiteral("Costo in \u03A9"));
+    WriteArchive(path, {substituted});
+    QCOMPARE(FindCardForLine(path, FormatResultLine(substituted))->position, 1);
+    QVERIFY(!FindCardForLine(path, FormatResultLine(substituted).replace(QLatin1Char('?'), QChar(0x03A9))));
 }
 
 void TestResultLines::recallOfAMissingArchive()
