@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 
 const char *const kTitleWords[] = {
     "Ricette",     "per",     "la",         "cena",          "veloce",     "Riassunto",   "articolo",
@@ -180,7 +180,10 @@ void Measure(const QString &folder, int cards)
     PlainRead(path); // warm the cache
 
     std::size_t sink = 0;
-    Report("plain read", path, [&] { sink += std::size_t(PlainRead(path)); });
+    std::vector<double> reads;
+    for (int run = 0; run < kRuns; ++run)
+        reads.push_back(Elapsed([&] { sink += std::size_t(PlainRead(path)); }));
+    std::printf("plain read: %.1f ms (1.00\u00D7 read)\n", Median(reads));
 
     SearchCriteria one;
     one.parola = QStringLiteral("ricett");
