@@ -266,6 +266,11 @@ void TArchiveFile::Append(const TScheda &card)
 
 void TArchiveFile::ReadNext(TScheda &card)
 {
+    std::memcpy(&card, &ReadNextInPlace(), kCardSize);
+}
+
+const TScheda &TArchiveFile::ReadNextInPlace()
+{
     RequireOpen();
     const qint64 offset = qint64(m_position) * kCardSize;
     if (offset < m_blockStart || offset + kCardSize > m_blockStart + m_blockLength) {
@@ -278,8 +283,8 @@ void TArchiveFile::ReadNext(TScheda &card)
             RaiseInOutError(0);
         }
     }
-    std::memcpy(&card, m_block.get() + (offset - m_blockStart), kCardSize);
     ++m_position;
+    return *reinterpret_cast<const TScheda *>(m_block.get() + (offset - m_blockStart));
 }
 
 bool TArchiveFile::AtEnd()

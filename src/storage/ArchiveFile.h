@@ -43,6 +43,9 @@ public:
     // that two programs appending to one shared archive never collide.
     void Append(const TScheda &card);
     void ReadNext(TScheda &card);
+    // ReadNext without the copy: the card as it lies in the read-ahead block,
+    // valid until the next call on this object. Long scans use it.
+    const TScheda &ReadNextInPlace();
     bool AtEnd();
     int Position() const { return m_position; }
     void Close();

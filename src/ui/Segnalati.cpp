@@ -1,10 +1,26 @@
 #include "ui/Segnalati.h"
 
-#include "app/core/Formatting.h"
+#include "app/WindowFlow.h"
+#include "search/IncompleteCards.h"
+
+#include <QLineEdit>
 
 TfrmSegnalati::TfrmSegnalati(QWidget *owner)
-    : TDialogWindow(owner, QStringLiteral("frmSegnalati"), QStringLiteral(" Riepilogo schede prompt da completare"), QSize(862, 560), QColor(0x46, 0x82, 0xB4), Qt::white,
-                    false)
+    : TReviewWindow(owner, {QStringLiteral("frmSegnalati"), QStringLiteral(" Riepilogo schede prompt da completare"),
+                            QColor(0x46, 0x82, 0xB4), QStringLiteral("checklist"),
+                            QStringLiteral("SCHEDE PROMPT DA COMPLETARE"),
+                            QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"),
+                            QStringLiteral("Riepilogo schede prompt da completare"), false})
 {
-    SetProcessFormatting();
+}
+
+void TfrmSegnalati::FormShow()
+{
+    TReviewWindow::FormShow();
+    // A failure leaves the lines read so far, possibly none, without a message.
+    Silently([this] {
+        lstRecords->Clear();
+        lstRecords->SetLines(ListIncompleteCards(OpenArchivePath()));
+    });
+    txtTrova->setFocus();
 }

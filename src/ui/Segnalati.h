@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/ReviewWindow.h"
 
-#include <QLabel>
-
-// The cards still to be completed.
-class TfrmSegnalati : public TDialogWindow {
+// The cards still to be completed, listed as soon as the window shows.
+class TfrmSegnalati : public TReviewWindow {
     Q_OBJECT
 public:
     explicit TfrmSegnalati(QWidget *owner);
+
+protected:
+    void FormShow() override;
 };

@@ -1,15 +1,48 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/ReviewWindow.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
-// The card search.
-class TfrmTrovaLemma : public TDialogWindow {
+struct SearchCriteria;
+
+// The card search: six criteria, then the sorted result lines.
+class TfrmTrovaLemma : public TReviewWindow {
     Q_OBJECT
 public:
     explicit TfrmTrovaLemma(QWidget *owner);
 
     // Context set by the editor before the window shows.
     QLabel *lblMemory;
+    // The number of criteria given at the last search.
+    QLabel *lblConta;
+
+    // The criteria panel.
+    QWidget *panAvvio;
+    QWidget *imgSpiega;
+    QLabel *imgDecoro;
+    TGradientPanel *shpCriteri;
+    QLabel *lblParola, *lblSettore, *lblCreatore, *lblAnno, *lblDefinizione, *lblNote;
+    QLineEdit *txtParola, *txtSettore, *txtCreatore, *txtAnno, *txtDefinizione, *txtNote;
+    TGradientPanel *effParola, *effSettore, *effCreatore, *effAnno, *effDefinizione, *effNote;
+    QLabel *lblAttendere;
+    QPushButton *btnCerca, *btnAnnulla;
+
+    // The results panel panContainer, in the same place, comes with the base.
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    bool HandOverAllowed() const override;
+
+private slots:
+    void btnCercaClick();
+    void btnAnnullaClick();
+
+private:
+    void BuildCriteriaPanel();
+    QLineEdit *Criterion(const char *name, QLabel *&label, TGradientPanel *&highlight, const QString &text, QPoint at);
+    SearchCriteria Criteria() const;
 };

@@ -21,6 +21,17 @@ TScheda MakeCard(const CardTexts &t)
     return card;
 }
 
+TScheda MakeListedCard(const QString &title, const QString &category, const QString &purpose,
+                       const QString &completed)
+{
+    CardTexts texts;
+    texts.parola = title;
+    texts.settore = category;
+    texts.definizione = purpose;
+    texts.completato = completed;
+    return MakeCard(texts);
+}
+
 void WriteArchive(const QString &path, const QList<TScheda> &cards)
 {
     QByteArray bytes;

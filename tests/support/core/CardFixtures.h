@@ -19,6 +19,9 @@ struct CardTexts {
     QString completato = QStringLiteral("No");
 };
 TScheda MakeCard(const CardTexts &texts);
+// A card with the three fields a result line shows and its completed mark.
+TScheda MakeListedCard(const QString &title, const QString &category = QString(), const QString &purpose = QString(),
+                       const QString &completed = QStringLiteral("No"));
 
 // Writes the cards as a whole archive file, replacing what was there.
 void WriteArchive(const QString &path, const QList<TScheda> &cards);

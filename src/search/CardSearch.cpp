@@ -1,0 +1,88 @@
+#include "search/CardSearch.h"
+
+#include "search/ArchiveScan.h"
+#include "search/FieldBytes.h"
+#include "search/ResultLines.h"
+#include "storage/Text.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Whether pattern (already folded) occurs in the field's text with its A-Z folded.
+template <std::size_t N> bool FieldHolds(const char (&field)[N], const QByteArray &pattern)
+{
+    static_assert(N <= 256, "only the short fields are searched");
+    const std::size_t length = ::strnlen(field, N);
+    if (std::size_t(pattern.size()) > length)
+        return false;
+    char folded[N];
+    for (std::size_t i = 0; i < length; ++i)
+        folded[i] = FoldByte(field[i]);
+    return std::string_view(folded, length).find(std::string_view(pattern.constData(), std::size_t(pattern.size()))) !=
+           std::string_view::npos;
+}
+
+} // namespace
+
+int CountGivenCriteria(const SearchCriteria &criteria)
+{
+    int given = 0;
+    for (const QString *text : {&criteria.parola, &criteria.settore, &criteria.creatore, &criteria.anno,
+                                &criteria.definizione, &criteria.note}) {
+        if (!IsBlankLow(*text))
+            ++given;
+    }
+    return given;
+}
+
+TCriteriaMatcher::TCriteriaMatcher(const SearchCriteria &criteria)
+{
+    const QString *texts[FieldCount] = {&criteria.parola, &criteria.settore,     &criteria.creatore,
+                                        &criteria.anno,   &criteria.definizione, &criteria.note};
+    for (int i = 0; i < FieldCount; ++i) {
+        Pattern &pattern = m_patterns[i];
+        if (IsBlankLow(*texts[i]))
+            continue;
+        pattern.given = true;
+        m_none = false;
+        const QString folded = AsciiLower(*texts[i]);
+        pattern.folded = ToCp1252(folded);
+        // A character outside Windows-1252 can never be read from a field.
+        if (FromCp1252(pattern.folded) != folded) {
+            pattern.impossible = true;
+            m_impossible = true;
+        }
+    }
+}
+
+bool TCriteriaMatcher::Matches(const TScheda &card) const
+{
+    if (m_none)
+        return true;
+    if (m_impossible)
+        return false;
+    const auto holds = [this](Field field, const auto &text) {
+        const Pattern &pattern = m_patterns[field];
+        return !pattern.given || FieldHolds(text, pattern.folded);
+    };
+    return holds(Parola, card.Parola) && holds(Settore, card.Settore) && holds(Creatore, card.Creatore) &&
+           holds(Anno, card.Anno) && holds(Definizione, card.Definizione) && holds(Note, card.Note);
+}
+
+bool CardMatchesCriteria(const TScheda &card, const SearchCriteria &criteria)
+{
+    return TCriteriaMatcher(criteria).Matches(card);
+}
+
+QStringList SearchCards(const QString &archivePath, const SearchCriteria &criteria)
+{
+    const TCriteriaMatcher matcher(criteria);
+    QStringList lines;
+    ScanArchive(archivePath, [&](const TScheda &card, int) {
+        if (matcher.Matches(card))
+            lines.append(FormatResultLine(card));
+    });
+    return lines;
+}

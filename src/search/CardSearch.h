@@ -1,0 +1,51 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The six criteria of a card search, each exactly as typed.
+struct SearchCriteria {
+    QString parola;
+    QString settore;
+    QString creatore;
+    QString anno;
+    QString definizione;
+    QString note;
+};
+
+// How many criteria are given: a criterion is given when it is not blank.
+int CountGivenCriteria(const SearchCriteria &criteria);
+
+// Whether the card holds every given criterion in its field, as a substring,
+// with only A-Z folded to a-z on both sides. Criteria are not trimmed: blanks
+// in them are part of the searched text. No given criterion matches any card.
+bool CardMatchesCriteria(const TScheda &card, const SearchCriteria &criteria);
+
+// The matching rule prepared once for a whole scan: each given criterion is
+// folded and turned into the bytes a field would hold, so that every card is
+// tested on its stored bytes without decoding anything.
+class TCriteriaMatcher {
+public:
+    explicit TCriteriaMatcher(const SearchCriteria &criteria);
+    bool Matches(const TScheda &card) const;
+
+private:
+    enum Field { Parola, Settore, Creatore, Anno, Definizione, Note, FieldCount };
+    struct Pattern {
+        bool given = false;
+        bool impossible = false; // holds a character no field can hold
+        QByteArray folded;
+    };
+    std::array<Pattern, FieldCount> m_patterns;
+    bool m_none = true;
+    bool m_impossible = false;
+};
+
+// The result lines of the cards that match, in file order. A missing archive
+// is created empty and gives no lines. I/O failures raise EInOutError.
+QStringList SearchCards(const QString &archivePath, const SearchCriteria &criteria);

@@ -1,0 +1,274 @@
+#include "ui/ReviewWindow.h"
+
+#include "app/MessageDialogs.h"
+#include "app/WindowFlow.h"
+#include "app/core/Formatting.h"
+#include "search/ResultLines.h"
+#include "storage/Text.h"
+#include "ui/AppWindows.h"
+#include "ui/Dizionario.h"
+#include "ui/SummaryPrint.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QColor kDarkBlue(0x1F, 0x4E, 0x79);
+const QColor kDarkCyan(0x00, 0x8B, 0x8B);
+// Where the panels of a review window lie in its 862 x 560 client area.
+const QRect kPanelPlace(10, 10, 842, 540);
+
+// Every item has the same size, so the view asks once and lays out any
+// number of lines at once; the width gives the sideways scroll range.
+class TLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(TResultListView::kItemWidth, option.fontMetrics.height() + 4);
+    }
+};
+
+// A banner with an icon and its words in capitals.
+QWidget *MakeHeadingPicture(QWidget *parent, const QString &iconName, const QString &words, const QRect &geometry)
+{
+    const QString objectName = QStringLiteral("imgLogo");
+    auto *banner = new TGradientPanel(parent, QColor(0x2E, 0x6D, 0xA4), kDarkBlue);
+    banner->setObjectName(objectName);
+    banner->setGeometry(geometry);
+    banner->SetBorder(QColor(0xFF, 0xD7, 0x00), 1);
+    banner->SetRadius(6);
+    banner->setAccessibleName(words);
+    auto *icon = new TGradientPanel(banner, Qt::white, QColor(0xE8, 0xF1, 0xFB));
+    icon->SetRadius(5);
+    icon->setGeometry(10, (geometry.height() - 34) / 2, 34, 34);
+    MakePicture(icon, objectName + QStringLiteral("Icona"), iconName, QRect(3, 3, 28, 28));
+    QLabel *text = MakeLabel(banner, objectName + QStringLiteral("Testo"), words,
+                             MakeFont(QStringLiteral("Verdana"), 20, true), Qt::white, Qt::AlignCenter);
+    text->setGeometry(54, 0, geometry.width() - 108, geometry.height());
+    return banner;
+}
+
+} // namespace
+
+TResultListView::TResultListView(QWidget *parent, const QString &objectName)
+    : QListView(parent), m_model(new TResultListModel(this))
+{
+    setObjectName(objectName);
+    setModel(m_model);
+    setItemDelegate(new TLineDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFont(MonospaceFont(12));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+    setStyleSheet(QStringLiteral("QListView { border: 1px solid #87a9c9; color: black; background: white; }"
+                                 "QListView::item:selected { background: #1f4e79; color: white; }"));
+    setAccessibleName(QStringLiteral("Elenco delle schede"));
+}
+
+void TResultListView::SetLines(QStringList lines)
+{
+    m_model->SetLines(std::move(lines));
+    horizontalScrollBar()->setValue(0);
+}
+
+void TResultListView::Clear()
+{
+    m_model->Clear();
+}
+
+int TResultListView::SelectedIndex() const
+{
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TResultListView::SelectIndex(int index)
+{
+    const QModelIndex item = m_model->index(index, 0);
+    if (!item.isValid())
+        return;
+    setCurrentIndex(item);
+    selectionModel()->select(item, QItemSelectionModel::ClearAndSelect);
+    scrollTo(item);
+}
+
+// ---------------------------------------------------------------------------
+
+QString OpenArchivePath()
+{
+    TfrmDizionario *editor = AppWindows().frmDizionario;
+    if (!editor)
+        throw std::runtime_error("no card editor");
+    return TrimLow(editor->lblFile->text());
+}
+
+QPushButton *MakeCommandButton(QWidget *parent, const QString &objectName, const QString &iconName, const QString &text,
+                               const QRect &geometry)
+{
+    auto *button = new QPushButton(QIcon(QStringLiteral(":/icons/%1.svg").arg(iconName)), text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setIconSize(QSize(22, 22));
+    button->setFont(MakeFont(QStringLiteral("Verdana"), 14, true));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    button->setAccessibleName(text);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #1f4e79; border: 1px solid #87a9c9; border-radius: 5px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce8f3); padding: 0px 8px; }"
+        "QPushButton:hover { background: #eaf2fa; }"
+        "QPushButton:pressed { background: #c8d6e3; }"
+        "QPushButton:focus { border: 2px solid #1f4e79; }"));
+    return button;
+}
+
+QWidget *MakeInstructionPicture(QWidget *parent, const QString &objectName, const QStringList &lines,
+                                const QRect &geometry)
+{
+    auto *panel = new TGradientPanel(parent, Qt::white, QColor(0xF4, 0xF8, 0xFC));
+    panel->setObjectName(objectName);
+    panel->setGeometry(geometry);
+    panel->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    panel->SetRadius(6);
+    panel->setAccessibleName(lines.join(QLatin1Char(' ')));
+    MakePicture(panel, objectName + QStringLiteral("Icona"), QStringLiteral("info"),
+                QRect(10, (geometry.height() - 32) / 2, 32, 32));
+    auto *column = new QWidget(panel);
+    column->setGeometry(52, 4, geometry.width() - 60, geometry.height() - 8);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addStretch();
+    for (int i = 0; i < lines.size(); ++i) {
+        QLabel *label = MakeLabel(column, objectName + QStringLiteral("Riga%1").arg(i + 1), lines.at(i),
+                                  MakeFont(QStringLiteral("Verdana"), 12), kDarkBlue);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    layout->addStretch();
+    return panel;
+}
+
+TReviewWindow::TReviewWindow(QWidget *owner, const TReviewLook &look)
+    : TDialogWindow(owner, look.objectName, look.caption, QSize(862, 560), look.top, Qt::white, false),
+      m_summaryTitle(look.summaryTitle)
+{
+    SetProcessFormatting();
+    panContainer = new QWidget(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    panContainer->setGeometry(kPanelPlace);
+    const int width = kPanelPlace.width();
+
+    imgLogo = MakeHeadingPicture(panContainer, look.headingIcon, look.headingWords, QRect(0, 0, width, 46));
+    icoIstruzioni = MakeInstructionPicture(
+        panContainer, QStringLiteral("icoIstruzioni"),
+        {QStringLiteral("Immettere una o pi\u00F9 parole consecutive presenti nella scheda in elenco da cercare e "
+                        "premere il pulsante Trova."),
+         QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa chiave di ricerca, fare di nuovo "
+                        "clic su Trova.")},
+        QRect(0, 54, width, 60));
+
+    txtTrova = new QLineEdit(panContainer);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setGeometry(0, 124, width - 160, 30);
+    txtTrova->setAccessibleName(QStringLiteral("Parole da cercare nell'elenco"));
+    ApplyFieldLook(txtTrova, 12, true);
+    btnTrova = MakeCommandButton(panContainer, QStringLiteral("btnTrova"), QStringLiteral("find"),
+                                 QStringLiteral("Trova"), QRect(width - 150, 122, 150, 34));
+    OnEnterKey(txtTrova, [this] { btnTrova->setFocus(); });
+
+    const int listHeight = look.withCount ? 264 : 290;
+    lstRecords = new TResultListView(panContainer, QStringLiteral("lstRecords"));
+    lstRecords->setGeometry(0, 164, width, listHeight);
+    lblRigo03 = MakeLabel(panContainer, QStringLiteral("lblRigo03"), look.recallHint,
+                          MakeFont(QStringLiteral("Verdana"), 13, true), QColor(0xDC, 0x14, 0x3C), Qt::AlignCenter);
+    lblRigo03->setGeometry(0, 164 + listHeight + 6, width, 20);
+    if (look.withCount) {
+        lblTrovate = MakeLabel(panContainer, QStringLiteral("lblTrovate"),
+                               QStringLiteral("Il presente riepilogo contiene 0 schede"),
+                               MakeFont(QStringLiteral("Verdana"), 13, true), kDarkCyan, Qt::AlignCenter);
+        lblTrovate->setGeometry(0, 164 + listHeight + 32, width, 20);
+    }
+    btnStampa = MakeCommandButton(panContainer, QStringLiteral("btnStampa"), QStringLiteral("print"),
+                                  QStringLiteral("Stampa"), QRect(width - 310, kPanelPlace.height() - 48, 150, 40));
+    btnChiudi = MakeCommandButton(panContainer, QStringLiteral("btnChiudi"), QStringLiteral("door"),
+                                  QStringLiteral("Chiudi"), QRect(width - 150, kPanelPlace.height() - 48, 150, 40));
+    setTabOrder(txtTrova, btnTrova);
+    setTabOrder(btnTrova, lstRecords);
+    setTabOrder(lstRecords, btnStampa);
+    setTabOrder(btnStampa, btnChiudi);
+
+    connect(btnTrova, &QPushButton::clicked, this, &TReviewWindow::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TReviewWindow::btnStampaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TReviewWindow::btnChiudiClick);
+    connect(lstRecords, &QListView::doubleClicked, this, &TReviewWindow::lstRecordsDblClick);
+    // The keyboard's way to the same recall.
+    OnEnterKey(lstRecords, [this] { lstRecordsDblClick(); });
+}
+
+void TReviewWindow::FormShow()
+{
+    m_lastFindText.clear();
+    txtTrova->clear();
+}
+
+void TReviewWindow::closeEvent(QCloseEvent *event)
+{
+    lstRecords->Clear();
+    TDialogWindow::closeEvent(event);
+}
+
+void TReviewWindow::btnTrovaClick()
+{
+    if (lstRecords->Lines().isEmpty()) {
+        ShowPlainMessage(QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+        return;
+    }
+    Silently([this] {
+        const TFindStep step =
+            FindNextInList(lstRecords->Lines(), lstRecords->SelectedIndex(), txtTrova->text(), m_lastFindText);
+        if (step.index >= 0)
+            lstRecords->SelectIndex(step.index);
+        m_lastFindText = step.lastFindText;
+    });
+}
+
+void TReviewWindow::btnStampaClick()
+{
+    PrintSummary(this, m_summaryTitle, lstRecords->Lines());
+}
+
+void TReviewWindow::btnChiudiClick()
+{
+    close();
+}
+
+void TReviewWindow::lstRecordsDblClick()
+{
+    // Any failure ends the recall without a message; the window closes anyway.
+    Silently([this] {
+        const int selected = lstRecords->SelectedIndex();
+        if (selected < 0)
+            return;
+        const std::optional<TFoundCard> found = FindCardForLine(OpenArchivePath(), lstRecords->Lines().at(selected));
+        if (found && HandOverAllowed())
+            AppWindows().frmDizionario->ShowCard(found->card, found->position);
+    });
+    close();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the two review windows (card search and incomplete cards) share: the
+// list of result lines, the find-in-list step and the recall of a card, plus
+// the pictures and buttons both lay out the same way.
+
+#include "search/ResultListModel.h"
+#include "ui/Widgets.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStringList>
+
+class QLineEdit;
+
+// The sorted list of result lines: fixed-pitch, black, every item laid out
+// 1600 units wide, with both scroll bars, over a model sorted once.
+class TResultListView : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kItemWidth = 1600;
+
+    TResultListView(QWidget *parent, const QString &objectName);
+
+    // Replaces the lines (in any order) and shows them sorted.
+    void SetLines(QStringList lines);
+    void Clear();
+    const QStringList &Lines() const { return m_model->Lines(); }
+
+    // -1 when no line is selected.
+    int SelectedIndex() const;
+    void SelectIndex(int index);
+
+private:
+    TResultListModel *m_model;
+};
+
+// A command button of the review windows: an icon and its text.
+QPushButton *MakeCommandButton(QWidget *parent, const QString &objectName, const QString &iconName, const QString &text,
+                               const QRect &geometry);
+
+// An instruction panel: an icon and the given lines as real text.
+QWidget *MakeInstructionPicture(QWidget *parent, const QString &objectName, const QStringList &lines,
+                                const QRect &geometry);
+
+// The full path of the archive open in the editor, trimmed.
+QString OpenArchivePath();
+
+// What sets one review window apart from the other.
+struct TReviewLook {
+    QString objectName;
+    QString caption;
+    QColor top; // of the background gradient to white
+    QString headingIcon;
+    QString headingWords;
+    QString recallHint;   // the line under the list
+    QString summaryTitle; // printed above the lines
+    bool withCount;       // whether lblTrovate shows the number of lines
+};
+
+// The base of the two review windows (card search and incomplete cards): the
+// results panel panContainer with its heading, find instructions, find edit
+// and button, the list, the recall hint, the print and close buttons, and the
+// handlers behind them.
+class TReviewWindow : public TDialogWindow {
+    Q_OBJECT
+public:
+    TReviewWindow(QWidget *owner, const TReviewLook &look);
+
+    QWidget *panContainer;
+    QWidget *imgLogo;
+    QWidget *icoIstruzioni;
+    QLineEdit *txtTrova; // Enter moves the focus to btnTrova without pressing it
+    QPushButton *btnTrova;
+    TResultListView *lstRecords;
+    QLabel *lblRigo03;
+    QLabel *lblTrovate = nullptr; // only with a count
+    QPushButton *btnStampa, *btnChiudi;
+
+protected:
+    // Empties the find memory and the find edit.
+    void FormShow() override;
+    // Closing empties the list.
+    void closeEvent(QCloseEvent *event) override;
+    // Whether a recalled card goes to the editor.
+    virtual bool HandOverAllowed() const { return true; }
+
+private slots:
+    void btnTrovaClick();
+    void btnStampaClick();
+    void btnChiudiClick();
+    void lstRecordsDblClick();
+
+private:
+    QString m_summaryTitle;
+    QString m_lastFindText;
+};

@@ -1,0 +1,77 @@
+#include "CardFixtures.h"
+#include "search/IncompleteCards.h"
+#include "search/ResultLines.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+TScheda Marked(const char *mark, int length)
+{
+    TScheda card = MakeListedCard(QStringLiteral("Titolo"));
+    std::memset(card.Completato, 0, sizeof card.Completato);
+    std::memcpy(card.Completato, mark, static_cast<std::size_t>(length));
+    return card;
+}
+
+} // namespace
+
+class TestIncompleteCards : public QObject {
+    Q_OBJECT
+private slots:
+    void isIncompleteCard_data();
+    void isIncompleteCard();
+    void listsIncompleteCardsInFileOrder();
+    void missingAndUnreadableArchives();
+};
+
+void TestIncompleteCards::isIncompleteCard_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<bool>("incomplete");
+    QTest::newRow("No") << QByteArray("No\0", 3) << true;
+    QTest::newRow("No with a trailing blank, no terminator") << QByteArray("No ", 3) << true;
+    QTest::newRow("blank before No") << QByteArray(" No", 3) << true;
+    QTest::newRow("tab after No") << QByteArray("No\t", 3) << true;
+    QTest::newRow("S\u00EC") << QByteArray("S\xEC\0", 3) << false;
+    QTest::newRow("empty") << QByteArray("\0\0\0", 3) << false;
+    QTest::newRow("blank") << QByteArray(" \0\0", 3) << false;
+    QTest::newRow("lower case") << QByteArray("no\0", 3) << false;
+    QTest::newRow("capitals") << QByteArray("NO\0", 3) << false;
+    QTest::newRow("N only") << QByteArray("N\0o", 3) << false;
+    QTest::newRow("longer text") << QByteArray("Nop", 3) << false;
+}
+
+void TestIncompleteCards::isIncompleteCard()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(bool, incomplete);
+    QCOMPARE(IsIncompleteCard(Marked(mark.constData(), int(mark.size()))), incomplete);
+}
+
+void TestIncompleteCards::listsIncompleteCardsInFileOrder()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Ricette.gpt"));
+    const TScheda zeta = MakeListedCard(QStringLiteral("Zeta"), {}, {}, QStringLiteral("No"));
+    const TScheda done = MakeListedCard(QStringLiteral("Fatto"), {}, {}, QStringLiteral("S\u00EC"));
+    const TScheda blank = MakeListedCard(QStringLiteral("Alfa"), {}, {}, QStringLiteral("No "));
+    const TScheda empty = MakeListedCard(QStringLiteral("Vuoto"), {}, {}, QString());
+    WriteArchive(path, {zeta, done, blank, empty});
+    QCOMPARE(ListIncompleteCards(path), QStringList({FormatResultLine(zeta), FormatResultLine(blank)}));
+}
+
+void TestIncompleteCards::missingAndUnreadableArchives()
+{
+    TTestFolder folder;
+    const QString missing = folder.Path(QStringLiteral("Nuovo.gpt"));
+    QCOMPARE(ListIncompleteCards(missing), QStringList());
+    QVERIFY(QFileInfo::exists(missing));
+    QVERIFY(QDir(folder.Path()).mkdir(QStringLiteral("Cartella.gpt")));
+    QCOMPARE(ListIncompleteCards(folder.Path(QStringLiteral("Cartella.gpt"))), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestIncompleteCards)
+#include "tst_incompletecards.moc"

@@ -1,0 +1,338 @@
+#include "CardFixtures.h"
+#include "search/ResultLines.h"
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QString Blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+QString Repeat(const QString &text, int n)
+{
+    return text.repeated(n);
+}
+
+// Runs presses of "Trova" as a window does: each press starts from the
+// selection and the memory that the previous one left.
+QList<int> Presses(const QStringList &lines, int selected, const QStringList &keys, QList<bool> *found = nullptr)
+{
+    QList<int> selections;
+    QString last;
+    for (const QString &key : keys) {
+        const TFindStep step = FindNextInList(lines, selected, key, last);
+        selected = step.index;
+        last = step.lastFindText;
+        selections << selected;
+        if (found)
+            *found << step.found;
+    }
+    return selections;
+}
+
+QStringList TenLines()
+{
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i)
+        lines << QStringLiteral("Riga numero %1").arg(i);
+    lines[2] += QStringLiteral(" con la parola Gatto");
+    lines[5] += QStringLiteral(" e un altro gatto");
+    return lines;
+}
+
+} // namespace
+
+class TestResultLines : public QObject {
+    Q_OBJECT
+private slots:
+    void formatResultLine_data();
+    void formatResultLine();
+    void formatIgnoresBytesBehindTheTerminator();
+    void formatTitleWithoutTerminator();
+    void ordering_data();
+    void ordering();
+    void orderingAgreesWithTheFoldCompare();
+    void findNextInList_data();
+    void findNextInList();
+    void findOnAnEmptyList();
+    void recall();
+    void recallNeedsAnExactLine();
+    void recallOfAMissingArchive();
+    void recallOfAnUnreadableArchive();
+};
+
+void TestResultLines::formatResultLine_data()
+{
+    QTest::addColumn<QString>("parola");
+    QTest::addColumn<QString>("settore");
+    QTest::addColumn<QString>("definizione");
+    QTest::addColumn<QString>("expected");
+
+    const QString forty = Repeat(QStringLiteral("abcde"), 8);
+    QTest::newRow("title of 40") << forty << QStringLiteral("Cucina") << QStringLiteral("Cena")
+                                 << forty + QStringLiteral("  Cucina") + Blanks(24) + QStringLiteral("  Cena");
+    QTest::newRow("title of 41") << forty + QStringLiteral("X") << QStringLiteral("Cucina") << QStringLiteral("Cena")
+                                 << forty + QStringLiteral("  Cucina") + Blanks(24) + QStringLiteral("  Cena");
+    QTest::newRow("empty title") << QString() << QStringLiteral("Cucina") << QStringLiteral("Cena")
+                                 << Blanks(40) + QStringLiteral("  Cucina") + Blanks(24) + QStringLiteral("  Cena");
+    QTest::newRow("category over 30") << QStringLiteral("Ricette")
+                                      << Repeat(QStringLiteral("0123456789"), 3) + QStringLiteral("ZZ")
+                                      << QStringLiteral("Cena")
+                                      << QStringLiteral("Ricette") + Blanks(35) +
+                                             Repeat(QStringLiteral("0123456789"), 3) + QStringLiteral("  Cena");
+    QTest::newRow("empty purpose ends with two blanks")
+        << QStringLiteral("Ricette") << QStringLiteral("Cucina") << QString()
+        << QStringLiteral("Ricette") + Blanks(35) + QStringLiteral("Cucina") + Blanks(24) + Blanks(2);
+    QTest::newRow("blank purpose ends with two blanks")
+        << QStringLiteral("Ricette") << QStringLiteral("Cucina") << QStringLiteral(" \t\r\n ")
+        << QStringLiteral("Ricette") + Blanks(35) + QStringLiteral("Cucina") + Blanks(24) + Blanks(2);
+    QTest::newRow("trimmed of tabs and line breaks")
+        << QStringLiteral("\t Ricette\r\n") << QStringLiteral("\r\nCucina \t") << QStringLiteral("\t\tCena veloce\r\n")
+        << QStringLiteral("Ricette") + Blanks(35) + QStringLiteral("Cucina") + Blanks(24) +
+               QStringLiteral("  Cena veloce");
+    QTest::newRow("inner blanks kept") << QStringLiteral("a \t b") << QStringLiteral("c  d")
+                                       << QStringLiteral("e \r\n f")
+                                       << QStringLiteral("a \t b") + Blanks(37) + QStringLiteral("c  d") + Blanks(26) +
+                                              QStringLiteral("  e \r\n f");
+    // Trimming comes first, so leading blanks do not use up the 40 columns.
+    QTest::newRow("trim before cutting") << Blanks(10) + forty + QStringLiteral("X") << QString() << QString()
+                                         << forty + Blanks(34);
+    QTest::newRow("accented letters count one each")
+        << QStringLiteral("Caff\u00E8 e citt\u00E0") << QStringLiteral("Perch\u00E9") << QStringLiteral("\u20AC 5")
+        << QStringLiteral("Caff\u00E8 e citt\u00E0") + Blanks(29) + QStringLiteral("Perch\u00E9") + Blanks(24) +
+               QStringLiteral("  \u20AC 5");
+    const QString longPurpose = Repeat(QStringLiteral("scopo "), 41) + QStringLiteral("fine");
+    QTest::newRow("purpose of 250 whole")
+        << QStringLiteral("T") << QStringLiteral("C") << longPurpose
+        << QStringLiteral("T") + Blanks(41) + QStringLiteral("C") + Blanks(31) + longPurpose;
+}
+
+void TestResultLines::formatResultLine()
+{
+    QFETCH(QString, parola);
+    QFETCH(QString, settore);
+    QFETCH(QString, definizione);
+    QFETCH(QString, expected);
+    CardTexts texts;
+    texts.parola = parola;
+    texts.settore = settore;
+    texts.definizione = definizione;
+    texts.creatore = QStringLiteral("Rossi");
+    texts.note = QStringLiteral("not shown");
+    const QString line = FormatResultLine(MakeCard(texts));
+    QCOMPARE(line, expected);
+    QVERIFY(line.size() >= 74);
+}
+
+void TestResultLines::formatIgnoresBytesBehindTheTerminator()
+{
+    CardTexts texts;
+    texts.parola = QStringLiteral("Pane");
+    TScheda card = MakeCard(texts);
+    std::memset(card.Parola + 5, 'X', sizeof card.Parola - 5);
+    std::memset(card.Settore + 1, 'Y', sizeof card.Settore - 1);
+    QCOMPARE(FormatResultLine(card), QStringLiteral("Pane") + Blanks(36) + Blanks(2) + Blanks(30) + Blanks(2));
+}
+
+void TestResultLines::formatTitleWithoutTerminator()
+{
+    TScheda card = MakeCard(CardTexts());
+    std::memset(card.Parola, 'T', sizeof card.Parola); // written by another program: no zero at all
+    std::memset(card.Definizione, 'D', sizeof card.Definizione);
+    const QString line = FormatResultLine(card);
+    QCOMPARE(line.left(40), Repeat(QStringLiteral("T"), 40));
+    QCOMPARE(line.mid(74), Repeat(QStringLiteral("D"), 251));
+}
+
+void TestResultLines::ordering_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ASCII case folded") << QStringList{QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("C")}
+                                       << QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C")};
+    QTest::newRow("prefix first") << QStringList{QStringLiteral("pane caldo"), QStringLiteral("pane")}
+                                  << QStringList{QStringLiteral("pane"), QStringLiteral("pane caldo")};
+    // '_' is 95, above every folded capital; accented letters are not folded.
+    QTest::newRow("codes after folding") << QStringList{QStringLiteral("\u00E8"), QStringLiteral("_"),
+                                                        QStringLiteral("z"), QStringLiteral("\u00C8"),
+                                                        QStringLiteral("E")}
+                                         << QStringList{QStringLiteral("E"), QStringLiteral("z"), QStringLiteral("_"),
+                                                        QStringLiteral("\u00C8"), QStringLiteral("\u00E8")};
+    QTest::newRow("blank before letters") << QStringList{QStringLiteral("ab"), QStringLiteral("a b")}
+                                          << QStringList{QStringLiteral("a b"), QStringLiteral("ab")};
+    QTest::newRow("equal after folding keep their order")
+        << QStringList{QStringLiteral("zeta"), QStringLiteral("ALFA"), QStringLiteral("alfa"), QStringLiteral("Alfa")}
+        << QStringList{QStringLiteral("ALFA"), QStringLiteral("alfa"), QStringLiteral("Alfa"), QStringLiteral("zeta")};
+    const QString common = Repeat(QStringLiteral("x"), 45);
+    QTest::newRow("difference after the first columns")
+        << QStringList{common + QStringLiteral("b"), common + QStringLiteral("A"), common}
+        << QStringList{common, common + QStringLiteral("A"), common + QStringLiteral("b")};
+    QTest::newRow("empty") << QStringList{} << QStringList{};
+}
+
+void TestResultLines::ordering()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, expected);
+    SortResultLines(lines);
+    QCOMPARE(lines, expected);
+}
+
+void TestResultLines::orderingAgreesWithTheFoldCompare()
+{
+    // Lines that share long beginnings and differ in case and accents, the
+    // hard cases for a sort that compares only the beginnings first.
+    const QString alphabet = QStringLiteral("aAbB \u00E8\u00C8_zZ\u20AC");
+    QRandomGenerator random(7);
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i) {
+        QString line = QStringLiteral("Prompt per la scheda").left(random.bounded(21));
+        const int extra = random.bounded(50);
+        for (int c = 0; c < extra; ++c)
+            line += alphabet.at(random.bounded(int(alphabet.size())));
+        lines << line;
+    }
+    QStringList expected = lines;
+    std::stable_sort(expected.begin(), expected.end(), AsciiFoldLess);
+    SortResultLines(lines);
+    QCOMPARE(lines, expected);
+}
+
+void TestResultLines::findNextInList_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<int>>("selections");
+    QTest::addColumn<QList<bool>>("found");
+
+    const QString gatto = QStringLiteral("gatto");
+    QTest::newRow("third, sixth, third") << TenLines() << -1 << QStringList{gatto, gatto, gatto} << QList<int>{2, 5, 2}
+                                         << QList<bool>{true, true, true};
+    QTest::newRow("capitals in the key fold too")
+        << TenLines() << -1 << QStringList{QStringLiteral("GATTO")} << QList<int>{2} << QList<bool>{true};
+    QTest::newRow("same key in other capitals goes on")
+        << TenLines() << -1 << QStringList{QStringLiteral("Gatto"), QStringLiteral("gATTO")} << QList<int>{2, 5}
+        << QList<bool>{true, true};
+    QTest::newRow("a new key starts from the top")
+        << TenLines() << -1 << QStringList{gatto, gatto, QStringLiteral("numero")} << QList<int>{2, 5, 0}
+        << QList<bool>{true, true, true};
+    QTest::newRow("a new key tests the first line first")
+        << TenLines() << 7 << QStringList{QStringLiteral("riga numero 1")} << QList<int>{0} << QList<bool>{true};
+    QTest::newRow("the same key goes on after the selection")
+        << TenLines() << 7 << QStringList{QStringLiteral("numero"), QStringLiteral("numero")} << QList<int>{0, 1}
+        << QList<bool>{true, true};
+    QTest::newRow("empty key: first line selected, nothing found")
+        << TenLines() << -1 << QStringList{QString(), QString()} << QList<int>{0, 0} << QList<bool>{false, false};
+    QTest::newRow("empty key keeps the selection")
+        << TenLines() << 4 << QStringList{QString()} << QList<int>{4} << QList<bool>{false};
+    QTest::newRow("nothing found: first line selected")
+        << TenLines() << -1 << QStringList{QStringLiteral("cane")} << QList<int>{0} << QList<bool>{false};
+    QTest::newRow("nothing found keeps the selection")
+        << TenLines() << 8 << QStringList{QStringLiteral("cane")} << QList<int>{8} << QList<bool>{false};
+    const QStringList accented = {QStringLiteral("Citt\u00C8 grande"), QStringLiteral("Caff\u00E8 lungo")};
+    QTest::newRow("\u00E8 does not find \u00C8")
+        << QStringList{accented.at(0)} << -1 << QStringList{QStringLiteral("citt\u00E8")} << QList<int>{0}
+        << QList<bool>{false};
+    QTest::newRow("\u00C8 finds only \u00C8")
+        << accented << -1 << QStringList{QStringLiteral("\u00C8")} << QList<int>{0} << QList<bool>{true};
+    QTest::newRow("\u00E8 finds \u00E8") << accented << -1 << QStringList{QStringLiteral("\u00E8")} << QList<int>{1}
+                                         << QList<bool>{true};
+    const QStringList pane = {QStringLiteral("panettone"), QStringLiteral("pane caldo"), QStringLiteral("panetteria"),
+                              QStringLiteral("il pane ")};
+    QTest::newRow("a trailing blank in the key")
+        << pane << -1 << QStringList{QStringLiteral("pane "), QStringLiteral("pane "), QStringLiteral("pane ")}
+        << QList<int>{1, 3, 1} << QList<bool>{true, true, true};
+    QTest::newRow("a single match stays selected")
+        << pane << -1 << QStringList{QStringLiteral("caldo"), QStringLiteral("caldo"), QStringLiteral("caldo")}
+        << QList<int>{1, 1, 1} << QList<bool>{true, true, true};
+    QTest::newRow("one line") << QStringList{QStringLiteral("solo")} << -1
+                              << QStringList{QStringLiteral("so"), QStringLiteral("so")} << QList<int>{0, 0}
+                              << QList<bool>{true, true};
+}
+
+void TestResultLines::findNextInList()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, selected);
+    QFETCH(QStringList, keys);
+    QFETCH(QList<int>, selections);
+    QFETCH(QList<bool>, found);
+    QList<bool> foundNow;
+    QCOMPARE(Presses(lines, selected, keys, &foundNow), selections);
+    QCOMPARE(foundNow, found);
+}
+
+void TestResultLines::findOnAnEmptyList()
+{
+    const TFindStep step = FindNextInList({}, -1, QStringLiteral("Gatto"), QString());
+    QCOMPARE(step.index, -1);
+    QVERIFY(!step.found);
+    QCOMPARE(step.lastFindText, QStringLiteral("gatto"));
+}
+
+void TestResultLines::recall()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Ricette.gpt"));
+    const TScheda first = MakeListedCard(QStringLiteral("Ricette"), QStringLiteral("Cucina"));
+    const TScheda other = MakeListedCard(QStringLiteral("Viaggi"), QStringLiteral("Tempo libero"));
+    TScheda again = MakeListedCard(QStringLiteral(" Ricette  \t"), QStringLiteral("Cucina")); // the same line trimmed
+    EncodeField(QStringLiteral("Verdi"), again.Creatore);
+    WriteArchive(path, {first, other, again, other});
+
+    const std::optional<TFoundCard> found = FindCardForLine(path, FormatResultLine(first));
+    QVERIFY(found.has_value());
+    QCOMPARE(found->position, 3);
+    QCOMPARE(DecodeField(found->card.Creatore), QStringLiteral("Verdi"));
+
+    const std::optional<TFoundCard> single = FindCardForLine(path, FormatResultLine(other) + QStringLiteral("  "));
+    QVERIFY(single.has_value());
+    QCOMPARE(single->position, 4);
+}
+
+void TestResultLines::recallNeedsAnExactLine()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Ricette.gpt"));
+    const TScheda lower = MakeListedCard(QStringLiteral("ricette"), QStringLiteral("cucina"));
+    const TScheda upper = MakeListedCard(QStringLiteral("Ricette"), QStringLiteral("cucina"));
+    WriteArchive(path, {lower, upper});
+    QCOMPARE(FindCardForLine(path, FormatResultLine(lower))->position, 1);
+    QCOMPARE(FindCardForLine(path, FormatResultLine(upper))->position, 2);
+    QVERIFY(!FindCardForLine(path, QStringLiteral("RICETTE")).has_value());
+    QVERIFY(!FindCardForLine(path, QString()).has_value());
+
+    // A character the code page lacks is stored as '?', but a line holding it
+    // is not the line of that card.
+    const TScheda substituted = MakeListedCard(QStringLiteral("Costo in \u03A9"));
+    WriteArchive(path, {substituted});
+    QCOMPARE(FindCardForLine(path, FormatResultLine(substituted))->position, 1);
+    QVERIFY(!FindCardForLine(path, FormatResultLine(substituted).replace(QLatin1Char('?'), QChar(0x03A9))));
+}
+
+void TestResultLines::recallOfAMissingArchive()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Nuovo.gpt"));
+    QVERIFY(!FindCardForLine(path, QStringLiteral("Ricette")).has_value());
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestResultLines::recallOfAnUnreadableArchive()
+{
+    TTestFolder folder;
+    QVERIFY(QDir(folder.Path()).mkdir(QStringLiteral("Cartella.gpt")));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, FindCardForLine(folder.Path(QStringLiteral("Cartella.gpt")), QString()));
+}
+
+QTEST_GUILESS_MAIN(TestResultLines)
+#include "tst_resultlines.moc"

@@ -1,0 +1,234 @@
+#include "ReviewFixtures.h"
+#include "UiFixtures.h"
+#include "app/WindowFlow.h"
+#include "search/ResultLines.h"
+#include "ui/AppWindows.h"
+#include "ui/Dizionario.h"
+#include "ui/Segnalati.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+TScheda Card(const QString &title, const QString &completed, const QString &creator = QStringLiteral("Rossi"))
+{
+    CardTexts texts;
+    texts.parola = title;
+    texts.settore = QStringLiteral("Cucina");
+    texts.creatore = creator;
+    texts.anno = QStringLiteral("01/02/2025");
+    texts.definizione = QStringLiteral("Scopo di ") + title;
+    texts.completato = completed;
+    return MakeCard(texts);
+}
+
+} // namespace
+
+class TestSegnalati : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listsTheCardsMarkedNo();
+    void listIsBuiltAfreshAtEachOpening();
+    void allCompletedGivesAnEmptyList();
+    void missingOrUnreadableArchiveFailsSilently();
+    void findStepsThroughTheList();
+    void doubleClickRecallsTheLaterOfTwoEqualCards();
+    void recallWithoutASelectionOnlyCloses();
+    void closeEmptiesTheList();
+
+private:
+    void Open(const std::function<void(TfrmSegnalati &)> &body);
+
+    TAppFixture *m_app = nullptr;
+    TfrmDizionario *m_editor = nullptr;
+    QString m_path;
+};
+
+void TestSegnalati::init()
+{
+    m_app = new TAppFixture;
+    m_editor = AppWindows().frmDizionario;
+    m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
+    WriteArchive(m_path,
+                 {Card(QStringLiteral("Zuppa"), QStringLiteral("No")),
+                  Card(QStringLiteral("Pane"), QStringLiteral("S\u00EC")),
+                  Card(QStringLiteral("Arrosto"), QStringLiteral("No ")), Card(QStringLiteral("Vuoto"), QString()),
+                  Card(QStringLiteral("Minestra"), QStringLiteral("no")),
+                  Card(QStringLiteral("Arrosto"), QStringLiteral("No"), QStringLiteral("Verdi"))});
+    m_editor->lblFile->setText(QStringLiteral("\t") + m_path);
+    m_editor->show();
+}
+
+void TestSegnalati::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestSegnalati::Open(const std::function<void(TfrmSegnalati &)> &body)
+{
+    RunFromButton<TfrmSegnalati>(m_editor->cmdNonCompletati, m_editor, body);
+}
+
+void TestSegnalati::listsTheCardsMarkedNo()
+{
+    Open([&](TfrmSegnalati &window) {
+        QCOMPARE(window.windowTitle(), QStringLiteral(" Riepilogo schede prompt da completare"));
+        QCOMPARE(window.size(), QSize(862, 560));
+        QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+        // "No" with a trailing blank is listed; an empty mark and "no" are not.
+        const QStringList expected = {FormatResultLine(Card(QStringLiteral("Arrosto"), QStringLiteral("No"))),
+                                      FormatResultLine(Card(QStringLiteral("Arrosto"), QStringLiteral("No"))),
+                                      FormatResultLine(Card(QStringLiteral("Zuppa"), QStringLiteral("No")))};
+        QCOMPARE(window.lstRecords->Lines(), expected);
+        QCOMPARE(window.lstRecords->SelectedIndex(), -1);
+        QCOMPARE(window.focusWidget(), window.txtTrova);
+        QCOMPARE(window.txtTrova->text(), QString());
+        QCOMPARE(window.lblRigo03->text(),
+                 QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
+        QVERIFY(QFontInfo(window.lstRecords->font()).fixedPitch());
+        QCOMPARE(window.lstRecords->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(window.lstRecords->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCoreApplication::processEvents(); // the view lays its items out once the event loop runs
+        QVERIFY(window.lstRecords->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("lblTrovate")));
+
+        QStringList texts;
+        for (QLabel *label : window.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains(QStringLiteral("SCHEDE PROMPT DA COMPLETARE")));
+        QVERIFY(texts.contains(QStringLiteral("Immettere una o pi\u00F9 parole consecutive presenti nella scheda in "
+                                              "elenco da cercare e premere il pulsante Trova.")));
+        QVERIFY(texts.contains(QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa chiave di "
+                                              "ricerca, fare di nuovo clic su Trova.")));
+        for (QWidget *control : window.findChildren<QWidget *>()) {
+            if (qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractButton *>(control) ||
+                qobject_cast<QAbstractItemView *>(control))
+                QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+        QCOMPARE(m_app->dialogs.shown.size(), 0);
+        SaveShot(&window, QStringLiteral("segnalati"));
+    });
+}
+
+void TestSegnalati::listIsBuiltAfreshAtEachOpening()
+{
+    Open([&](TfrmSegnalati &window) { QCOMPARE(window.lstRecords->Lines().size(), 3); });
+    WriteArchive(m_path, {Card(QStringLiteral("Nuova"), QStringLiteral("No"))});
+    Open([&](TfrmSegnalati &window) {
+        QCOMPARE(window.lstRecords->Lines(),
+                 QStringList{FormatResultLine(Card(QStringLiteral("Nuova"), QStringLiteral("No")))});
+    });
+}
+
+void TestSegnalati::allCompletedGivesAnEmptyList()
+{
+    WriteArchive(m_path, {Card(QStringLiteral("Pane"), QStringLiteral("S\u00EC")),
+                          Card(QStringLiteral("Vino"), QStringLiteral("S\u00EC"))});
+    Open([&](TfrmSegnalati &window) {
+        QCOMPARE(window.lstRecords->model()->rowCount(), 0);
+        window.txtTrova->setText(QStringLiteral("pane"));
+        window.btnTrova->click();
+        QCOMPARE(m_app->dialogs.shown.size(), 1);
+        QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
+        QCOMPARE(m_app->dialogs.LastText(),
+                 QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+        QVERIFY(window.isVisible());
+    });
+}
+
+void TestSegnalati::missingOrUnreadableArchiveFailsSilently()
+{
+    QFile::remove(m_path);
+    Open([&](TfrmSegnalati &window) { QCOMPARE(window.lstRecords->model()->rowCount(), 0); });
+    QVERIFY(QFileInfo::exists(m_path));
+    QCOMPARE(QFileInfo(m_path).size(), 0);
+
+    QFile::remove(m_path);
+    QVERIFY(QDir().mkdir(m_path));
+    Open([&](TfrmSegnalati &window) {
+        QCOMPARE(window.lstRecords->model()->rowCount(), 0);
+        QCOMPARE(window.focusWidget(), window.txtTrova);
+    });
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+void TestSegnalati::findStepsThroughTheList()
+{
+    Open([&](TfrmSegnalati &window) {
+        QTest::keyClicks(window.txtTrova, QStringLiteral("arrosto"));
+        QTest::keyClick(window.txtTrova, Qt::Key_Enter);
+        QCOMPARE(window.focusWidget(), window.btnTrova);
+        QCOMPARE(window.lstRecords->SelectedIndex(), -1);
+        window.btnTrova->click();
+        QCOMPARE(window.lstRecords->SelectedIndex(), 0);
+        window.btnTrova->click();
+        QCOMPARE(window.lstRecords->SelectedIndex(), 1);
+        window.btnTrova->click();
+        QCOMPARE(window.lstRecords->SelectedIndex(), 0);
+        window.txtTrova->setText(QStringLiteral("ZUPPA"));
+        window.btnTrova->click();
+        QCOMPARE(window.lstRecords->SelectedIndex(), 2);
+        window.txtTrova->setText(QStringLiteral("assente"));
+        window.btnTrova->click();
+        QCOMPARE(window.lstRecords->SelectedIndex(), 2);
+        QCOMPARE(m_app->dialogs.shown.size(), 0);
+    });
+}
+
+void TestSegnalati::doubleClickRecallsTheLaterOfTwoEqualCards()
+{
+    Open([&](TfrmSegnalati &window) {
+        DoubleClickRow(window.lstRecords, 0); // "Arrosto", cards 3 and 6 give the same line
+        QVERIFY(!window.isVisible());
+    });
+    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("6"));
+    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Arrosto"));
+    QCOMPARE(m_editor->txtCreatore->text(), QStringLiteral("Verdi"));
+    QVERIFY(!m_editor->chkCompletato->isChecked());
+
+    // Enter on a selected line recalls it too, for those who use the keyboard.
+    Open([&](TfrmSegnalati &window) {
+        window.lstRecords->setFocus();
+        window.lstRecords->SelectIndex(2);
+        QTest::keyClick(window.lstRecords, Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+    });
+    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("1"));
+    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Zuppa"));
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+void TestSegnalati::recallWithoutASelectionOnlyCloses()
+{
+    m_editor->txtParola->setText(QStringLiteral("in corso"));
+    Open([&](TfrmSegnalati &window) {
+        emit window.lstRecords->doubleClicked(QModelIndex());
+        QVERIFY(!window.isVisible());
+    });
+    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("in corso"));
+    QCOMPARE(m_editor->lblPosizione->text(), QString());
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+void TestSegnalati::closeEmptiesTheList()
+{
+    Open([&](TfrmSegnalati &window) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        window.btnStampa->click();
+        QVERIFY(window.isVisible());
+        window.btnChiudi->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.lstRecords->model()->rowCount(), 0);
+    });
+}
+
+QTEST_MAIN(TestSegnalati)
+#include "tst_segnalati.moc"
