@@ -1,6 +1,11 @@
 // An archive file of any content: read sequentially and at positions the
 // input chooses, every card's fields decoded as the windows decode them.
+#include "output/Export.h"
+#include "search/CardSearch.h"
+#include "search/IncompleteCards.h"
+#include "search/ResultLines.h"
 #include "storage/ArchiveFile.h"
+#include "storage/Text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,16 +22,32 @@ std::string ScratchPath()
     return path;
 }
 
+// Every reader's view of one card, checked against the rules it follows.
 void UseCard(const TScheda &card)
 {
-    (void)DecodeField(card.Parola);
-    (void)DecodeField(card.Settore);
+    const QString title = DecodeField(card.Parola);
     (void)DecodeField(card.Creatore);
     (void)DecodeField(card.Anno);
     (void)DecodeField(card.Spiegazione);
-    (void)DecodeField(card.Definizione);
     (void)DecodeField(card.Note);
-    (void)DecodeField(card.Completato);
+
+    const QString line = FormatResultLine(card);
+    if (line.size() < 74 || line.mid(40, 2) != QLatin1String("  ") || line.mid(72, 2) != QLatin1String("  "))
+        std::abort();
+
+    // A piece of a field always finds its own card, in any ASCII case.
+    SearchCriteria criteria;
+    criteria.parola = AsciiUpper(title.mid(title.size() / 3, 5));
+    criteria.settore = DecodeField(card.Settore).left(4);
+    if (!CardMatchesCriteria(card, criteria))
+        std::abort();
+    criteria.definizione = DecodeField(card.Definizione) + QStringLiteral("\u00E8 non c'\u00E8");
+    if (CardMatchesCriteria(card, criteria))
+        std::abort();
+
+    const bool incomplete = TrimLow(DecodeField(card.Completato)) == QLatin1String("No");
+    if (IsIncompleteCard(card) != incomplete)
+        std::abort();
 }
 
 } // namespace
@@ -71,5 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     file.Close();
+
+    // The whole-archive readers agree with the card count.
+    const QString archive = QString::fromStdString(path);
+    const QStringList all = SearchCards(archive, SearchCriteria());
+    if (all.size() != count)
+        std::abort();
+    if (ListIncompleteCards(archive).size() > count)
+        std::abort();
+    if (static_cast<int>(LoadExportRows(archive).size()) != count)
+        std::abort();
+    if (count > 0) {
+        // The recall finds a card for every listed line, the last one that gives it.
+        const auto found = FindCardForLine(archive, all.last());
+        if (!found || found->position != count || FormatResultLine(found->card) != all.last())
+            std::abort();
+    }
     return 0;
 }

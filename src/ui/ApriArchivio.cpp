@@ -103,6 +103,7 @@ TfrmApriArchivio::TfrmApriArchivio()
     // Desktop habits: a double-click or Enter on a name opens it, as the open button does.
     connect(lstFiles, &QListView::doubleClicked, this, &TfrmApriArchivio::btnApriClick);
     OnEnterKey(lstFiles, [this] { btnApriClick(); });
+    SelectCurrentOnNavigationKey(lstFiles);
 }
 
 QString TfrmApriArchivio::SelectedName() const

@@ -239,6 +239,29 @@ void OnEnterKey(QWidget *edit, std::function<void()> action)
     });
 }
 
+void SelectCurrentOnNavigationKey(QAbstractItemView *view)
+{
+    Filter(view, [view](QObject *, QEvent *event) {
+        if (event->type() != QEvent::KeyPress || !view->selectionModel())
+            return false;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            break;
+        default:
+            return false;
+        }
+        if (view->selectionModel()->hasSelection() || !view->currentIndex().isValid())
+            return false;
+        view->selectionModel()->select(view->currentIndex(), QItemSelectionModel::ClearAndSelect);
+        return true;
+    });
+}
+
 void OnMouseMove(QWidget *widget, std::function<void()> action)
 {
     widget->setMouseTracking(true);

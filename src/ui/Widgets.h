@@ -3,6 +3,7 @@
 // The small kit of looks the windows share: gradient backgrounds and
 // rectangles, pictures used as buttons, highlight rectangles and the field look.
 
+#include <QAbstractItemView>
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -68,6 +69,11 @@ void AttachFocusHighlight(QWidget *watched, QWidget *highlight);
 
 // Calls action when Enter or Return is pressed in edit; the key goes no further.
 void OnEnterKey(QWidget *edit, std::function<void()> action);
+
+// Qt makes the first row of a list current, unselected, when the list gets the
+// focus; an arrow key then moves nowhere and nothing gets selected. With this,
+// an arrow, Home or End key on a list with no selection selects the current row.
+void SelectCurrentOnNavigationKey(QAbstractItemView *view);
 
 // Calls action whenever the mouse moves over (or enters) widget.
 void OnMouseMove(QWidget *widget, std::function<void()> action);

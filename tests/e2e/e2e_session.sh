@@ -113,7 +113,7 @@ ok "a new archive is created, the slash swallowed"
 click_in_panel "$start" 995 692 744 558 # APRI ARCHIVIO ESISTENTE
 open=$(wait_for 'Apertura archivio prompt$') || fail "the open-archive window did not appear"
 focus "$open"
-keys key Down
+keys key Home
 keys key Return
 editor=$(wait_for 'Gestione archivio prompt$') || fail "the editor did not open"
 ok "the archive opens in the editor"

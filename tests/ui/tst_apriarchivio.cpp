@@ -38,6 +38,8 @@ private slots:
     void opensInTheEditor();
     void doubleClickAndEnterOpen_data();
     void doubleClickAndEnterOpen();
+    void keyboardOnly_data();
+    void keyboardOnly();
     void answeringNoDeletesNothing();
     void deletingTheOnlyArchive();
     void deletingKeepsTheOthers();
@@ -256,6 +258,36 @@ void TestApriArchivio::doubleClickAndEnterOpen()
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->lblNome->text(), QStringLiteral("Ricette"));
     QCOMPARE(editor->lblFile->text(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
+}
+
+void TestApriArchivio::keyboardOnly_data()
+{
+    QTest::addColumn<QList<int>>("keysPressed");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("Down on the one archive") << QList<int>{Qt::Key_Down} << "Ricette";
+    QTest::newRow("Home") << QList<int>{Qt::Key_Home} << "Altro";
+    QTest::newRow("End") << QList<int>{Qt::Key_End} << "Ricette";
+    QTest::newRow("Down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "Ricette";
+}
+
+// A user who only has the keyboard: the list has the focus, an arrow key
+// selects a name and Enter opens it.
+void TestApriArchivio::keyboardOnly()
+{
+    QFETCH(QList<int>, keysPressed);
+    QFETCH(QString, opened);
+    Touch(QStringLiteral("Ricette.gpt"));
+    if (opened == QLatin1String("Altro") || keysPressed.size() > 1)
+        Touch(QStringLiteral("Altro.gpt"));
+    ShowFromStart();
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(m_window->lstFiles, &focus);
+    for (int key : keysPressed)
+        QTest::keyClick(m_window->lstFiles, Qt::Key(key));
+    QTest::keyClick(m_window->lstFiles, Qt::Key_Return);
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+    QVERIFY(AppWindows().frmDizionario->isVisible());
+    QCOMPARE(AppWindows().frmDizionario->lblNome->text(), opened);
 }
 
 void TestApriArchivio::answeringNoDeletesNothing()

@@ -122,6 +122,7 @@ private slots:
     void focusedFieldIsYellow();
     void enterOrder_data();
     void enterOrder();
+    void tabWalksTheFieldsFirst();
     void enterInTheMemoStartsALine();
 
     void navigationShortcuts_data();
@@ -694,6 +695,20 @@ void TestDizionarioEdit::enterOrder_data()
                              << "txtNote";
     QTest::newRow("notes back to the title") << "txtNote"
                                              << "txtParola";
+}
+
+void TestDizionarioEdit::tabWalksTheFieldsFirst()
+{
+    m_editor->txtParola->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"txtParola", "txtSettore", "txtCreatore", "txtAnno", "txtSpiegazione",
+                                   "txtDefinizione", "txtNote", "chkCompletato", "btnCopia"}));
+    // Tab in the memo leaves it, it never types a tab into the prompt.
+    QCOMPARE(m_editor->txtSpiegazione->Text(), QString());
 }
 
 void TestDizionarioEdit::enterOrder()
