@@ -18,6 +18,8 @@ fi
 
 work=$2
 cd "$work"
+# A real window on the virtual display, whatever the tests around use.
+export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 ./lumetra >"$work/lumetra.log" 2>&1 &
 pid=$!

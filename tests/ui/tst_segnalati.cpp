@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include "PrintSeams.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -219,11 +221,20 @@ void TestSegnalati::recallWithoutASelectionOnlyCloses()
 
 void TestSegnalati::closeEmptiesTheList()
 {
+    TPrintSeams printing;
+    QTemporaryDir out;
+    printing.pdf = out.filePath(QStringLiteral("riepilogo.pdf"));
     Open([&](TfrmSegnalati &window) {
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
-        window.btnStampa->click();
+        const int listed = window.lstRecords->model()->rowCount();
+        window.btnStampa->click(); // prints the list as it stands and stays open
         QVERIFY(window.isVisible());
+        QCOMPARE(window.lstRecords->model()->rowCount(), listed);
+        QCOMPARE(printing.dialogs, 1);
+        QCOMPARE(printing.lastOwner, static_cast<QWidget *>(&window));
+        QCOMPARE(printing.lastLayout.orientation(), QPageLayout::Landscape);
+        QVERIFY(QFileInfo(printing.pdf).size() > 0);
         window.btnChiudi->click();
         QVERIFY(!window.isVisible());
         QCOMPARE(window.lstRecords->model()->rowCount(), 0);

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include "PrintSeams.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -446,6 +448,9 @@ void TestTrovaLemma::listLook()
 
 void TestTrovaLemma::closingEmptiesTheList()
 {
+    TPrintSeams printing;
+    QTemporaryDir out;
+    printing.pdf = out.filePath(QStringLiteral("riepilogo.pdf"));
     Open([&](TfrmTrovaLemma &search) {
         QTest::keyClick(&search, Qt::Key_Escape); // only the buttons close it
         QVERIFY(search.isVisible());
@@ -457,6 +462,11 @@ void TestTrovaLemma::closingEmptiesTheList()
         QCOMPARE(search.lstRecords->model()->rowCount(), 6);
         search.btnStampa->click(); // prints and stays open
         QVERIFY(search.isVisible());
+        QCOMPARE(printing.dialogs, 1);
+        QCOMPARE(printing.lastOwner, static_cast<QWidget *>(&search));
+        QCOMPARE(printing.lastLayout.orientation(), QPageLayout::Landscape);
+        QVERIFY(QFileInfo(printing.pdf).size() > 0);
+        QCOMPARE(search.lstRecords->model()->rowCount(), 6);
         search.btnChiudi->click();
         QVERIFY(!search.isVisible());
         QCOMPARE(search.lstRecords->model()->rowCount(), 0);
