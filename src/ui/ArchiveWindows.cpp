@@ -33,11 +33,12 @@ TGradientPanel *MakeInstructionPanel(QWidget *parent, const QString &iconName, c
     return panel;
 }
 
-TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                              int pixelSize)
 {
     auto *bar = new TPictureButton(parent, QLatin1String(name), QString(), text, text);
     bar->setGeometry(geometry);
-    bar->SetTextFont(MakeFont(QStringLiteral("Verdana"), 18, true), Qt::white);
+    bar->SetTextFont(MakeFont(QStringLiteral("Verdana"), pixelSize, true), Qt::white);
     bar->setStyleSheet(QStringLiteral(
         "QToolButton { color: white; border: 1px solid #1f4e79; border-radius: 8px;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b95c7, stop:1 #2c5f8a); }"

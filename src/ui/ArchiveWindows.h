@@ -1,7 +1,8 @@
 #pragma once
 
-// Pieces the two archive windows (new archive, open archive) share: the white
-// panels, the instruction panel, the wide bars with their words and the help button.
+// Pieces the start window and the two archive windows (new archive, open
+// archive) share: the white panels, the instruction panel, the wide bars with
+// their words and the help button.
 
 #include "ui/Widgets.h"
 
@@ -15,7 +16,8 @@ TGradientPanel *MakeInstructionPanel(QWidget *parent, const QString &iconName, c
                                      const QStringList &lines);
 
 // A wide bar with its words, as on the start window.
-TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry);
+TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                              int pixelSize = 18);
 
 // The help icon in the top right corner of the instruction panel.
 TPictureButton *MakeHelpButton(QWidget *parent);

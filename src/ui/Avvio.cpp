@@ -6,6 +6,7 @@
 #include "app/core/Settings.h"
 #include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
+#include "ui/ArchiveWindows.h"
 #include "ui/CreaArchivio.h"
 #include "ui/Guida.h"
 #include "ui/Info.h"
@@ -13,34 +14,6 @@
 
 #include <QCloseEvent>
 
-namespace {
-
-TGradientPanel *WhiteShape(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *shape = new TGradientPanel(parent, Qt::white, Qt::white);
-    shape->setObjectName(QLatin1String(name));
-    shape->SetBorder(QColor(0xB0, 0xC4, 0xDE));
-    shape->SetRadius(6);
-    shape->setGeometry(geometry);
-    return shape;
-}
-
-// The big choice buttons: a picture, and below it a bar with the words.
-TPictureButton *ChoiceBar(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *bar = new TPictureButton(parent, QLatin1String(name), QString(), text, text);
-    bar->setGeometry(geometry);
-    bar->SetTextFont(MakeFont(QStringLiteral("Verdana"), 20, true), Qt::white);
-    bar->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; border: 1px solid #1f4e79; border-radius: 8px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b95c7, stop:1 #2c5f8a); }"
-        "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa8da, stop:1 #356f9e); }"
-        "QToolButton:pressed { background: #25527a; }"
-        "QToolButton:focus { border: 2px solid #ffd700; }"));
-    return bar;
-}
-
-} // namespace
 
 TfrmAvvio::TfrmAvvio()
     : TKeptWindow(QStringLiteral("frmAvvio"), QStringLiteral(" Lumetra"), QSize(995, 692),
@@ -49,10 +22,10 @@ TfrmAvvio::TfrmAvvio()
     SetProcessFormatting();
     QWidget *pan = Panel();
 
-    shpTop = WhiteShape(pan, "shpTop", QRect(4, 4, 986, 120));
-    shpApp01 = WhiteShape(pan, "shpApp01", QRect(4, 130, 490, 472));
-    shpApp02 = WhiteShape(pan, "shpApp02", QRect(500, 130, 490, 472));
-    shpBottom = WhiteShape(pan, "shpBottom", QRect(4, 608, 986, 80));
+    shpTop = MakeWhitePanel(pan, "shpTop", QRect(4, 4, 986, 120));
+    shpApp01 = MakeWhitePanel(pan, "shpApp01", QRect(4, 130, 490, 472));
+    shpApp02 = MakeWhitePanel(pan, "shpApp02", QRect(500, 130, 490, 472));
+    shpBottom = MakeWhitePanel(pan, "shpBottom", QRect(4, 608, 986, 80));
 
     icoIcona = MakePicture(pan, QStringLiteral("icoIcona"), QStringLiteral("lumetra"), QRect(52, 14, 64, 64));
     icoTitolo01 = MakeLabel(pan, QStringLiteral("icoTitolo01"), QStringLiteral("Lumetra"),
@@ -78,12 +51,13 @@ TfrmAvvio::TfrmAvvio()
                                   QStringLiteral("Crea nuovo archivio"));
     imgApp01->setGeometry(65, 150, 368, 368);
     imgApp01->SetIconPixels(320);
-    btnApp01 = ChoiceBar(pan, "btnApp01", QStringLiteral("CREA NUOVO ARCHIVIO"), QRect(51, 532, 395, 53));
+    btnApp01 = MakeBarButton(pan, "btnApp01", QStringLiteral("CREA NUOVO ARCHIVIO"), QRect(51, 532, 395, 53), 20);
     imgApp02 = new TPictureButton(pan, QStringLiteral("imgApp02"), QStringLiteral("folder-open"), QString(),
                                   QStringLiteral("Apri archivio esistente"));
     imgApp02->setGeometry(561, 150, 368, 368);
     imgApp02->SetIconPixels(320);
-    btnApp02 = ChoiceBar(pan, "btnApp02", QStringLiteral("APRI ARCHIVIO ESISTENTE"), QRect(547, 532, 395, 53));
+    btnApp02 = MakeBarButton(pan, "btnApp02", QStringLiteral("APRI ARCHIVIO ESISTENTE"), QRect(547, 532, 395, 53),
+                              20);
 
     imgSito = new TPictureButton(pan, QStringLiteral("imgSito"), QString(),
                                  QStringLiteral("Lumetra \u00A9 2026 - Software realizzato da Lumetra - %1")
