@@ -4,7 +4,7 @@
 // The export (load rows + build document + write) should take at most twice
 // the copy.
 
-#include "app/core/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "output/Export.h"
 #include "output/ExportGrid.h"
 #include "storage/Scheda.h"

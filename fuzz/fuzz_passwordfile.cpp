@@ -4,7 +4,7 @@
 #include "access/Crypt.h"
 #include "access/IniText.h"
 #include "access/PasswordStore.h"
-#include "app/core/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

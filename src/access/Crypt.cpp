@@ -1,6 +1,6 @@
 #include "access/Crypt.h"
 
-#include "app/core/Settings.h"
+#include "base/Settings.h"
 
 #include <QVector>
 

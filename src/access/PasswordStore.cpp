@@ -2,7 +2,7 @@
 
 #include "access/Crypt.h"
 #include "access/IniText.h"
-#include "app/core/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "storage/Text.h"
 
 #include <QFile>

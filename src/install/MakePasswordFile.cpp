@@ -5,7 +5,7 @@
 
 #include "access/Crypt.h"
 #include "access/PasswordStore.h"
-#include "app/core/Settings.h"
+#include "base/Settings.h"
 
 #include <cstdio>
 #include <exception>

@@ -10,7 +10,7 @@
 // values the program itself is built with; ![icona](icona:NAME) shows a program
 // icon (the words in brackets must not be empty).
 
-#include "app/core/Settings.h"
+#include "base/Settings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "output/Export.h"
 
-#include "app/core/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 

@@ -1,6 +1,6 @@
 #include "output/Report.h"
 
-#include "app/core/Formatting.h"
+#include "base/Formatting.h"
 #include "storage/Text.h"
 
 #include <QFontDatabase>

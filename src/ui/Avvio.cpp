@@ -1,9 +1,9 @@
 #include "ui/Avvio.h"
 
-#include "app/WindowFlow.h"
-#include "app/core/Formatting.h"
-#include "app/core/OpenURL.h"
-#include "app/core/Settings.h"
+#include "ui/WindowFlow.h"
+#include "base/Formatting.h"
+#include "base/OpenURL.h"
+#include "base/Settings.h"
 #include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
 #include "ui/ArchiveWindows.h"

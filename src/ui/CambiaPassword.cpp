@@ -1,8 +1,8 @@
 #include "ui/CambiaPassword.h"
 
 #include "access/PasswordStore.h"
-#include "app/MessageDialogs.h"
-#include "app/WindowFlow.h"
+#include "base/MessageDialogs.h"
+#include "ui/WindowFlow.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
 #include "ui/Password.h"

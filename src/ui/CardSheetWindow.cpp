@@ -1,6 +1,6 @@
 #include "ui/CardSheetWindow.h"
 
-#include "app/core/Formatting.h"
+#include "base/Formatting.h"
 #include "output/CardSheet.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"

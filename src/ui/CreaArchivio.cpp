@@ -1,9 +1,9 @@
 #include "ui/CreaArchivio.h"
 
-#include "app/MessageDialogs.h"
-#include "app/WindowFlow.h"
-#include "app/core/Formatting.h"
-#include "app/core/ProgramFolder.h"
+#include "base/MessageDialogs.h"
+#include "ui/WindowFlow.h"
+#include "base/Formatting.h"
+#include "base/ProgramFolder.h"
 #include "storage/ArchiveCatalog.h"
 #include "ui/AppWindows.h"
 #include "ui/ArchiveWindows.h"

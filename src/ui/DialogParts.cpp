@@ -1,6 +1,6 @@
 #include "ui/DialogParts.h"
 
-#include "app/core/OpenURL.h"
+#include "base/OpenURL.h"
 #include "ui/LinkButton.h"
 
 #include <QFontMetrics>

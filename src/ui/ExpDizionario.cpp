@@ -1,9 +1,9 @@
 #include "ui/ExpDizionario.h"
 
-#include "app/MessageDialogs.h"
-#include "app/WindowFlow.h"
-#include "app/core/Guides.h"
-#include "app/core/OpenURL.h"
+#include "base/MessageDialogs.h"
+#include "ui/WindowFlow.h"
+#include "base/Guides.h"
+#include "base/OpenURL.h"
 #include "output/Export.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"

@@ -1,7 +1,7 @@
 #include "ui/Guida.h"
 
-#include "app/WindowFlow.h"
-#include "app/core/ProgramFolder.h"
+#include "ui/WindowFlow.h"
+#include "base/ProgramFolder.h"
 
 TfrmGuida::TfrmGuida(QWidget *owner)
     : TLinkWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"),

@@ -2,7 +2,7 @@
 
 #include "ui/DialogParts.h"
 
-#include "app/core/Guides.h"
+#include "base/Guides.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 #include "ui/Info.h"
 
-#include "app/core/Settings.h"
+#include "base/Settings.h"
 
 namespace {
 const QColor kSteelBlue(0x46, 0x82, 0xB4);

@@ -1,9 +1,9 @@
 #include "ui/Password.h"
 
 #include "access/PasswordStore.h"
-#include "app/MessageDialogs.h"
-#include "app/WindowFlow.h"
-#include "app/core/Settings.h"
+#include "base/MessageDialogs.h"
+#include "ui/WindowFlow.h"
+#include "base/Settings.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
 #include "ui/Avvio.h"

@@ -1,7 +1,7 @@
 #include "ui/ReportPrinting.h"
 
-#include "app/MessageDialogs.h"
-#include "app/WindowFlow.h"
+#include "base/MessageDialogs.h"
+#include "ui/WindowFlow.h"
 #include "output/ReportRender.h"
 #include "ui/ReportPreview.h"
 

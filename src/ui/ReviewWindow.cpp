@@ -1,8 +1,8 @@
 #include "ui/ReviewWindow.h"
 
-#include "app/MessageDialogs.h"
-#include "app/WindowFlow.h"
-#include "app/core/Formatting.h"
+#include "base/MessageDialogs.h"
+#include "ui/WindowFlow.h"
+#include "base/Formatting.h"
 #include "search/ResultLines.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"

@@ -1,6 +1,6 @@
 #include "ui/Segnalati.h"
 
-#include "app/WindowFlow.h"
+#include "ui/WindowFlow.h"
 #include "search/IncompleteCards.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ui/Splash.h"
 
-#include "app/core/Settings.h"
+#include "base/Settings.h"
 
 namespace {
 const QColor kNavy(0x1F, 0x4E, 0x79);

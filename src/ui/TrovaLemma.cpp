@@ -1,6 +1,6 @@
 #include "ui/TrovaLemma.h"
 
-#include "app/MessageDialogs.h"
+#include "base/MessageDialogs.h"
 #include "search/CardSearch.h"
 #include "storage/Text.h"
 #include "ui/Dizionario.h"

@@ -1,5 +1,5 @@
 #include "access/Crypt.h"
-#include "app/core/Settings.h"
+#include "base/Settings.h"
 
 #include <QRegularExpression>
 #include <QtTest>

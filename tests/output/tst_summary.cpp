@@ -1,5 +1,5 @@
 #include "ReportFixtures.h"
-#include "app/core/Formatting.h"
+#include "base/Formatting.h"
 #include "output/Summary.h"
 
 #include <QtTest>

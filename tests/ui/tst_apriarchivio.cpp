@@ -1,6 +1,6 @@
 #include "UiFixtures.h"
-#include "app/WindowFlow.h"
-#include "app/core/ProgramFolder.h"
+#include "ui/WindowFlow.h"
+#include "base/ProgramFolder.h"
 #include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"

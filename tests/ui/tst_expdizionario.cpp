@@ -1,6 +1,6 @@
 #include "ExportFixtures.h"
 #include "UiFixtures.h"
-#include "app/WindowFlow.h"
+#include "ui/WindowFlow.h"
 #include "output/Export.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"

@@ -1,7 +1,7 @@
 #include "PrintSeams.h"
 #include "ReportFixtures.h"
 #include "UiFixtures.h"
-#include "app/WindowFlow.h"
+#include "ui/WindowFlow.h"
 #include "ui/AnteprimaLemma.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"

@@ -1,6 +1,6 @@
 #include "ReviewFixtures.h"
 #include "UiFixtures.h"
-#include "app/WindowFlow.h"
+#include "ui/WindowFlow.h"
 #include "search/ResultLines.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"

@@ -1,6 +1,6 @@
 #include "CardFixtures.h"
 
-#include "app/core/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 
 #include <QFile>
 

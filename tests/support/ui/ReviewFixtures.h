@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowFlow.h"
+#include "ui/WindowFlow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "UiFixtures.h"
 
-#include "app/WindowFlow.h"
-#include "app/core/OpenURL.h"
+#include "ui/WindowFlow.h"
+#include "base/OpenURL.h"
 #include "ui/AppWindows.h"
 
 #include <QDialog>

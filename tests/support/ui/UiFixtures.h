@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CardFixtures.h"
-#include "app/MessageDialogs.h"
+#include "base/MessageDialogs.h"
 
 #include <QList>
 #include <QPair>

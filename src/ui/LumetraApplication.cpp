@@ -1,6 +1,7 @@
-#include "app/LumetraApplication.h"
+#include "ui/LumetraApplication.h"
 
-#include "app/WindowFlow.h"
+#include "ui/QtMessageDialogs.h"
+#include "ui/WindowFlow.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -12,6 +13,7 @@ TLumetraApplication::TLumetraApplication(int &argc, char **argv) : QApplication(
     setApplicationDisplayName(QStringLiteral("Lumetra"));
     setOrganizationName(QStringLiteral("Lumetra"));
     setQuitOnLastWindowClosed(false);
+    InstallQtMessageDialogs();
 }
 
 bool TLumetraApplication::notify(QObject *receiver, QEvent *event)

@@ -1,4 +1,4 @@
-#include "app/core/OpenURL.h"
+#include "base/OpenURL.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>

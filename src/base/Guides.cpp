@@ -1,6 +1,6 @@
-#include "app/core/Guides.h"
+#include "base/Guides.h"
 
-#include "app/core/Settings.h"
+#include "base/Settings.h"
 
 namespace {
 

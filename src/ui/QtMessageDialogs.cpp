@@ -1,4 +1,4 @@
-#include "app/MessageDialogs.h"
+#include "ui/QtMessageDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,7 +25,7 @@ QMessageBox::StandardButton Run(QMessageBox::Icon icon, const QString &title, co
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-class QtMessageDialogs final : public IMessageDialogs {
+class TQtMessageDialogs final : public IMessageDialogs {
 public:
     void ShowWarning(const QString &text) override
     {
@@ -56,30 +56,10 @@ public:
     }
 };
 
-IMessageDialogs *&Installed()
-{
-    static IMessageDialogs *installed = nullptr;
-    return installed;
-}
-
 } // namespace
 
-IMessageDialogs &Dialogs()
+void InstallQtMessageDialogs()
 {
-    static QtMessageDialogs real;
-    return Installed() ? *Installed() : real;
-}
-
-void SetDialogs(IMessageDialogs *dialogs)
-{
-    Installed() = dialogs;
-}
-
-QString DisplayText(const QString &text)
-{
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
+    static TQtMessageDialogs real;
+    SetDefaultDialogs(&real);
 }

@@ -1,6 +1,6 @@
-#include "app/WindowFlow.h"
+#include "ui/WindowFlow.h"
 
-#include "app/MessageDialogs.h"
+#include "base/MessageDialogs.h"
 
 #include <QGuiApplication>
 

@@ -1,5 +1,5 @@
-#include "app/LumetraApplication.h"
-#include "app/core/ProgramFolder.h"
+#include "ui/LumetraApplication.h"
+#include "base/ProgramFolder.h"
 #include "ui/AppWindows.h"
 #include "ui/Password.h"
 

@@ -19,9 +19,14 @@ public:
     virtual void ShowUnhandledError(const QString &text) = 0;
 };
 
+// The replacement a test installed, else the default the program installed at
+// start-up, else dialogs that only write each text as a warning line: window-free
+// code never blocks on a box nobody can see.
 IMessageDialogs &Dialogs();
-// Installs a replacement (not owned); nullptr restores the real dialogs.
+// Installs a replacement (not owned); nullptr restores the default.
 void SetDialogs(IMessageDialogs *dialogs);
+// The real message boxes, installed once by the application object (not owned).
+void SetDefaultDialogs(IMessageDialogs *dialogs);
 
 inline void ShowWarning(const QString &text) { Dialogs().ShowWarning(text); }
 inline void ShowInformation(const QString &text) { Dialogs().ShowInformation(text); }

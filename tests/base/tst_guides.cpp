@@ -1,5 +1,5 @@
-#include "app/core/Guides.h"
-#include "app/core/Settings.h"
+#include "base/Guides.h"
+#include "base/Settings.h"
 
 #include <QFile>
 #include <QProcess>
