@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const EConvertError &) {
     }
     // Replacing the value keeps it readable back.
-    const QByteArray changed = WithIniValue(ini, QStringLiteral("Accesso"), QStringLiteral("Valore"),
-                                            QStringLiteral("0A1B2C"));
+    const QByteArray changed =
+        WithIniValue(ini, QStringLiteral("Accesso"), QStringLiteral("Valore"), QStringLiteral("0A1B2C"));
     if (IniValue(changed, QStringLiteral("Accesso"), QStringLiteral("Valore")) != QStringLiteral("0A1B2C"))
         std::abort();
 

@@ -56,7 +56,8 @@ constexpr unsigned long kMaxPasses = 8;
 
 bool HashCostIsBounded(const QString &stored)
 {
-    static const QRegularExpression cost(QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,3})\\$"));
+    static const QRegularExpression cost(
+        QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,3})\\$"));
     const QRegularExpressionMatch match = cost.match(stored);
     if (!match.hasMatch())
         return false;

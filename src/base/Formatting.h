@@ -7,7 +7,7 @@
 // The process-wide short date format and decimal separator that the windows
 // set when they are created.
 void SetProcessFormatting();
-QString ShortDateFormat();   // "dd/mm/yyyy" once set
+QString ShortDateFormat(); // "dd/mm/yyyy" once set
 QChar DecimalSeparator();
 // A date written with the process-wide short date format.
 QString FormatShortDate(const QDate &date);

@@ -28,11 +28,26 @@ void SetDialogs(IMessageDialogs *dialogs);
 // The real message boxes, installed once by the application object (not owned).
 void SetDefaultDialogs(IMessageDialogs *dialogs);
 
-inline void ShowWarning(const QString &text) { Dialogs().ShowWarning(text); }
-inline void ShowInformation(const QString &text) { Dialogs().ShowInformation(text); }
-inline bool AskConfirmation(const QString &text) { return Dialogs().AskConfirmation(text); }
-inline void ShowError(const QString &text) { Dialogs().ShowError(text); }
-inline void ShowPlainMessage(const QString &text) { Dialogs().ShowPlainMessage(text); }
+inline void ShowWarning(const QString &text)
+{
+    Dialogs().ShowWarning(text);
+}
+inline void ShowInformation(const QString &text)
+{
+    Dialogs().ShowInformation(text);
+}
+inline bool AskConfirmation(const QString &text)
+{
+    return Dialogs().AskConfirmation(text);
+}
+inline void ShowError(const QString &text)
+{
+    Dialogs().ShowError(text);
+}
+inline void ShowPlainMessage(const QString &text)
+{
+    Dialogs().ShowPlainMessage(text);
+}
 
 // Message texts keep their exact CR/LF order; on screen every break is one line break.
 QString DisplayText(const QString &text);

@@ -21,6 +21,9 @@ inline constexpr const char *InitialPassword = "lampadinaverde";
 } // namespace Settings
 
 // The publisher's site as a link text shows it: host name first, no scheme.
-inline const char *PublisherWebShortForm() { return Settings::PublisherWebAddress + 8; }
+inline const char *PublisherWebShortForm()
+{
+    return Settings::PublisherWebAddress + 8;
+}
 static_assert(Settings::PublisherWebAddress[0] == 'h' && Settings::PublisherWebAddress[5] == ':',
               "the publisher's address is an https address");

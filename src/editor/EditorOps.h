@@ -10,8 +10,8 @@ enum class NavCommand { First, Previous, Next, Last };
 
 struct NavDecision {
     enum Kind { ShowCard, Nothing, EmptyArchive } kind = Nothing;
-    int card = 0;              // with ShowCard
-    bool clearLabel = false;   // with EmptyArchive: the label is emptied first
+    int card = 0;            // with ShowCard
+    bool clearLabel = false; // with EmptyArchive: the label is emptied first
 };
 
 // The decision behind the four arrows, from the position label's text and the

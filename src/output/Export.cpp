@@ -68,16 +68,24 @@ void AppendEscaped(QByteArray &document, const QByteArray &text)
     const char *from = text.constData();
     const char *const end = from + text.size();
     while (from < end) {
-        const char *special = std::find_if(
-            from, end, [](char c) { return c == '&' || c == '<' || c == '>' || c == '\r' || c == '\n'; });
+        const char *special =
+            std::find_if(from, end, [](char c) { return c == '&' || c == '<' || c == '>' || c == '\r' || c == '\n'; });
         document.append(from, special - from);
         if (special == end)
             break;
         switch (*special) {
-        case '&': document += "&amp;"; break;
-        case '<': document += "&lt;"; break;
-        case '>': document += "&gt;"; break;
-        default: document += ' '; break;
+        case '&':
+            document += "&amp;";
+            break;
+        case '<':
+            document += "&lt;";
+            break;
+        case '>':
+            document += "&gt;";
+            break;
+        default:
+            document += ' ';
+            break;
         }
         from = special + 1;
     }

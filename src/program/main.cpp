@@ -1,6 +1,6 @@
-#include "ui/LumetraApplication.h"
 #include "base/ProgramFolder.h"
 #include "ui/AppWindows.h"
+#include "ui/LumetraApplication.h"
 #include "ui/Password.h"
 
 int main(int argc, char **argv)

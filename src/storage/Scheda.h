@@ -46,4 +46,7 @@ template <std::size_t N> QString DecodeField(const char (&field)[N])
 }
 
 // The completed mark as every writer stores it.
-inline QString CompletedText(bool completed) { return completed ? QStringLiteral("S\u00EC") : QStringLiteral("No"); }
+inline QString CompletedText(bool completed)
+{
+    return completed ? QStringLiteral("S\u00EC") : QStringLiteral("No");
+}

@@ -40,9 +40,9 @@ void CreateAppWindows()
     w.frmSplash = new TfrmSplash(nullptr);
     w.frmStampaLemma = new TfrmStampaLemma(nullptr);
     w.frmTrovaLemma = new TfrmTrovaLemma(nullptr);
-    w.inOrder = {w.frmPassword,      w.frmAnteprimaLemma, w.frmApriArchivio, w.frmAvvio,  w.frmCambiaPassword,
-                 w.frmCreaArchivio,  w.frmDizionario,     w.frmExpDizionario, w.frmGuida, w.frmInfo,
-                 w.frmSegnalati,     w.frmSplash,         w.frmStampaLemma,  w.frmTrovaLemma};
+    w.inOrder = {w.frmPassword,     w.frmAnteprimaLemma, w.frmApriArchivio,  w.frmAvvio,     w.frmCambiaPassword,
+                 w.frmCreaArchivio, w.frmDizionario,     w.frmExpDizionario, w.frmGuida,     w.frmInfo,
+                 w.frmSegnalati,    w.frmSplash,         w.frmStampaLemma,   w.frmTrovaLemma};
 }
 
 void DestroyAppWindows()

@@ -1,8 +1,7 @@
 #include "ui/ApriArchivio.h"
 
-#include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "base/Formatting.h"
+#include "base/MessageDialogs.h"
 #include "base/ProgramFolder.h"
 #include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
@@ -12,6 +11,7 @@
 #include "ui/Avvio.h"
 #include "ui/Dizionario.h"
 #include "ui/Guida.h"
+#include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
 

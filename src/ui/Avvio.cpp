@@ -1,6 +1,5 @@
 #include "ui/Avvio.h"
 
-#include "ui/WindowFlow.h"
 #include "base/Formatting.h"
 #include "base/OpenURL.h"
 #include "base/Settings.h"
@@ -11,13 +10,13 @@
 #include "ui/Guida.h"
 #include "ui/Info.h"
 #include "ui/Splash.h"
+#include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
 
-
 TfrmAvvio::TfrmAvvio()
-    : TKeptWindow(QStringLiteral("frmAvvio"), QStringLiteral(" Lumetra"), QSize(995, 692),
-                  QColor(0x46, 0x82, 0xB4), Qt::white)
+    : TKeptWindow(QStringLiteral("frmAvvio"), QStringLiteral(" Lumetra"), QSize(995, 692), QColor(0x46, 0x82, 0xB4),
+                  Qt::white)
 {
     SetProcessFormatting();
     QWidget *pan = Panel();
@@ -31,11 +30,11 @@ TfrmAvvio::TfrmAvvio()
     icoTitolo01 = MakeLabel(pan, QStringLiteral("icoTitolo01"), QStringLiteral("Lumetra"),
                             MakeFont(QStringLiteral("Verdana"), 46, true), QColor(0x1F, 0x4E, 0x79), Qt::AlignCenter);
     icoTitolo01->setGeometry(112, 12, 771, 59);
-    imgSottotitolo = MakeLabel(pan, QStringLiteral("imgSottotitolo"),
-                               QStringLiteral("Gestione di archivi di prompt personali di qualsiasi genere da "
-                                              "utilizzare con i chatbot di intelligenza artificiale"),
-                               MakeFont(QStringLiteral("Verdana"), 14, true), QColor(0x2F, 0x4F, 0x4F),
-                               Qt::AlignCenter);
+    imgSottotitolo =
+        MakeLabel(pan, QStringLiteral("imgSottotitolo"),
+                  QStringLiteral("Gestione di archivi di prompt personali di qualsiasi genere da "
+                                 "utilizzare con i chatbot di intelligenza artificiale"),
+                  MakeFont(QStringLiteral("Verdana"), 14, true), QColor(0x2F, 0x4F, 0x4F), Qt::AlignCenter);
     imgSottotitolo->setGeometry(16, 88, 961, 22);
 
     imgInfo = new TPictureButton(pan, QStringLiteral("imgInfo"), QStringLiteral("info"), QString(),
@@ -56,8 +55,7 @@ TfrmAvvio::TfrmAvvio()
                                   QStringLiteral("Apri archivio esistente"));
     imgApp02->setGeometry(561, 150, 368, 368);
     imgApp02->SetIconPixels(320);
-    btnApp02 = MakeBarButton(pan, "btnApp02", QStringLiteral("APRI ARCHIVIO ESISTENTE"), QRect(547, 532, 395, 53),
-                              20);
+    btnApp02 = MakeBarButton(pan, "btnApp02", QStringLiteral("APRI ARCHIVIO ESISTENTE"), QRect(547, 532, 395, 53), 20);
 
     imgSito = new TPictureButton(pan, QStringLiteral("imgSito"), QString(),
                                  QStringLiteral("Lumetra \u00A9 2026 - Software realizzato da Lumetra - %1")

@@ -2,11 +2,11 @@
 
 #include "access/PasswordStore.h"
 #include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
 #include "ui/Password.h"
 #include "ui/PasswordLook.h"
+#include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
 

@@ -1,14 +1,14 @@
 #include "ui/CreaArchivio.h"
 
-#include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "base/Formatting.h"
+#include "base/MessageDialogs.h"
 #include "base/ProgramFolder.h"
 #include "storage/ArchiveCatalog.h"
 #include "ui/AppWindows.h"
 #include "ui/ArchiveWindows.h"
 #include "ui/Avvio.h"
 #include "ui/Guida.h"
+#include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,8 +1,7 @@
 #include "ui/Dizionario.h"
 
-#include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "base/Formatting.h"
+#include "base/MessageDialogs.h"
 #include "base/OpenURL.h"
 #include "base/Settings.h"
 #include "editor/EditorHints.h"
@@ -15,6 +14,7 @@
 #include "ui/Segnalati.h"
 #include "ui/StampaLemma.h"
 #include "ui/TrovaLemma.h"
+#include "ui/WindowFlow.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -40,8 +40,8 @@ TGradientPanel *Shape(QWidget *parent, const char *name, const QRect &geometry, 
     return shape;
 }
 
-TPictureButton *ToolButton(QWidget *parent, const char *name, const char *icon, const QString &accessibleName,
-                           int x, int y = 5)
+TPictureButton *ToolButton(QWidget *parent, const char *name, const char *icon, const QString &accessibleName, int x,
+                           int y = 5)
 {
     auto *button = new TPictureButton(parent, QLatin1String(name), QLatin1String(icon), QString(), accessibleName);
     button->setGeometry(x, y, 37, 39);
@@ -184,11 +184,11 @@ TfrmDizionario::TfrmDizionario()
 
     // Tab walks the card's fields in reading order first, then the buttons
     // beside the prompt and the toolbar, so a keyboard user fills a card in one pass.
-    const QList<QWidget *> tabOrder = {txtParola,  txtSettore, txtCreatore, txtAnno,   txtSpiegazione,
-                                       txtDefinizione, txtNote, chkCompletato, btnCopia, btnChatGPT,
-                                       btnGemini,  btnCopilot, cmdNuovo,    cmdSalva,  cmdTrova,
-                                       cmdAnteprima, cmdStampa, cmdPrimo,   cmdIndietro, cmdAvanti,
-                                       cmdUltimo,  cmdExcel,   cmdNonCompletati, cmdGuida, cmdEsci};
+    const QList<QWidget *> tabOrder = {txtParola,      txtSettore, txtCreatore,      txtAnno,     txtSpiegazione,
+                                       txtDefinizione, txtNote,    chkCompletato,    btnCopia,    btnChatGPT,
+                                       btnGemini,      btnCopilot, cmdNuovo,         cmdSalva,    cmdTrova,
+                                       cmdAnteprima,   cmdStampa,  cmdPrimo,         cmdIndietro, cmdAvanti,
+                                       cmdUltimo,      cmdExcel,   cmdNonCompletati, cmdGuida,    cmdEsci};
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 }
@@ -234,8 +234,8 @@ void TfrmDizionario::BuildToolbar(QWidget *pan)
     cmdTrova = ToolButton(shpPulsanti01, "cmdTrova", "find", QStringLiteral("Trova scheda"), 92);
 
     shpPulsanti02 = Shape(pan, "shpPulsanti02", QRect(147, 6, 160, 50), Qt::white);
-    cmdAnteprima = TextButton(shpPulsanti02, "cmdAnteprima", "preview", QStringLiteral("Anteprima"),
-                              QRect(6, 9, 148, 32));
+    cmdAnteprima =
+        TextButton(shpPulsanti02, "cmdAnteprima", "preview", QStringLiteral("Anteprima"), QRect(6, 9, 148, 32));
     shpPulsanti03 = Shape(pan, "shpPulsanti03", QRect(313, 6, 160, 50), Qt::white);
     cmdStampa = TextButton(shpPulsanti03, "cmdStampa", "print", QStringLiteral("Stampa"), QRect(6, 9, 148, 32));
 
@@ -252,8 +252,8 @@ void TfrmDizionario::BuildToolbar(QWidget *pan)
     shpPulsanti05 = Shape(pan, "shpPulsanti05", QRect(775, 6, 49, 50), Qt::white);
     cmdExcel = ToolButton(shpPulsanti05, "cmdExcel", "excel", QStringLiteral("Esporta in Excel"), 6);
     shpPulsanti06 = Shape(pan, "shpPulsanti06", QRect(830, 6, 49, 50), Qt::white);
-    cmdNonCompletati = ToolButton(shpPulsanti06, "cmdNonCompletati", "checklist",
-                                  QStringLiteral("Schede da completare"), 6);
+    cmdNonCompletati =
+        ToolButton(shpPulsanti06, "cmdNonCompletati", "checklist", QStringLiteral("Schede da completare"), 6);
     shpPulsanti07 = Shape(pan, "shpPulsanti07", QRect(885, 6, 92, 50), Qt::white);
     cmdGuida = ToolButton(shpPulsanti07, "cmdGuida", "help", QStringLiteral("Guida"), 6);
     cmdEsci = ToolButton(shpPulsanti07, "cmdEsci", "door", QStringLiteral("Esci"), 49);
@@ -309,21 +309,21 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     icoMano = MakePicture(sfoCopia, QStringLiteral("icoMano"), QStringLiteral("hand"), QRect(48, 16, 24, 24));
     btnCopia = TextButton(sfoCopia, "btnCopia", "copy", QStringLiteral("Copia Prompt"), QRect(80, 10, 238, 36));
     sfoChatbot = Shape(panTesto, "sfoChatbot", QRect(356, 282, 572, 56), Qt::white, QColor(0x87, 0xA9, 0xC9));
-    btnChatGPT = TextButton(sfoChatbot, "btnChatGPT", "chatgpt", QStringLiteral("Apri ChatGPT"),
-                            QRect(10, 10, 178, 36));
+    btnChatGPT =
+        TextButton(sfoChatbot, "btnChatGPT", "chatgpt", QStringLiteral("Apri ChatGPT"), QRect(10, 10, 178, 36));
     btnGemini = TextButton(sfoChatbot, "btnGemini", "gemini", QStringLiteral("Apri Gemini"), QRect(197, 10, 178, 36));
-    btnCopilot = TextButton(sfoChatbot, "btnCopilot", "copilot", QStringLiteral("Apri Copilot"),
-                            QRect(384, 10, 178, 36));
+    btnCopilot =
+        TextButton(sfoChatbot, "btnCopilot", "copilot", QStringLiteral("Apri Copilot"), QRect(384, 10, 178, 36));
 
     shpSfondo04 = Shape(shpSfondo01, "shpSfondo04", QRect(8, 486, 966, 78), Qt::white);
-    icoDefinizione = MakePicture(shpSfondo04, QStringLiteral("icoDefinizione"), QStringLiteral("purpose"),
-                                 QRect(10, 19, 40, 40));
+    icoDefinizione =
+        MakePicture(shpSfondo04, QStringLiteral("icoDefinizione"), QStringLiteral("purpose"), QRect(10, 19, 40, 40));
     lblDefinizione = FieldLabel(shpSfondo04, "lblDefinizione", QStringLiteral("Scopo:"), 60, 6);
     lblNote = FieldLabel(shpSfondo04, "lblNote", QStringLiteral("Note:"), 418, 6);
     txtDefinizione = FieldEdit(shpSfondo04, "txtDefinizione", lblDefinizione, QRect(60, 28, 348, 32), 250);
     txtNote = FieldEdit(shpSfondo04, "txtNote", lblNote, QRect(418, 28, 358, 32), 250);
-    icoCompletato = MakePicture(shpSfondo04, QStringLiteral("icoCompletato"), QStringLiteral("completed"),
-                                QRect(792, 28, 32, 32));
+    icoCompletato =
+        MakePicture(shpSfondo04, QStringLiteral("icoCompletato"), QStringLiteral("completed"), QRect(792, 28, 32, 32));
     chkCompletato = new QCheckBox(QStringLiteral("Completato"), shpSfondo04);
     chkCompletato->setObjectName(QStringLiteral("chkCompletato"));
     chkCompletato->setAccessibleName(chkCompletato->text());
@@ -496,7 +496,8 @@ void TfrmDizionario::cmdSalvaClick()
 
 void TfrmDizionario::cmdTrovaClick()
 {
-    RunDialog<TfrmTrovaLemma>(this, [](TfrmTrovaLemma &search) { search.lblMemory->setText(QStringLiteral("dizionario")); });
+    RunDialog<TfrmTrovaLemma>(this,
+                              [](TfrmTrovaLemma &search) { search.lblMemory->setText(QStringLiteral("dizionario")); });
 }
 
 void TfrmDizionario::cmdNonCompletatiClick()

@@ -1,14 +1,14 @@
 #include "ui/ExpDizionario.h"
 
-#include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "base/Guides.h"
+#include "base/MessageDialogs.h"
 #include "base/OpenURL.h"
 #include "output/Export.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/Guida.h"
+#include "ui/WindowFlow.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "ui/Guida.h"
 
-#include "ui/WindowFlow.h"
 #include "base/ProgramFolder.h"
+#include "ui/WindowFlow.h"
 
 TfrmGuida::TfrmGuida(QWidget *owner)
     : TLinkWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"),

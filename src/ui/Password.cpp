@@ -2,13 +2,13 @@
 
 #include "access/PasswordStore.h"
 #include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "base/Settings.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
 #include "ui/PasswordLook.h"
+#include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
 

@@ -29,7 +29,8 @@ class TQtMessageDialogs final : public IMessageDialogs {
 public:
     void ShowWarning(const QString &text) override
     {
-        Run(QMessageBox::Warning, QStringLiteral("Avviso"), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+        Run(QMessageBox::Warning, QStringLiteral("Avviso"), text, QMessageBox::Ok | QMessageBox::Cancel,
+            QMessageBox::Ok);
     }
     void ShowInformation(const QString &text) override
     {

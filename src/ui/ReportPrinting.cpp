@@ -1,9 +1,9 @@
 #include "ui/ReportPrinting.h"
 
 #include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "output/ReportRender.h"
 #include "ui/ReportPreview.h"
+#include "ui/WindowFlow.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -1,13 +1,13 @@
 #include "ui/ReviewWindow.h"
 
-#include "base/MessageDialogs.h"
-#include "ui/WindowFlow.h"
 #include "base/Formatting.h"
+#include "base/MessageDialogs.h"
 #include "search/ResultLines.h"
 #include "storage/Text.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/SummaryPrint.h"
+#include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

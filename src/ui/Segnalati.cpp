@@ -1,7 +1,7 @@
 #include "ui/Segnalati.h"
 
-#include "ui/WindowFlow.h"
 #include "search/IncompleteCards.h"
+#include "ui/WindowFlow.h"
 
 #include <QLineEdit>
 

@@ -95,8 +95,8 @@ void TGradientPanel::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------
 
-TPictureButton::TPictureButton(QWidget *parent, const QString &objectName, const QString &iconName,
-                               const QString &text, const QString &accessibleName)
+TPictureButton::TPictureButton(QWidget *parent, const QString &objectName, const QString &iconName, const QString &text,
+                               const QString &accessibleName)
     : QToolButton(parent)
 {
     setObjectName(objectName);
@@ -160,8 +160,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QSizeF size = m_renderer.defaultSize();
         size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-        const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
-                            size.height());
+        const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
         m_renderer.render(&p, target);
     }
 
@@ -267,8 +266,7 @@ void OnMouseMove(QWidget *widget, std::function<void()> action)
     widget->setMouseTracking(true);
     widget->setAttribute(Qt::WA_Hover, true);
     Filter(widget, [action = std::move(action)](QObject *, QEvent *event) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
-            event->type() == QEvent::HoverMove)
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter || event->type() == QEvent::HoverMove)
             action();
         return false;
     });
@@ -306,8 +304,7 @@ void OnClick(QWidget *widget, std::function<void()> action)
 
 // ---------------------------------------------------------------------------
 
-TKeptWindow::TKeptWindow(const QString &objectName, const QString &caption, QSize panelSize, QColor top,
-                         QColor bottom)
+TKeptWindow::TKeptWindow(const QString &objectName, const QString &caption, QSize panelSize, QColor top, QColor bottom)
     : QWidget(nullptr), m_top(top), m_bottom(bottom)
 {
     setObjectName(objectName);

@@ -18,16 +18,14 @@ void ExecDialog(QDialog &dialog);
 
 // A fresh instance owned by owner, set up by setup (context labels), shown
 // modally and destroyed when it closes.
-template <class Window, class Setup>
-void RunDialog(QWidget *owner, Setup &&setup)
+template <class Window, class Setup> void RunDialog(QWidget *owner, Setup &&setup)
 {
     Window window(owner);
     std::forward<Setup>(setup)(window);
     ExecDialog(window);
 }
 
-template <class Window>
-void RunDialog(QWidget *owner)
+template <class Window> void RunDialog(QWidget *owner)
 {
     RunDialog<Window>(owner, [](Window &) {});
 }
@@ -38,8 +36,7 @@ void HandleUnhandledError(const std::exception &error);
 void HandleUnhandledError();
 
 // Runs a handler; whatever it throws gets the default handling.
-template <class Body>
-void Guarded(Body &&body)
+template <class Body> void Guarded(Body &&body)
 {
     try {
         std::forward<Body>(body)();
@@ -51,8 +48,7 @@ void Guarded(Body &&body)
 }
 
 // Runs a handler whose failures the window ignores without a message.
-template <class Body>
-void Silently(Body &&body)
+template <class Body> void Silently(Body &&body)
 {
     try {
         std::forward<Body>(body)();

@@ -1,24 +1,24 @@
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "base/Formatting.h"
 #include "base/OpenURL.h"
 #include "base/ProgramFolder.h"
 #include "base/Settings.h"
+#include "ui/AnteprimaLemma.h"
 #include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
 #include "ui/CreaArchivio.h"
 #include "ui/Dizionario.h"
-#include "ui/Info.h"
-#include "ui/Password.h"
-#include "ui/Splash.h"
-#include "ui/TrovaLemma.h"
-#include "ui/AnteprimaLemma.h"
 #include "ui/ExpDizionario.h"
 #include "ui/Guida.h"
+#include "ui/Info.h"
+#include "ui/Password.h"
 #include "ui/Segnalati.h"
+#include "ui/Splash.h"
 #include "ui/StampaLemma.h"
+#include "ui/TrovaLemma.h"
+#include "ui/WindowFlow.h"
 
 #include <QtTest>
 
@@ -46,10 +46,9 @@ void TestStartup::windowsAreCreatedInOrder()
         QVERIFY(!w->isVisible());
         QVERIFY(w->windowTitle().startsWith(QLatin1Char(' ')));
     }
-    QCOMPARE(names, QStringList({"frmPassword", "frmAnteprimaLemma", "frmApriArchivio", "frmAvvio",
-                                 "frmCambiaPassword", "frmCreaArchivio", "frmDizionario", "frmExpDizionario",
-                                 "frmGuida", "frmInfo", "frmSegnalati", "frmSplash", "frmStampaLemma",
-                                 "frmTrovaLemma"}));
+    QCOMPARE(names, QStringList({"frmPassword", "frmAnteprimaLemma", "frmApriArchivio", "frmAvvio", "frmCambiaPassword",
+                                 "frmCreaArchivio", "frmDizionario", "frmExpDizionario", "frmGuida", "frmInfo",
+                                 "frmSegnalati", "frmSplash", "frmStampaLemma", "frmTrovaLemma"}));
     QCOMPARE(AppWindows().inOrder.front(), static_cast<QWidget *>(AppWindows().frmPassword));
     QCOMPARE(AppWindows().frmAvvio->windowTitle(), QStringLiteral(" Lumetra"));
     QCOMPARE(AppWindows().frmDizionario->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
@@ -162,8 +161,8 @@ void TestStartup::openTargets_data()
     QTest::newRow("quoted path with blanks") << "\"/opt/Il mio programma/Guida.pdf\""
                                              << QUrl::fromLocalFile(QStringLiteral("/opt/Il mio programma/Guida.pdf"));
     QTest::newRow("plain path") << "/tmp/Lumetra.xls" << QUrl::fromLocalFile(QStringLiteral("/tmp/Lumetra.xls"));
-    QTest::newRow("only one pair of quotes dropped") << "\"\"/tmp/a\"\""
-                                                     << QUrl::fromLocalFile(QStringLiteral("\"/tmp/a\""));
+    QTest::newRow("only one pair of quotes dropped")
+        << "\"\"/tmp/a\"\"" << QUrl::fromLocalFile(QStringLiteral("\"/tmp/a\""));
 }
 
 void TestStartup::openTargets()

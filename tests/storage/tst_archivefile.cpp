@@ -21,8 +21,8 @@ QByteArray CardBytes(const TScheda &card)
 TScheda NumberedCard(int writer, int index)
 {
     const QString tag = QStringLiteral("w%1-n%2").arg(writer).arg(index);
-    return MakeCard({tag, QStringLiteral("cat"), QStringLiteral("c"), QStringLiteral("01/01/2025"),
-                     tag.repeated(200), tag, tag, QStringLiteral("No")});
+    return MakeCard({tag, QStringLiteral("cat"), QStringLiteral("c"), QStringLiteral("01/01/2025"), tag.repeated(200),
+                     tag, tag, QStringLiteral("No")});
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "base/ProgramFolder.h"
 #include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
 #include "ui/Dizionario.h"
+#include "ui/WindowFlow.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "base/ProgramFolder.h"
 #include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
 #include "ui/CreaArchivio.h"
 #include "ui/Dizionario.h"
+#include "ui/WindowFlow.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "UiFixtures.h"
 #include "WriteFailure.h"
-#include "ui/WindowFlow.h"
 #include "base/Settings.h"
 #include "editor/EditorOps.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
+#include "ui/WindowFlow.h"
 
 #include <QClipboard>
 #include <QtTest>

@@ -104,13 +104,27 @@ void TestDizionarioNav::emptyArchive_data()
     QTest::addColumn<QString>("labelBefore");
     QTest::addColumn<QString>("labelAfter");
     QTest::addColumn<bool>("message");
-    QTest::newRow("first") << "cmdPrimo" << "" << "" << true;
-    QTest::newRow("previous") << "cmdIndietro" << "" << "" << true;
-    QTest::newRow("next") << "cmdAvanti" << "" << "" << true;
-    QTest::newRow("last") << "cmdUltimo" << "" << "" << true;
-    QTest::newRow("first keeps a stale label") << "cmdPrimo" << "4" << "4" << true;
-    QTest::newRow("next empties a stale label") << "cmdAvanti" << "4" << "" << true;
-    QTest::newRow("previous from 1 says nothing") << "cmdIndietro" << "1" << "1" << false;
+    QTest::newRow("first") << "cmdPrimo"
+                           << ""
+                           << "" << true;
+    QTest::newRow("previous") << "cmdIndietro"
+                              << ""
+                              << "" << true;
+    QTest::newRow("next") << "cmdAvanti"
+                          << ""
+                          << "" << true;
+    QTest::newRow("last") << "cmdUltimo"
+                          << ""
+                          << "" << true;
+    QTest::newRow("first keeps a stale label") << "cmdPrimo"
+                                               << "4"
+                                               << "4" << true;
+    QTest::newRow("next empties a stale label") << "cmdAvanti"
+                                                << "4"
+                                                << "" << true;
+    QTest::newRow("previous from 1 says nothing") << "cmdIndietro"
+                                                  << "1"
+                                                  << "1" << false;
 }
 
 void TestDizionarioNav::emptyArchive()

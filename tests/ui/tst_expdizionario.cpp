@@ -1,10 +1,10 @@
 #include "ExportFixtures.h"
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "output/Export.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/ExpDizionario.h"
+#include "ui/WindowFlow.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,5 +1,4 @@
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "base/Guides.h"
 #include "base/ProgramFolder.h"
 #include "ui/AppWindows.h"
@@ -7,6 +6,7 @@
 #include "ui/Dizionario.h"
 #include "ui/Guida.h"
 #include "ui/LinkButton.h"
+#include "ui/WindowFlow.h"
 
 #include <QDir>
 #include <QScrollBar>

@@ -1,5 +1,4 @@
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "base/ProgramFolder.h"
 #include "base/Settings.h"
 #include "ui/AppWindows.h"
@@ -8,6 +7,7 @@
 #include "ui/Info.h"
 #include "ui/LinkButton.h"
 #include "ui/Splash.h"
+#include "ui/WindowFlow.h"
 
 #include <QtTest>
 

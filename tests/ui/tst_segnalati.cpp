@@ -1,14 +1,14 @@
 #include "ReviewFixtures.h"
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "search/ResultLines.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/Segnalati.h"
+#include "ui/WindowFlow.h"
 
+#include "PrintSeams.h"
 #include <QApplication>
 #include <QScrollBar>
-#include "PrintSeams.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 #include "PrintSeams.h"
 #include "ReportFixtures.h"
 #include "UiFixtures.h"
-#include "ui/WindowFlow.h"
 #include "ui/AnteprimaLemma.h"
 #include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/ReportPreview.h"
 #include "ui/StampaLemma.h"
+#include "ui/WindowFlow.h"
 
 #include <QMenu>
 #include <QTemporaryDir>

@@ -21,8 +21,7 @@ TScheda MakeCard(const CardTexts &t)
     return card;
 }
 
-TScheda MakeListedCard(const QString &title, const QString &category, const QString &purpose,
-                       const QString &completed)
+TScheda MakeListedCard(const QString &title, const QString &category, const QString &purpose, const QString &completed)
 {
     CardTexts texts;
     texts.parola = title;

@@ -1,8 +1,8 @@
 #include "UiFixtures.h"
 
-#include "ui/WindowFlow.h"
 #include "base/OpenURL.h"
 #include "ui/AppWindows.h"
+#include "ui/WindowFlow.h"
 
 #include <QDialog>
 #include <QDir>
