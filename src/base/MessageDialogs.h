@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// The five message dialogs every window uses, behind one seam so that tests
-// can record them and script the answers.
+// The five message dialogs every window uses, and the box of an error that no
+// handler caught, behind one seam so that tests can record them and script the
+// answers.
 class IMessageDialogs {
 public:
     virtual ~IMessageDialogs() = default;

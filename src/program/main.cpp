@@ -1,7 +1,6 @@
 #include "base/ProgramFolder.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/LumetraApplication.h"
-#include "ui/Password.h"
 
 int main(int argc, char **argv)
 {
@@ -10,9 +9,8 @@ int main(int argc, char **argv)
     TLumetraApplication app(argc, argv);
     SetProgramFolder(QCoreApplication::applicationDirPath());
     InstallItalianTranslation(app);
-    CreateAppWindows();
-    AppWindows().frmPassword->show();
-    const int result = app.exec();
-    DestroyAppWindows();
-    return result;
+    TCoordinator windows;
+    QObject::connect(&windows, &TCoordinator::programEnded, &app, &QCoreApplication::quit);
+    windows.Start();
+    return app.exec();
 }

@@ -34,6 +34,13 @@ QString ArchivePath(const QString &folder, const QString &name);
 // A listed name without its last four characters (the extension, in any case).
 QString ArchiveDisplayName(const QString &name);
 
+// An archive as one window hands it to another: its full path, trimmed, and the
+// name the user knows it by.
+struct TOpenArchive {
+    QString path;
+    QString name;
+};
+
 // The thirteen characters the name field never takes.
 bool IsRejectedNameChar(QChar c);
 // Rejected characters, path separators and control characters: what a new

@@ -1,5 +1,7 @@
 #include "storage/ArchiveFile.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,6 +13,17 @@ namespace {
 
 constexpr qint64 kBlockCards = 182; // about 1 MiB
 constexpr qint64 kBlockBytes = kBlockCards * kCardSize;
+
+// Puts the file back to its size before a write that failed part-way. Best
+// effort: the write's own error is what the user is told, and a file that
+// refused the write will most likely refuse this too, so a failure here only
+// leaves a trace for whoever runs the program from a terminal.
+void CutBackBestEffort(int fd, qint64 size)
+{
+    if (::ftruncate(fd, size) != 0)
+        qWarning("Lumetra: an archive could not be cut back to %lld bytes: %s", static_cast<long long>(size),
+                 std::strerror(errno));
+}
 
 // Writes all of it or fails; a short write with no error is reported as a full
 // disk. written counts what reached the file before a failure.
@@ -252,8 +265,8 @@ void TArchiveFile::WriteAt(int k, const TScheda &card)
         int ignored = 0;
         if (std::min(written, kept) > 0)
             WriteWhole(m_fd, before, std::min(written, kept), offset, ignored);
-        if (offset + written > size && ::ftruncate(m_fd, size) != 0) {
-        }
+        if (offset + written > size)
+            CutBackBestEffort(m_fd, size);
         RaiseInOutError(error);
     }
     m_position = k;
@@ -273,8 +286,7 @@ void TArchiveFile::Append(const TScheda &card)
     int error = 0;
     if (!WriteWhole(m_fd, &card, kCardSize, offset, error)) {
         // Leave no half card behind the cards that were there.
-        if (::ftruncate(m_fd, size) != 0) {
-        }
+        CutBackBestEffort(m_fd, size);
         RaiseInOutError(error);
     }
     m_position = static_cast<int>(cards + 1);

@@ -1,16 +1,13 @@
 #include "ui/ApriArchivio.h"
 
 #include "base/Formatting.h"
+#include "base/Guides.h"
 #include "base/MessageDialogs.h"
 #include "base/ProgramFolder.h"
 #include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
-#include "ui/AppWindows.h"
 #include "ui/ArchiveWindows.h"
-#include "ui/Avvio.h"
-#include "ui/Dizionario.h"
-#include "ui/Guida.h"
 #include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
@@ -48,19 +45,15 @@ QString DeleteFailureText(int errorCode)
 } // namespace
 
 TfrmApriArchivio::TfrmApriArchivio()
-    : TKeptWindow(QStringLiteral("frmApriArchivio"), QStringLiteral(" Lumetra - Apertura archivio prompt"),
-                  QSize(995, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
+    : TArchiveWindow(
+          QStringLiteral("frmApriArchivio"), QStringLiteral(" Lumetra - Apertura archivio prompt"),
+          QStringLiteral("folder-open"), QStringLiteral("APERTURA ARCHIVIO PROMPT ESISTENTE"),
+          {QStringLiteral("Selezionare l'archivio di interesse nell'elenco sottostante e premere il pulsante Apri "
+                          "archivio."),
+           QStringLiteral("Fare clic sull'icona del cestino per eliminare l'archivio selezionato."),
+           QStringLiteral("Premere Annulla per uscire da questa schermata senza aprire un archivio.")})
 {
-    SetProcessFormatting();
     QWidget *pan = Panel();
-
-    icoIstruzioni = MakeInstructionPanel(
-        pan, QStringLiteral("folder-open"), QStringLiteral("APERTURA ARCHIVIO PROMPT ESISTENTE"),
-        {QStringLiteral("Selezionare l'archivio di interesse nell'elenco sottostante e premere il pulsante Apri "
-                        "archivio."),
-         QStringLiteral("Fare clic sull'icona del cestino per eliminare l'archivio selezionato."),
-         QStringLiteral("Premere Annulla per uscire da questa schermata senza aprire un archivio.")});
-    imgGuida = MakeHelpButton(icoIstruzioni);
 
     shpElenco = MakeWhitePanel(pan, "shpElenco", QRect(4, 180, 987, 420));
     m_names = new QStringListModel(this);
@@ -89,17 +82,9 @@ TfrmApriArchivio::TfrmApriArchivio()
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
     btnAnnulla = MakeBarButton(shpPulsanti, "btnAnnulla", QStringLiteral("ANNULLA"), QRect(627, 13, 340, 53));
 
-    lblMemory = new QLabel(QStringLiteral("avvio"), this);
-    lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    lblMemory->hide();
-    lblFile = new QLabel(this);
-    lblFile->setObjectName(QStringLiteral("lblFile"));
-    lblFile->hide();
-
     connect(btnApri, &QToolButton::clicked, this, &TfrmApriArchivio::btnApriClick);
     connect(btnElimina, &QToolButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
     connect(btnAnnulla, &QToolButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
-    connect(imgGuida, &QToolButton::clicked, this, &TfrmApriArchivio::imgGuidaClick);
     // Desktop habits: a double-click or Enter on a name opens it, as the open button does.
     connect(lstFiles, &QListView::doubleClicked, this, &TfrmApriArchivio::btnApriClick);
     OnEnterKey(lstFiles, [this] { btnApriClick(); });
@@ -129,8 +114,8 @@ void TfrmApriArchivio::FillList()
 
 void TfrmApriArchivio::FormShow()
 {
-    lblMemory->setText(QStringLiteral("avvio"));
-    lblFile->setText(ProgramFolder());
+    lblMemory = TMemory::Avvio;
+    lblFile = ProgramFolder();
     Silently([this] { FillList(); });
     lstFiles->setFocus();
 }
@@ -146,8 +131,8 @@ void TfrmApriArchivio::btnApriClick()
             "Attenzione: selezionare l'archivio dall'elenco prima di premere il pulsante Apri archivio."));
         return;
     }
-    lblFile->setText(ArchivePath(ProgramFolder(), SelectedName()));
-    lblMemory->setText(QStringLiteral("password"));
+    lblFile = ArchivePath(ProgramFolder(), SelectedName());
+    lblMemory = TMemory::Password;
     close();
 }
 
@@ -167,14 +152,14 @@ void TfrmApriArchivio::btnEliminaClick()
                                         "Si conferma l'eliminazione dell'archivio?")))
         return;
     Guarded([this] {
-        lblFile->setText(ArchivePath(ProgramFolder(), SelectedName()));
-        const int error = DeleteArchiveFile(lblFile->text());
+        lblFile = ArchivePath(ProgramFolder(), SelectedName());
+        const int error = DeleteArchiveFile(lblFile);
         if (error == 0)
             ShowInformation(QStringLiteral("L'archivio \u00E8 stato eliminato con successo."));
         else
             ShowError(DeleteFailureText(error));
-        lblMemory->setText(QStringLiteral("avvio"));
-        lblFile->clear();
+        lblMemory = TMemory::Avvio;
+        lblFile.clear();
         FillList();
     });
 }
@@ -184,31 +169,26 @@ void TfrmApriArchivio::btnAnnullaClick()
     close();
 }
 
-void TfrmApriArchivio::imgGuidaClick()
-{
-    ShowGuide(this, ArchiveGuide());
-}
-
 void TfrmApriArchivio::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    const QString memory = TrimLow(lblMemory->text());
-    if (memory == QLatin1String("avvio")) {
-        SwitchWindow(AppWindows().frmAvvio, this);
-    } else if (memory == QLatin1String("password")) {
+    switch (lblMemory) {
+    case TMemory::Avvio:
+        emit closed();
+        break;
+    case TMemory::Password: {
         bool handedOver = false;
         Guarded([this, &handedOver] {
             const QString name = SelectedName();
-            TfrmDizionario *editor = AppWindows().frmDizionario;
-            editor->lblFile->setText(TrimLow(ArchivePath(ProgramFolder(), name)));
-            editor->lblNome->setText(ArchiveDisplayName(name));
-            SwitchWindow(editor, this);
+            emit archiveChosen({TrimLow(ArchivePath(ProgramFolder(), name)), ArchiveDisplayName(name)});
             handedOver = true;
         });
         // A failed hand-over must not leave the user without any window.
         if (!handedOver) {
-            lblMemory->setText(QStringLiteral("avvio"));
+            lblMemory = TMemory::Avvio;
             event->ignore();
         }
+        break;
+    }
     }
 }

@@ -1,30 +1,42 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "storage/ArchiveCatalog.h"
+#include "ui/ArchiveWindows.h"
 
 #include <QLabel>
 #include <QListView>
 #include <QStringListModel>
 
 // Lists the archives of the program folder, opens or deletes one.
-class TfrmApriArchivio : public TKeptWindow {
+class TfrmApriArchivio : public TArchiveWindow {
     Q_OBJECT
 public:
     TfrmApriArchivio();
 
-    TGradientPanel *icoIstruzioni;
-    TPictureButton *imgGuida;
+    // What closing the window leads to.
+    enum class TMemory { Avvio, Password };
+    TMemory Memory() const { return lblMemory; }
+    const QString &ChosenPath() const { return lblFile; }
+
+    // The name selected in the list, or an empty text when none is.
+    QString SelectedName() const;
+
+signals:
+    // Closed without choosing: the start window takes over.
+    void closed();
+    // Closed by the open button: the editor takes the archive.
+    void archiveChosen(const TOpenArchive &archive);
+
+private:
     TGradientPanel *shpElenco;
     QListView *lstFiles;
     QLabel *lblCreati;
     TGradientPanel *shpPulsanti;
     TPictureButton *btnApri, *btnElimina, *btnAnnulla;
 
-    QLabel *lblMemory;
-    QLabel *lblFile;
-
-    // The name selected in the list, or an empty text when none is.
-    QString SelectedName() const;
+    TMemory lblMemory = TMemory::Avvio;
+    // The archive chosen or being deleted; the folder while none is.
+    QString lblFile;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -34,7 +46,6 @@ private slots:
     void btnApriClick();
     void btnEliminaClick();
     void btnAnnullaClick();
-    void imgGuidaClick();
 
 private:
     void FillList();

@@ -1,5 +1,8 @@
 #include "ui/ArchiveWindows.h"
 
+#include "base/Formatting.h"
+#include "base/Guides.h"
+
 namespace {
 const QColor kDarkBlue(0x1F, 0x4E, 0x79);
 } // namespace
@@ -56,4 +59,26 @@ TPictureButton *MakeHelpButton(QWidget *parent)
     help->SetIconPixels(26);
     help->setToolTip(QStringLiteral("Guida"));
     return help;
+}
+
+QString ArchiveAccessFailureText()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                          "programma.");
+}
+
+TArchiveWindow::TArchiveWindow(const QString &objectName, const QString &caption, const QString &iconName,
+                               const QString &heading, const QStringList &lines)
+    : TKeptWindow(objectName, caption, QSize(995, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
+{
+    SetProcessFormatting();
+    icoIstruzioni = MakeInstructionPanel(Panel(), iconName, heading, lines);
+    imgGuida = MakeHelpButton(icoIstruzioni);
+    connect(imgGuida, &QToolButton::clicked, this, &TArchiveWindow::imgGuidaClick);
+}
+
+void TArchiveWindow::imgGuidaClick()
+{
+    emit guideRequested(ArchiveGuide());
 }

@@ -21,3 +21,27 @@ TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &
 
 // The help icon in the top right corner of the instruction panel.
 TPictureButton *MakeHelpButton(QWidget *parent);
+
+struct TGuide;
+
+// The new-archive and open-archive windows: a kept window in steel blue to
+// white, with the instruction panel across the top and the help button in it,
+// which asks for the archive guide.
+class TArchiveWindow : public TKeptWindow {
+    Q_OBJECT
+signals:
+    void guideRequested(const TGuide &guide);
+
+protected:
+    TArchiveWindow(const QString &objectName, const QString &caption, const QString &iconName, const QString &heading,
+                   const QStringList &lines);
+
+    TGradientPanel *icoIstruzioni;
+    TPictureButton *imgGuida;
+
+private slots:
+    void imgGuidaClick();
+};
+
+// The message of every failed access to the open archive.
+QString ArchiveAccessFailureText();

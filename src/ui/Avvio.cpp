@@ -1,15 +1,10 @@
 #include "ui/Avvio.h"
 
 #include "base/Formatting.h"
+#include "base/Guides.h"
 #include "base/OpenURL.h"
 #include "base/Settings.h"
-#include "ui/AppWindows.h"
-#include "ui/ApriArchivio.h"
 #include "ui/ArchiveWindows.h"
-#include "ui/CreaArchivio.h"
-#include "ui/Guida.h"
-#include "ui/Info.h"
-#include "ui/Splash.h"
 #include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
@@ -86,32 +81,32 @@ TfrmAvvio::TfrmAvvio()
 void TfrmAvvio::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    Terminate();
+    emit programEndRequested();
 }
 
 void TfrmAvvio::imgApp01Click()
 {
-    SwitchWindow(AppWindows().frmCreaArchivio, this);
+    emit createArchiveRequested();
 }
 
 void TfrmAvvio::imgApp02Click()
 {
-    SwitchWindow(AppWindows().frmApriArchivio, this);
+    emit openArchiveRequested();
 }
 
 void TfrmAvvio::imgInfoClick()
 {
-    RunDialog<TfrmInfo>(this);
+    emit infoRequested();
 }
 
 void TfrmAvvio::imgCopyrightClick()
 {
-    RunDialog<TfrmSplash>(this);
+    emit creditsRequested();
 }
 
 void TfrmAvvio::imgGuidaClick()
 {
-    ShowGuide(this, OverviewGuide());
+    emit guideRequested(OverviewGuide());
 }
 
 void TfrmAvvio::imgSitoClick()
@@ -121,5 +116,5 @@ void TfrmAvvio::imgSitoClick()
 
 void TfrmAvvio::imgEsciClick()
 {
-    Terminate();
+    emit programEndRequested();
 }

@@ -2,6 +2,8 @@
 
 #include "ui/Widgets.h"
 
+struct TGuide;
+
 #include <QLabel>
 
 // The start window: create or open an archive, information, credits, help.
@@ -10,6 +12,16 @@ class TfrmAvvio : public TKeptWindow {
 public:
     TfrmAvvio();
 
+signals:
+    void createArchiveRequested();
+    void openArchiveRequested();
+    void infoRequested();
+    void creditsRequested();
+    void guideRequested(const TGuide &guide);
+    // The exit picture, or the window closed from its title bar.
+    void programEndRequested();
+
+private:
     TGradientPanel *shpTop;
     TGradientPanel *shpBottom;
     TGradientPanel *shpApp01;

@@ -3,8 +3,6 @@
 #include "access/PasswordStore.h"
 #include "base/MessageDialogs.h"
 #include "storage/Text.h"
-#include "ui/AppWindows.h"
-#include "ui/Password.h"
 #include "ui/PasswordLook.h"
 #include "ui/WindowFlow.h"
 
@@ -64,9 +62,6 @@ TfrmCambiaPassword::TfrmCambiaPassword()
         MakePasswordButton(panContainer, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), QRect(0, 354, 120, 36));
     cmdOK = MakePasswordButton(panContainer, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(271, 354, 120, 36));
     cmdOK->setEnabled(false);
-    lblMemory = new QLabel(this);
-    lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    lblMemory->hide();
     setTabOrder(txtPasswordOld, txtPasswordNew);
     setTabOrder(txtPasswordNew, txtConferma);
     setTabOrder(txtConferma, cmdOK);
@@ -88,7 +83,7 @@ void TfrmCambiaPassword::FormShow()
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    lblMemory->clear();
+    lblMemory.clear();
     txtPasswordChange();
     txtPasswordOld->setFocus();
 }
@@ -119,7 +114,7 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordNew->setFocus();
         break;
     case TPasswordChange::Changed:
-        lblMemory->setText(result.stored);
+        lblMemory = result.stored;
         ShowPlainMessage(kChanged);
         close();
         break;
@@ -141,9 +136,5 @@ void TfrmCambiaPassword::closeEvent(QCloseEvent *event)
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    TfrmPassword *password = AppWindows().frmPassword;
-    password->txtPassword->clear();
-    password->lblMemory->clear();
-    SwitchWindow(password, this);
-    password->txtPassword->setFocus();
+    emit closed();
 }

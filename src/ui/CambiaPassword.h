@@ -12,6 +12,14 @@ class TfrmCambiaPassword : public TFixedWindow {
 public:
     TfrmCambiaPassword();
 
+    // The new stored form after a change (a hash, never the password itself).
+    const QString &StoredForm() const { return lblMemory; }
+
+signals:
+    // Closed after a change or not: the password window takes over.
+    void closed();
+
+private:
     QWidget *panContainer;
     TGradientPanel *shpSfondo;
     TGradientPanel *imgLogo;
@@ -26,8 +34,7 @@ public:
     QLineEdit *txtConferma;
     QPushButton *cmdEsci;
     QPushButton *cmdOK;
-    // The new stored form after a change (a hash, never the password itself).
-    QLabel *lblMemory;
+    QString lblMemory;
 
 protected:
     void FormShow() override;

@@ -2,8 +2,6 @@
 
 #include "base/Formatting.h"
 #include "output/CardSheet.h"
-#include "ui/AppWindows.h"
-#include "ui/Dizionario.h"
 
 namespace {
 
@@ -31,21 +29,6 @@ QLabel *Sentence(QWidget *parent, const QString &name, const QString &text, cons
 
 } // namespace
 
-TCardSheetSources CardSheetSourcesOf(const TfrmDizionario &editor)
-{
-    TCardSheetSources sources;
-    sources.nome = editor.lblNome->text();
-    sources.posizione = editor.lblPosizione->text();
-    sources.parola = editor.txtParola->text();
-    sources.settore = editor.txtSettore->text();
-    sources.creatore = editor.txtCreatore->text();
-    sources.anno = editor.txtAnno->text();
-    sources.spiegazione = editor.txtSpiegazione->Text();
-    sources.definizione = editor.txtDefinizione->text();
-    sources.note = editor.txtNote->text();
-    return sources;
-}
-
 TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
     : TDialogWindow(owner, look.objectName, look.caption, QSize(362, 287), QColor(0x46, 0x82, 0xB4), Qt::white, true),
       repScheda(CardSheetTemplate())
@@ -64,19 +47,18 @@ TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
     picture->setAccessibleName(look.heading);
     picture->setGeometry(look.pictureGeometry);
     const int width = look.pictureGeometry.width();
-    lblTitolo = MakeLabel(picture, look.pictureName + QStringLiteral("Titolo"), look.heading,
+    lblTitolo = MakeLabel(picture, QStringLiteral("lblTitolo"), look.heading,
                           MakeFont(QStringLiteral("Verdana"), 16, true), kHeading, Qt::AlignLeft | Qt::AlignVCenter);
     lblTitolo->setGeometry(4, 0, width - 8, 26);
     auto *rule = new TGradientPanel(picture, kHeading, kHeading);
     rule->setObjectName(look.pictureName + QStringLiteral("Riga"));
     rule->setGeometry(4, 28, width - 8, 1);
-    icoLettore = MakePicture(picture, look.pictureName + QStringLiteral("Lettore"), QStringLiteral("reader"),
-                             QRect(4, 38, 64, 64), QStringLiteral("Una persona che legge"));
-    icoStampante = MakePicture(picture, look.pictureName + QStringLiteral("Stampante"), look.printerIcon,
-                               QRect(4, 110, 64, 64), look.printerDescription);
-    lblRigo01 =
-        Sentence(picture, look.pictureName + QStringLiteral("Rigo01"), look.sentence1, QRect(80, 38, width - 84, 58));
-    lblRigo02 = Sentence(picture, look.pictureName + QStringLiteral("Rigo02"), look.sentence2,
+    icoLettore = MakePicture(picture, QStringLiteral("icoLettore"), QStringLiteral("reader"), QRect(4, 38, 64, 64),
+                             QStringLiteral("Una persona che legge"));
+    icoStampante = MakePicture(picture, QStringLiteral("icoStampante"), look.printerIcon, QRect(4, 110, 64, 64),
+                               look.printerDescription);
+    lblRigo01 = Sentence(picture, QStringLiteral("lblRigo01"), look.sentence1, QRect(80, 38, width - 84, 58));
+    lblRigo02 = Sentence(picture, QStringLiteral("lblRigo02"), look.sentence2,
                          QRect(80, 100, width - 84, look.pictureGeometry.height() - 100));
 
     btnAnnulla = Button(this, "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 137, 28));
@@ -93,7 +75,7 @@ void TCardSheetWindow::btnAnnullaClick()
 
 void TCardSheetWindow::btnStampaClick()
 {
-    FillCardSheetReport(repScheda, FillCardSheet(CardSheetSourcesOf(*AppWindows().frmDizionario)));
+    FillCardSheetReport(repScheda, FillCardSheet(m_sources));
     Deliver(repScheda.Prepare());
     close();
 }

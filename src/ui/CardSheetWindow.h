@@ -1,17 +1,11 @@
 #pragma once
 
+#include "output/CardSheet.h"
 #include "output/Report.h"
 #include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-class TfrmDizionario;
-struct TCardSheetSources;
-
-// The editor's card as the card sheet takes it: the controls as they stand,
-// saved or not.
-TCardSheetSources CardSheetSourcesOf(const TfrmDizionario &editor);
 
 // What the preview and the print window share: a white panel with a picture
 // that explains the step, "Annulla", and a button that makes the card sheet
@@ -19,15 +13,19 @@ TCardSheetSources CardSheetSourcesOf(const TfrmDizionario &editor);
 class TCardSheetWindow : public TDialogWindow {
     Q_OBJECT
 public:
+    // The editor's card as it stands when the window opens.
+    void SetSources(const TCardSheetSources &sources) { m_sources = sources; }
+
+    // The template "Scheda Prompt", as stored, for each new window.
+    TReport repScheda;
+
+protected:
     TGradientPanel *shpSfondo;
     QWidget *picture; // icoInf01 or imgLogo01
     QLabel *lblTitolo, *lblRigo01, *lblRigo02;
     QLabel *icoLettore, *icoStampante;
     QPushButton *btnAnnulla, *btnStampa;
-    // The template "Scheda Prompt", as stored, for each new window.
-    TReport repScheda;
 
-protected:
     struct TLook {
         QString objectName;
         QString caption;
@@ -47,4 +45,7 @@ protected:
 private slots:
     void btnAnnullaClick();
     void btnStampaClick();
+
+private:
+    TCardSheetSources m_sources;
 };

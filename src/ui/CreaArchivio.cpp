@@ -1,13 +1,11 @@
 #include "ui/CreaArchivio.h"
 
 #include "base/Formatting.h"
+#include "base/Guides.h"
 #include "base/MessageDialogs.h"
 #include "base/ProgramFolder.h"
 #include "storage/ArchiveCatalog.h"
-#include "ui/AppWindows.h"
 #include "ui/ArchiveWindows.h"
-#include "ui/Avvio.h"
-#include "ui/Guida.h"
 #include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
@@ -58,20 +56,16 @@ protected:
 } // namespace
 
 TfrmCreaArchivio::TfrmCreaArchivio()
-    : TKeptWindow(QStringLiteral("frmCreaArchivio"), QStringLiteral(" Lumetra - Creazione nuovo archivio prompt"),
-                  QSize(995, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
+    : TArchiveWindow(
+          QStringLiteral("frmCreaArchivio"), QStringLiteral(" Lumetra - Creazione nuovo archivio prompt"),
+          QStringLiteral("folder-new"), QStringLiteral("CREAZIONE NUOVO ARCHIVIO PROMPT"),
+          {QStringLiteral("Indicare il nome del nuovo archivio nella casella sottostante e fare clic su Applica e "
+                          "chiudi."),
+           QStringLiteral("Il nome attribuito apparir\u00E0 nell'elenco visualizzato tramite il pulsante Apri archivio "
+                          "esistente."),
+           QStringLiteral("Premere Annulla per uscire da questa schermata senza creare un nuovo archivio.")})
 {
-    SetProcessFormatting();
     QWidget *pan = Panel();
-
-    icoIstruzioni = MakeInstructionPanel(
-        pan, QStringLiteral("folder-new"), QStringLiteral("CREAZIONE NUOVO ARCHIVIO PROMPT"),
-        {QStringLiteral("Indicare il nome del nuovo archivio nella casella sottostante e fare clic su Applica e "
-                        "chiudi."),
-         QStringLiteral("Il nome attribuito apparir\u00E0 nell'elenco visualizzato tramite il pulsante Apri archivio "
-                        "esistente."),
-         QStringLiteral("Premere Annulla per uscire da questa schermata senza creare un nuovo archivio.")});
-    imgGuida = MakeHelpButton(icoIstruzioni);
 
     bkgFile = new TGradientPanel(pan, QColor(0x46, 0x82, 0xB4), Qt::white);
     bkgFile->setObjectName(QStringLiteral("bkgFile"));
@@ -103,16 +97,11 @@ TfrmCreaArchivio::TfrmCreaArchivio()
     btnApplica = MakeBarButton(shpPulsanti, "btnApplica", QStringLiteral("APPLICA E CHIUDI"), QRect(20, 13, 340, 53));
     btnAnnulla = MakeBarButton(shpPulsanti, "btnAnnulla", QStringLiteral("ANNULLA"), QRect(627, 13, 340, 53));
 
-    lblFile = new QLabel(this);
-    lblFile->setObjectName(QStringLiteral("lblFile"));
-    lblFile->hide();
-
     // The longest name an archive may have.
     txtFile->setMaxLength(250);
 
     connect(btnApplica, &QToolButton::clicked, this, &TfrmCreaArchivio::btnApplicaClick);
     connect(btnAnnulla, &QToolButton::clicked, this, &TfrmCreaArchivio::btnAnnullaClick);
-    connect(imgGuida, &QToolButton::clicked, this, &TfrmCreaArchivio::imgGuidaClick);
     // Enter in the name field applies it, as the desktop user expects.
     OnEnterKey(txtFile, [this] { btnApplicaClick(); });
 }
@@ -125,7 +114,7 @@ void TfrmCreaArchivio::FormShow()
 
 void TfrmCreaArchivio::btnApplicaClick()
 {
-    lblFile->clear();
+    lblFile.clear();
     TArchiveCreation creation;
     bool done = false;
     // A failure of the file system gets the default handling, with the
@@ -136,7 +125,7 @@ void TfrmCreaArchivio::btnApplicaClick()
     });
     if (!done)
         return;
-    lblFile->setText(creation.path);
+    lblFile = creation.path;
     switch (creation.outcome) {
     case TArchiveCreation::EmptyName:
         ShowWarning(QStringLiteral("Attenzione: per creare il nuovo archivio \u00E8 necessario indicarne il nome."));
@@ -167,13 +156,8 @@ void TfrmCreaArchivio::btnAnnullaClick()
     close();
 }
 
-void TfrmCreaArchivio::imgGuidaClick()
-{
-    ShowGuide(this, ArchiveGuide());
-}
-
 void TfrmCreaArchivio::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    SwitchWindow(AppWindows().frmAvvio, this);
+    emit closed();
 }

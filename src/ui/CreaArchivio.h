@@ -1,18 +1,24 @@
 #pragma once
 
-#include "ui/Widgets.h"
+#include "ui/ArchiveWindows.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 // Creates a new, empty archive under a name the user types.
-class TfrmCreaArchivio : public TKeptWindow {
+class TfrmCreaArchivio : public TArchiveWindow {
     Q_OBJECT
 public:
     TfrmCreaArchivio();
 
-    TGradientPanel *icoIstruzioni;
-    TPictureButton *imgGuida;
+    // The full path of the archive the last try created or tried to create.
+    const QString &CreatedPath() const { return lblFile; }
+
+signals:
+    // Closed, after creating or not: the start window takes over.
+    void closed();
+
+private:
     TGradientPanel *bkgFile;
     TGradientPanel *shpNome;
     QLabel *lblNomeArchivio;
@@ -22,7 +28,7 @@ public:
     TGradientPanel *shpPulsanti;
     TPictureButton *btnApplica, *btnAnnulla;
 
-    QLabel *lblFile;
+    QString lblFile;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -31,5 +37,4 @@ protected:
 private slots:
     void btnApplicaClick();
     void btnAnnullaClick();
-    void imgGuidaClick();
 };

@@ -21,11 +21,10 @@ QWidget *MakeBanner(QWidget *parent, const QString &objectName, const QString &i
 // The links share one look and one mouse behaviour.
 class TLinkWindow : public TDialogWindow {
     Q_OBJECT
-public:
+protected:
     TLinkButton *lnkWeb = nullptr;
     QPushButton *btnChiudi = nullptr;
 
-protected:
     using TDialogWindow::TDialogWindow;
     // Builds the link beside picture, and the close button, on parent.
     void BuildLink(QWidget *parent, QWidget *picture, const QString &text, const QString &description,

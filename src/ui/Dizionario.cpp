@@ -1,19 +1,14 @@
 #include "ui/Dizionario.h"
 
 #include "base/Formatting.h"
+#include "base/Guides.h"
 #include "base/MessageDialogs.h"
 #include "base/OpenURL.h"
 #include "base/Settings.h"
 #include "editor/EditorHints.h"
+#include "output/CardSheet.h"
 #include "storage/Text.h"
-#include "ui/AnteprimaLemma.h"
-#include "ui/AppWindows.h"
-#include "ui/Avvio.h"
-#include "ui/ExpDizionario.h"
-#include "ui/Guida.h"
-#include "ui/Segnalati.h"
-#include "ui/StampaLemma.h"
-#include "ui/TrovaLemma.h"
+#include "ui/ArchiveWindows.h"
 #include "ui/WindowFlow.h"
 
 #include <QClipboard>
@@ -123,13 +118,6 @@ private:
 
 } // namespace
 
-QString ArchiveAccessFailureText()
-{
-    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
-                          "programma.");
-}
-
 TfrmDizionario::TfrmDizionario()
     : TKeptWindow(QStringLiteral("frmDizionario"), QStringLiteral(" Lumetra - Gestione archivio prompt"),
                   QSize(994, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
@@ -147,9 +135,6 @@ TfrmDizionario::TfrmDizionario()
                         Qt::white);
     panInfo->setGeometry(14, 2, 956, 40);
     panInfo->setAccessibleName(QStringLiteral("Barra dei suggerimenti"));
-    lblFile = new QLabel(shpInfo);
-    lblFile->setObjectName(QStringLiteral("lblFile"));
-    lblFile->hide();
 
     // The longest texts the card's fields hold.
     txtParola->setMaxLength(120);
@@ -373,13 +358,34 @@ void TfrmDizionario::FormShow()
 void TfrmDizionario::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    Silently([this] { SwitchWindow(AppWindows().frmAvvio, this); });
+    Silently([this] { emit closed(); });
+}
+
+void TfrmDizionario::OpenArchive(const TOpenArchive &archive)
+{
+    lblFile = {TrimLow(archive.path), archive.name};
+    lblNome->setText(archive.name);
+}
+
+TCardSheetSources TfrmDizionario::CardSheetSources() const
+{
+    TCardSheetSources sources;
+    sources.nome = lblNome->text();
+    sources.posizione = lblPosizione->text();
+    sources.parola = txtParola->text();
+    sources.settore = txtSettore->text();
+    sources.creatore = txtCreatore->text();
+    sources.anno = txtAnno->text();
+    sources.spiegazione = txtSpiegazione->Text();
+    sources.definizione = txtDefinizione->text();
+    sources.note = txtNote->text();
+    return sources;
 }
 
 void TfrmDizionario::Navigate(NavCommand command)
 {
     try {
-        m_file.OpenOrCreate(TrimLow(lblFile->text()));
+        m_file.OpenOrCreate(lblFile.path);
         const NavDecision decision = NavigationTarget(command, lblPosizione->text(), m_file.Count());
         switch (decision.kind) {
         case NavDecision::ShowCard:
@@ -479,7 +485,7 @@ void TfrmDizionario::cmdSalvaClick()
         return;
     }
     try {
-        m_file.OpenOrCreate(TrimLow(lblFile->text()));
+        m_file.OpenOrCreate(lblFile.path);
         const SaveTarget target = SaveTargetFromLabel(lblPosizione->text());
         FillCardFromTexts(texts, m_buffer);
         if (target.append)
@@ -496,33 +502,32 @@ void TfrmDizionario::cmdSalvaClick()
 
 void TfrmDizionario::cmdTrovaClick()
 {
-    RunDialog<TfrmTrovaLemma>(this,
-                              [](TfrmTrovaLemma &search) { search.lblMemory->setText(QStringLiteral("dizionario")); });
+    emit searchRequested();
 }
 
 void TfrmDizionario::cmdNonCompletatiClick()
 {
-    RunDialog<TfrmSegnalati>(this);
+    emit incompleteCardsRequested();
 }
 
 void TfrmDizionario::cmdExcelClick()
 {
-    RunDialog<TfrmExpDizionario>(this);
+    emit exportRequested();
 }
 
 void TfrmDizionario::cmdAnteprimaClick()
 {
-    RunDialog<TfrmAnteprimaLemma>(this);
+    emit cardSheetPreviewRequested();
 }
 
 void TfrmDizionario::cmdStampaClick()
 {
-    RunDialog<TfrmStampaLemma>(this);
+    emit cardSheetPrintRequested();
 }
 
 void TfrmDizionario::cmdGuidaClick()
 {
-    ShowGuide(this, ArchiveGuide());
+    emit guideRequested(ArchiveGuide());
 }
 
 void TfrmDizionario::btnCopiaClick()

@@ -2,6 +2,7 @@
 
 #include "editor/CardSave.h"
 #include "editor/EditorOps.h"
+#include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "ui/Memo.h"
 #include "ui/Widgets.h"
@@ -11,17 +12,38 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+struct TCardSheetSources;
+struct TGuide;
+
 // The card editor over one open archive.
 class TfrmDizionario : public TKeptWindow {
     Q_OBJECT
 public:
     TfrmDizionario();
 
+public slots:
     // Puts a card read from the archive, and its position, into the controls.
     void ShowCard(const TScheda &card, int position);
     // An empty new card with today's date, the focus in the title.
     void PrepareNewCard();
 
+    // The archive every action of the editor works on, and the name in its title strip.
+    void OpenArchive(const TOpenArchive &archive);
+    const TOpenArchive &Archive() const { return lblFile; }
+    // The card as the controls hold it now, saved or not, for the card sheet.
+    TCardSheetSources CardSheetSources() const;
+
+signals:
+    // Closed by its exit picture or from its title bar: the start window takes over.
+    void closed();
+    void searchRequested();
+    void incompleteCardsRequested();
+    void exportRequested();
+    void cardSheetPreviewRequested();
+    void cardSheetPrintRequested();
+    void guideRequested(const TGuide &guide);
+
+private:
     TGradientPanel *shpContainer;
     TGradientPanel *shpPulsanti01, *shpPulsanti02, *shpPulsanti03, *shpPulsanti04, *shpPulsanti05, *shpPulsanti06,
         *shpPulsanti07;
@@ -54,7 +76,8 @@ public:
 
     TGradientPanel *shpInfo;
     QLabel *panInfo;
-    QLabel *lblFile;
+    // The open archive; its name is what lblNome shows.
+    TOpenArchive lblFile;
 
 protected:
     void FormShow() override;
@@ -94,6 +117,3 @@ private:
     TArchiveFile m_file;
     TScheda m_buffer{};
 };
-
-// The message of every failed access to the open archive.
-QString ArchiveAccessFailureText();

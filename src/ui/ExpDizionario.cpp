@@ -5,9 +5,6 @@
 #include "base/OpenURL.h"
 #include "output/Export.h"
 #include "storage/Text.h"
-#include "ui/AppWindows.h"
-#include "ui/Dizionario.h"
-#include "ui/Guida.h"
 #include "ui/WindowFlow.h"
 
 #include <QGuiApplication>
@@ -172,16 +169,19 @@ void TfrmExpDizionario::ShowHint(const QString &text)
     panInfo->adjustSize();
 }
 
+void TfrmExpDizionario::SetArchivePath(const QString &path)
+{
+    m_archivePath = TrimLow(path);
+}
+
 void TfrmExpDizionario::FormShow()
 {
     // A large archive takes a moment to read.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Silently([this] {
-        const TfrmDizionario *editor = AppWindows().frmDizionario;
-        if (!editor)
+        if (m_archivePath.isEmpty())
             return;
-        const QString archive = TrimLow(editor->lblFile->text());
-        std::vector<TExportRow> rows = LoadExportRows(archive);
+        std::vector<TExportRow> rows = LoadExportRows(m_archivePath);
         if (!rows.empty())
             grdRecords->Content()->SetRows(std::move(rows));
     });
@@ -235,7 +235,7 @@ void TfrmExpDizionario::cmdEsciClick()
 
 void TfrmExpDizionario::cmdGuidaClick()
 {
-    ShowGuide(this, ExportGuide());
+    emit guideRequested(ExportGuide());
 }
 
 void TfrmExpDizionario::FormMouseMove()

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QTableView>
 
+struct TGuide;
+
 // The export grid: a table over the grid's content, one row per card.
 class TExportGrid : public QTableView {
     Q_OBJECT
@@ -26,6 +28,15 @@ class TfrmExpDizionario : public TDialogWindow {
 public:
     explicit TfrmExpDizionario(QWidget *owner);
 
+    // The archive open in the editor, read into the grid when the window shows.
+    void SetArchivePath(const QString &path);
+
+signals:
+    // Reported after each chunk of rows an export has written.
+    void exportProgress(int rowsWritten, int rowCount);
+    void guideRequested(const TGuide &guide);
+
+private:
     QWidget *panContainer;
     TGradientPanel *shpSfondo;
     QWidget *imgLogo;
@@ -34,10 +45,7 @@ public:
     TExportGrid *grdRecords;
     TGradientPanel *shpInfo;
     QLabel *panInfo;
-
-signals:
-    // Reported after each chunk of rows an export has written.
-    void exportProgress(int rowsWritten, int rowCount);
+    QString m_archivePath;
 
 protected:
     void FormShow() override;

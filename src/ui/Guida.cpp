@@ -41,6 +41,12 @@ TfrmGuida::TfrmGuida(QWidget *owner)
               QStringLiteral("Apre il manuale completo Guida.pdf"), QRect(40, 492, 300, 31), QRect(514, 490, 120, 34));
 }
 
+void TfrmGuida::SetGuide(const TGuide &guide)
+{
+    lblTitolo->setText(guide.title);
+    txtGuida->setPlainText(BuildGuideText(guide.paragraphs));
+}
+
 QString TfrmGuida::LinkCommand() const
 {
     // The quotes keep a program folder with blanks in its path in one piece.
@@ -49,8 +55,5 @@ QString TfrmGuida::LinkCommand() const
 
 void ShowGuide(QWidget *owner, const TGuide &guide)
 {
-    RunDialog<TfrmGuida>(owner, [&guide](TfrmGuida &window) {
-        window.lblTitolo->setText(guide.title);
-        window.txtGuida->setPlainText(BuildGuideText(guide.paragraphs));
-    });
+    RunDialog<TfrmGuida>(owner, [&guide](TfrmGuida &window) { window.SetGuide(guide); });
 }

@@ -13,6 +13,9 @@ class TfrmGuida : public TLinkWindow {
 public:
     explicit TfrmGuida(QWidget *owner);
 
+    void SetGuide(const TGuide &guide);
+
+private:
     QWidget *panContainer;
     TGradientPanel *shpSfondo;
     QWidget *imgLogo;

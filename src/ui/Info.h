@@ -13,6 +13,7 @@ class TfrmInfo : public TLinkWindow {
 public:
     explicit TfrmInfo(QWidget *owner);
 
+private:
     TGradientPanel *shpSfondo;
     QWidget *imgLogo;
     TGradientPanel *shpProgramma;

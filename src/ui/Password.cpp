@@ -4,9 +4,6 @@
 #include "base/MessageDialogs.h"
 #include "base/Settings.h"
 #include "storage/Text.h"
-#include "ui/AppWindows.h"
-#include "ui/Avvio.h"
-#include "ui/CambiaPassword.h"
 #include "ui/PasswordLook.h"
 #include "ui/WindowFlow.h"
 
@@ -44,9 +41,6 @@ TfrmPassword::TfrmPassword()
         MakePasswordButton(panContainer, QStringLiteral("cmdEsci"), QStringLiteral("Esci"), QRect(0, 330, 120, 36));
     btnCambiaPassword = MakePasswordButton(panContainer, QStringLiteral("btnCambiaPassword"),
                                            QStringLiteral("Cambia password"), QRect(188, 330, 180, 36));
-    lblMemory = new QLabel(this);
-    lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    lblMemory->hide();
     setTabOrder(txtPassword, cmdOK);
     setTabOrder(cmdOK, btnCambiaPassword);
     setTabOrder(btnCambiaPassword, cmdEsci);
@@ -69,7 +63,18 @@ void TfrmPassword::FormShow()
 void TfrmPassword::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    Terminate();
+    emit closed();
+}
+
+void TfrmPassword::ClearEntry()
+{
+    txtPassword->clear();
+    lblMemory.clear();
+}
+
+void TfrmPassword::FocusEntry()
+{
+    txtPassword->setFocus();
 }
 
 // A key release never changes the text without a change signal, so this one
@@ -82,10 +87,10 @@ void TfrmPassword::txtPasswordChange()
 void TfrmPassword::cmdOKClick()
 {
     const TAccessCheckResult result = WithBusyCursor([this] { return CheckAccessPassword(txtPassword->text()); });
-    lblMemory->setText(result.stored);
+    lblMemory = result.stored;
     switch (result.outcome) {
     case TAccessCheck::Accepted:
-        SwitchWindow(AppWindows().frmAvvio, this);
+        emit accessGranted();
         // The typed password is not kept once it has done its work.
         txtPassword->clear();
         break;
@@ -107,5 +112,5 @@ void TfrmPassword::cmdEsciClick()
 
 void TfrmPassword::btnCambiaPasswordClick()
 {
-    SwitchWindow(AppWindows().frmCambiaPassword, this);
+    emit changePasswordRequested();
 }

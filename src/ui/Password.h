@@ -12,6 +12,19 @@ class TfrmPassword : public TFixedWindow {
 public:
     TfrmPassword();
 
+    // The stored form read by the last check (never the password itself).
+    const QString &StoredForm() const { return lblMemory; }
+    // Back from the password change: an empty entry and no stored form kept.
+    void ClearEntry();
+    void FocusEntry();
+
+signals:
+    void accessGranted();
+    void changePasswordRequested();
+    // The main window closed: the program ends.
+    void closed();
+
+private:
     QWidget *panContainer;
     TGradientPanel *shpSfondo;
     TGradientPanel *imgLogo;
@@ -22,8 +35,7 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdEsci;
     QPushButton *btnCambiaPassword;
-    // The stored form read by the last check (never the password itself).
-    QLabel *lblMemory;
+    QString lblMemory;
 
 protected:
     void FormShow() override;

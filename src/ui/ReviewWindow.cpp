@@ -4,8 +4,6 @@
 #include "base/MessageDialogs.h"
 #include "search/ResultLines.h"
 #include "storage/Text.h"
-#include "ui/AppWindows.h"
-#include "ui/Dizionario.h"
 #include "ui/SummaryPrint.h"
 #include "ui/WindowFlow.h"
 
@@ -109,14 +107,6 @@ void TResultListView::SelectIndex(int index)
 }
 
 // ---------------------------------------------------------------------------
-
-QString OpenArchivePath()
-{
-    TfrmDizionario *editor = AppWindows().frmDizionario;
-    if (!editor)
-        throw std::runtime_error("no card editor");
-    return TrimLow(editor->lblFile->text());
-}
 
 QPushButton *MakeCommandButton(QWidget *parent, const QString &objectName, const QString &iconName, const QString &text,
                                const QRect &geometry)
@@ -266,9 +256,9 @@ void TReviewWindow::lstRecordsDblClick()
         const int selected = lstRecords->SelectedIndex();
         if (selected < 0)
             return;
-        const std::optional<TFoundCard> found = FindCardForLine(OpenArchivePath(), lstRecords->Lines().at(selected));
+        const std::optional<TFoundCard> found = FindCardForLine(m_archivePath, lstRecords->Lines().at(selected));
         if (found && HandOverAllowed())
-            AppWindows().frmDizionario->ShowCard(found->card, found->position);
+            emit cardRecalled(found->card, found->position);
     });
     close();
 }

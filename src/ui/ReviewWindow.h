@@ -5,6 +5,8 @@
 // the pictures and buttons both lay out the same way.
 
 #include "search/ResultListModel.h"
+#include "storage/Scheda.h"
+#include "storage/Text.h"
 #include "ui/Widgets.h"
 
 #include <QColor>
@@ -45,9 +47,6 @@ QPushButton *MakeCommandButton(QWidget *parent, const QString &objectName, const
 QWidget *MakeInstructionPicture(QWidget *parent, const QString &objectName, const QStringList &lines,
                                 const QRect &geometry);
 
-// The full path of the archive open in the editor, trimmed.
-QString OpenArchivePath();
-
 // What sets one review window apart from the other.
 struct TReviewLook {
     QString objectName;
@@ -69,6 +68,15 @@ class TReviewWindow : public TDialogWindow {
 public:
     TReviewWindow(QWidget *owner, const TReviewLook &look);
 
+    // The archive open in the editor, which the list is made from.
+    void SetArchivePath(const QString &path) { m_archivePath = TrimLow(path); }
+    const QString &ArchivePath() const { return m_archivePath; }
+
+signals:
+    // A double-clicked line's card, read again from the archive, for the editor.
+    void cardRecalled(const TScheda &card, int position);
+
+protected:
     QWidget *panContainer;
     QWidget *imgLogo;
     QWidget *icoIstruzioni;
@@ -94,6 +102,7 @@ private slots:
     void lstRecordsDblClick();
 
 private:
+    QString m_archivePath;
     QString m_summaryTitle;
     QString m_lastFindText;
 };

@@ -10,6 +10,7 @@ class TfrmSplash : public TLinkWindow {
 public:
     explicit TfrmSplash(QWidget *owner);
 
+private:
     QWidget *panContainer;
     TGradientPanel *imgLogo;
     TGradientPanel *shpWeb;

@@ -3,7 +3,7 @@
 #include "base/MessageDialogs.h"
 #include "search/CardSearch.h"
 #include "storage/Text.h"
-#include "ui/Dizionario.h"
+#include "ui/ArchiveWindows.h"
 
 #include <QCloseEvent>
 
@@ -21,12 +21,6 @@ TfrmTrovaLemma::TfrmTrovaLemma(QWidget *owner)
                             QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
                             QStringLiteral("Riepilogo prompt in archivio"), true})
 {
-    lblMemory = new QLabel(QStringLiteral("lblMemory"), this);
-    lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    lblMemory->hide();
-    lblConta = new QLabel(QStringLiteral("0"), this);
-    lblConta->setObjectName(QStringLiteral("lblConta"));
-    lblConta->hide();
 
     // The results panel stays hidden until a search has run.
     panContainer->hide();
@@ -136,7 +130,7 @@ void TfrmTrovaLemma::closeEvent(QCloseEvent *event)
 bool TfrmTrovaLemma::HandOverAllowed() const
 {
     // Only the editor's own search hands the card over.
-    return TrimLow(lblMemory->text()) == QLatin1String("dizionario");
+    return lblMemory == TSearchOpener::Dizionario;
 }
 
 void TfrmTrovaLemma::btnCercaClick()
@@ -147,9 +141,9 @@ void TfrmTrovaLemma::btnCercaClick()
     lblAttendere->repaint();
     try {
         const SearchCriteria criteria = Criteria();
-        lblConta->setText(QString::number(CountGivenCriteria(criteria)));
+        lblConta = CountGivenCriteria(criteria);
         lstRecords->Clear();
-        QStringList lines = SearchCards(OpenArchivePath(), criteria);
+        QStringList lines = SearchCards(ArchivePath(), criteria);
         const qsizetype count = lines.size();
         lstRecords->SetLines(std::move(lines));
         lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(count));

@@ -8,17 +8,21 @@
 
 struct SearchCriteria;
 
+enum class TSearchOpener { Nobody, Dizionario };
+
 // The card search: six criteria, then the sorted result lines.
 class TfrmTrovaLemma : public TReviewWindow {
     Q_OBJECT
 public:
     explicit TfrmTrovaLemma(QWidget *owner);
 
-    // Context set by the editor before the window shows.
-    QLabel *lblMemory;
+    // Who opened the search; only the editor gets the recalled card.
+    void SetOpener(TSearchOpener opener) { lblMemory = opener; }
+    TSearchOpener Opener() const { return lblMemory; }
     // The number of criteria given at the last search.
-    QLabel *lblConta;
+    int CriteriaCount() const { return lblConta; }
 
+protected:
     // The criteria panel.
     QWidget *panAvvio;
     QWidget *imgSpiega;
@@ -42,6 +46,9 @@ private slots:
     void btnAnnullaClick();
 
 private:
+    TSearchOpener lblMemory = TSearchOpener::Nobody;
+    int lblConta = 0;
+
     void BuildCriteriaPanel();
     QLineEdit *Criterion(const char *name, QLabel *&label, TGradientPanel *&highlight, const QString &text, QPoint at);
     SearchCriteria Criteria() const;

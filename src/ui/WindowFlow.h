@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <exception>
 #include <functional>
@@ -47,11 +48,16 @@ template <class Body> void Guarded(Body &&body)
     }
 }
 
-// Runs a handler whose failures the window ignores without a message.
+// Runs a handler whose failures end the action without a message to the user;
+// the error still goes to the warning log, so a person running the program from
+// a terminal sees what happened.
 template <class Body> void Silently(Body &&body)
 {
     try {
         std::forward<Body>(body)();
+    } catch (const std::exception &error) {
+        qWarning("Lumetra: %s", error.what());
     } catch (...) {
+        qWarning("Lumetra: an action ended on an unknown error");
     }
 }

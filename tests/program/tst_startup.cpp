@@ -3,8 +3,8 @@
 #include "base/OpenURL.h"
 #include "base/ProgramFolder.h"
 #include "base/Settings.h"
+#include "program/Coordinator.h"
 #include "ui/AnteprimaLemma.h"
-#include "ui/AppWindows.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
@@ -41,7 +41,7 @@ void TestStartup::windowsAreCreatedInOrder()
 {
     TAppFixture app;
     QStringList names;
-    for (QWidget *w : AppWindows().inOrder) {
+    for (QWidget *w : Windows().InOrder()) {
         names << w->objectName();
         QVERIFY(!w->isVisible());
         QVERIFY(w->windowTitle().startsWith(QLatin1Char(' ')));
@@ -49,10 +49,10 @@ void TestStartup::windowsAreCreatedInOrder()
     QCOMPARE(names, QStringList({"frmPassword", "frmAnteprimaLemma", "frmApriArchivio", "frmAvvio", "frmCambiaPassword",
                                  "frmCreaArchivio", "frmDizionario", "frmExpDizionario", "frmGuida", "frmInfo",
                                  "frmSegnalati", "frmSplash", "frmStampaLemma", "frmTrovaLemma"}));
-    QCOMPARE(AppWindows().inOrder.front(), static_cast<QWidget *>(AppWindows().frmPassword));
-    QCOMPARE(AppWindows().frmAvvio->windowTitle(), QStringLiteral(" Lumetra"));
-    QCOMPARE(AppWindows().frmDizionario->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
-    QCOMPARE(AppWindows().frmTrovaLemma->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
+    QCOMPARE(Windows().InOrder().front(), static_cast<QWidget *>(Windows().frmPassword()));
+    QCOMPARE(Windows().frmAvvio()->windowTitle(), QStringLiteral(" Lumetra"));
+    QCOMPARE(Windows().frmDizionario()->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
+    QCOMPARE(Windows().frmTrovaLemma()->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
 }
 
 void TestStartup::dateFormatIsSetBeforeAnyWindowShows()
@@ -66,57 +66,53 @@ void TestStartup::dateFormatIsSetBeforeAnyWindowShows()
 void TestStartup::keptWindowsSwitch()
 {
     TAppFixture app;
-    TAppWindows &w = AppWindows();
-    w.frmPassword->show();
-    w.frmPassword->txtPassword->setText(QStringLiteral("lampadinaverde"));
-    w.frmAvvio->btnApp01->click();
-    QVERIFY(w.frmCreaArchivio->isVisible());
-    QVERIFY(!w.frmAvvio->isVisible());
-    w.frmCreaArchivio->close();
-    QVERIFY(w.frmAvvio->isVisible());
-    QVERIFY(!w.frmCreaArchivio->isVisible());
+    TCoordinator &w = Windows();
+    w.frmPassword()->show();
+    Find<QLineEdit>(w.frmPassword(), "txtPassword")->setText(QStringLiteral("lampadinaverde"));
+    Find<TPictureButton>(w.frmAvvio(), "btnApp01")->click();
+    QVERIFY(w.frmCreaArchivio()->isVisible());
+    QVERIFY(!w.frmAvvio()->isVisible());
+    w.frmCreaArchivio()->close();
+    QVERIFY(w.frmAvvio()->isVisible());
+    QVERIFY(!w.frmCreaArchivio()->isVisible());
 
-    w.frmAvvio->imgApp02->click();
-    QVERIFY(w.frmApriArchivio->isVisible());
-    QCOMPARE(w.frmApriArchivio->lblMemory->text(), QStringLiteral("avvio"));
-    w.frmApriArchivio->close();
-    QVERIFY(w.frmAvvio->isVisible());
-    QVERIFY(!w.frmApriArchivio->isVisible());
+    Find<TPictureButton>(w.frmAvvio(), "imgApp02")->click();
+    QVERIFY(w.frmApriArchivio()->isVisible());
+    QCOMPARE(w.frmApriArchivio()->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    w.frmApriArchivio()->close();
+    QVERIFY(w.frmAvvio()->isVisible());
+    QVERIFY(!w.frmApriArchivio()->isVisible());
 }
 
 void TestStartup::startWindowEndsTheProgram()
 {
     TAppFixture app;
-    int ended = 0;
-    SetTerminateHandler([&ended] { ++ended; });
-    AppWindows().frmAvvio->show();
-    AppWindows().frmAvvio->close();
-    QCOMPARE(ended, 1);
-    AppWindows().frmAvvio->show();
-    AppWindows().frmAvvio->imgEsci->click();
-    QCOMPARE(ended, 2);
-    AppWindows().frmPassword->show();
-    AppWindows().frmPassword->cmdEsci->click();
-    QCOMPARE(ended, 3);
-    SetTerminateHandler({});
+    QSignalSpy ended(&app.windows, &TCoordinator::programEnded);
+    Windows().frmAvvio()->show();
+    Windows().frmAvvio()->close();
+    QCOMPARE(ended.count(), 1);
+    Windows().frmAvvio()->show();
+    Find<TPictureButton>(Windows().frmAvvio(), "imgEsci")->click();
+    QCOMPARE(ended.count(), 2);
+    Windows().frmPassword()->show();
+    Find<QAbstractButton>(Windows().frmPassword(), "cmdEsci")->click();
+    QCOMPARE(ended.count(), 3);
 }
 
 void TestStartup::editorClosingReturnsToStart()
 {
     TAppFixture app;
-    int ended = 0;
-    SetTerminateHandler([&ended] { ++ended; });
-    TAppWindows &w = AppWindows();
-    SwitchWindow(w.frmDizionario, w.frmAvvio);
-    QVERIFY(w.frmDizionario->isVisible());
-    w.frmDizionario->close();
-    QVERIFY(w.frmAvvio->isVisible());
-    QVERIFY(!w.frmDizionario->isVisible());
-    SwitchWindow(w.frmDizionario, w.frmAvvio);
-    w.frmDizionario->cmdEsci->click();
-    QVERIFY(w.frmAvvio->isVisible());
-    QCOMPARE(ended, 0);
-    SetTerminateHandler({});
+    QSignalSpy ended(&app.windows, &TCoordinator::programEnded);
+    TCoordinator &w = Windows();
+    SwitchWindow(w.frmDizionario(), w.frmAvvio());
+    QVERIFY(w.frmDizionario()->isVisible());
+    w.frmDizionario()->close();
+    QVERIFY(w.frmAvvio()->isVisible());
+    QVERIFY(!w.frmDizionario()->isVisible());
+    SwitchWindow(w.frmDizionario(), w.frmAvvio());
+    Find<QAbstractButton>(w.frmDizionario(), "cmdEsci")->click();
+    QVERIFY(w.frmAvvio()->isVisible());
+    QCOMPARE(ended.count(), 0);
 }
 
 void TestStartup::dialogsAreFreshInstances()
@@ -128,26 +124,26 @@ void TestStartup::dialogsAreFreshInstances()
     bool closeButton = false;
     SetDialogRunner([&](QDialog &dialog) {
         seen << dialog.objectName();
-        startupInstanceUsed |= &dialog == static_cast<QDialog *>(AppWindows().frmInfo);
+        startupInstanceUsed |= &dialog == static_cast<QDialog *>(Windows().frmInfo());
         modal &= dialog.isModal();
         closeButton |= bool(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(AppWindows().frmAvvio));
+        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(Windows().frmAvvio()));
     });
-    AppWindows().frmAvvio->show();
-    AppWindows().frmAvvio->imgInfo->click();
-    AppWindows().frmAvvio->imgCopyright->click();
+    Windows().frmAvvio()->show();
+    Find<TPictureButton>(Windows().frmAvvio(), "imgInfo")->click();
+    Find<TPictureButton>(Windows().frmAvvio(), "imgCopyright")->click();
     QCOMPARE(seen, QStringList({"frmInfo", "frmSplash"}));
     QVERIFY(!startupInstanceUsed);
     QVERIFY(modal);
     QVERIFY(!closeButton);
     // Both were destroyed when they closed.
-    QCOMPARE(AppWindows().frmAvvio->findChildren<TfrmInfo *>().size(), 0);
+    QCOMPARE(Windows().frmAvvio()->findChildren<TfrmInfo *>().size(), 0);
 }
 
 void TestStartup::siteLinkGoesToTheShell()
 {
     TAppFixture app;
-    AppWindows().frmAvvio->imgSito->click();
+    Find<TPictureButton>(Windows().frmAvvio(), "imgSito")->click();
     QCOMPARE(app.shell.opened, QStringList{QString::fromLatin1(Settings::PublisherWebAddress)});
     QVERIFY(app.shell.opened.first().startsWith(QStringLiteral("https://")));
 }

@@ -1,6 +1,6 @@
 #include "UiFixtures.h"
 #include "base/ProgramFolder.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
 #include "ui/Dizionario.h"
@@ -64,7 +64,7 @@ private:
 void TestApriArchivio::init()
 {
     m_app = new TAppFixture;
-    m_window = AppWindows().frmApriArchivio;
+    m_window = Windows().frmApriArchivio();
 }
 
 void TestApriArchivio::cleanup()
@@ -81,16 +81,16 @@ void TestApriArchivio::Touch(const QString &name, const QByteArray &bytes)
 
 void TestApriArchivio::ShowFromStart()
 {
-    AppWindows().frmAvvio->show();
-    AppWindows().frmAvvio->btnApp02->click();
+    Windows().frmAvvio()->show();
+    Find<TPictureButton>(Windows().frmAvvio(), "btnApp02")->click();
     QVERIFY(m_window->isVisible());
-    QVERIFY(!AppWindows().frmAvvio->isVisible());
+    QVERIFY(!Windows().frmAvvio()->isVisible());
 }
 
 QStringList TestApriArchivio::Listed() const
 {
     QStringList names;
-    QAbstractItemModel *model = m_window->lstFiles->model();
+    QAbstractItemModel *model = Find<QListView>(m_window, "lstFiles")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         names << model->index(row, 0).data().toString();
     return names;
@@ -101,10 +101,10 @@ void TestApriArchivio::Select(const QString &name)
 {
     const int row = static_cast<int>(Listed().indexOf(name));
     QVERIFY(row >= 0);
-    const QModelIndex index = m_window->lstFiles->model()->index(row, 0);
-    m_window->lstFiles->scrollTo(index);
-    QTest::mouseClick(m_window->lstFiles->viewport(), Qt::LeftButton, {},
-                      m_window->lstFiles->visualRect(index).center());
+    const QModelIndex index = Find<QListView>(m_window, "lstFiles")->model()->index(row, 0);
+    Find<QListView>(m_window, "lstFiles")->scrollTo(index);
+    QTest::mouseClick(Find<QListView>(m_window, "lstFiles")->viewport(), Qt::LeftButton, {},
+                      Find<QListView>(m_window, "lstFiles")->visualRect(index).center());
     QCOMPARE(m_window->SelectedName(), name);
 }
 
@@ -115,27 +115,27 @@ void TestApriArchivio::listsTheArchivesInOrder()
     QVERIFY(QDir().mkdir(m_app->folder.Path(QStringLiteral("x.gpt"))));
     ShowFromStart();
     QCOMPARE(Listed(), QStringList({"a.gpt", "b.GPT", "C.gpt"}));
-    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 3 archivi."));
-    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
-    QCOMPARE(m_window->lblFile->text(), ProgramFolder());
-    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 3 archivi."));
+    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->ChosenPath(), ProgramFolder());
+    QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
 
-    const QFontInfo listFont(m_window->lstFiles->font());
+    const QFontInfo listFont(Find<QListView>(m_window, "lstFiles")->font());
     QVERIFY(listFont.fixedPitch());
     QCOMPARE(listFont.pixelSize(), 14);
-    QCOMPARE(m_window->lblCreati->font().family(), QStringLiteral("Verdana"));
-    QCOMPARE(m_window->lblCreati->font().pixelSize(), 12);
-    QCOMPARE(m_window->lblCreati->palette().color(QPalette::WindowText), QColor(0xDC, 0x14, 0x3C));
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->font().pixelSize(), 12);
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->palette().color(QPalette::WindowText), QColor(0xDC, 0x14, 0x3C));
     QCOMPARE(m_window->windowTitle(), QStringLiteral(" Lumetra - Apertura archivio prompt"));
 
-    QCOMPARE(LabelTexts(m_window->icoIstruzioni),
+    QCOMPARE(LabelTexts(Find<QWidget>(m_window, "icoIstruzioni")),
              QStringList({"APERTURA ARCHIVIO PROMPT ESISTENTE",
                           "Selezionare l'archivio di interesse nell'elenco sottostante e premere il pulsante Apri "
                           "archivio.",
                           "Fare clic sull'icona del cestino per eliminare l'archivio selezionato.",
                           "Premere Annulla per uscire da questa schermata senza aprire un archivio."}));
-    QCOMPARE(m_window->btnApri->text(), QStringLiteral("APRI ARCHIVIO"));
-    QCOMPARE(m_window->btnAnnulla->text(), QStringLiteral("ANNULLA"));
+    QCOMPARE(Find<TPictureButton>(m_window, "btnApri")->text(), QStringLiteral("APRI ARCHIVIO"));
+    QCOMPARE(Find<QAbstractButton>(m_window, "btnAnnulla")->text(), QStringLiteral("ANNULLA"));
     Select(QStringLiteral("b.GPT"));
     SaveShot(m_window, QStringLiteral("apri-archivio"));
 }
@@ -153,11 +153,11 @@ void TestApriArchivio::emptyFolder()
     Touch(QStringLiteral("notes.txt"));
     ShowFromStart();
     QCOMPARE(Listed(), QStringList());
-    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 0 archivi."));
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 0 archivi."));
     m_window->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", kNoArchives}}));
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
     QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files), QStringList({"notes.txt"}));
 }
 
@@ -175,12 +175,12 @@ void TestApriArchivio::nothingSelected()
     QFETCH(QString, warning);
     Touch(QStringLiteral("Ricette.gpt"));
     ShowFromStart();
-    m_window->lstFiles->setFocus(); // the current row a focused list gets is no selection
+    Find<QListView>(m_window, "lstFiles")->setFocus(); // the current row a focused list gets is no selection
     m_window->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", warning}}));
     QVERIFY(m_window->isVisible());
     QVERIFY(QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
-    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
+    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
 }
 
 void TestApriArchivio::opensInTheEditor_data()
@@ -205,31 +205,31 @@ void TestApriArchivio::opensInTheEditor()
     Touch(file);
     ShowFromStart();
     Select(file);
-    m_window->btnApri->click();
+    Find<TPictureButton>(m_window, "btnApri")->click();
 
-    TfrmDizionario *editor = AppWindows().frmDizionario;
+    TfrmDizionario *editor = Windows().frmDizionario();
     QVERIFY(editor->isVisible());
     QVERIFY(!m_window->isVisible());
-    QCOMPARE(editor->lblFile->text(), ProgramFolder() + file);
-    QCOMPARE(editor->lblNome->text(), display);
-    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("password"));
-    QCOMPARE(m_window->lblFile->text(), ProgramFolder() + file);
+    QCOMPARE(editor->Archive().path, ProgramFolder() + file);
+    QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), display);
+    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Password);
+    QCOMPARE(m_window->ChosenPath(), ProgramFolder() + file);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
     if (file == QLatin1String("Ricette.gpt"))
         SaveShot(editor, QStringLiteral("editor-ricette"));
 
     // The archive opened is the one the editor reads: it is found, not created.
-    editor->cmdPrimo->click();
+    Find<TPictureButton>(editor, "cmdPrimo")->click();
     QCOMPARE(m_app->dialogs.LastText(), QStringLiteral("L'archivio non contiene nessuna scheda."));
     QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     // Leaving the editor goes back to the start window, and from there the
     // open window shows again with a fresh "avvio".
-    editor->cmdEsci->click();
-    QVERIFY(AppWindows().frmAvvio->isVisible());
+    Find<QAbstractButton>(editor, "cmdEsci")->click();
+    QVERIFY(Windows().frmAvvio()->isVisible());
     ShowFromStart();
-    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
-    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
 }
 
 void TestApriArchivio::doubleClickAndEnterOpen_data()
@@ -247,17 +247,19 @@ void TestApriArchivio::doubleClickAndEnterOpen()
     ShowFromStart();
     if (doubleClick) {
         // A real double-click: a click, then the double-click on the same name.
-        const QPoint at = m_window->lstFiles->visualRect(m_window->lstFiles->model()->index(1, 0)).center();
-        QTest::mouseClick(m_window->lstFiles->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(m_window->lstFiles->viewport(), Qt::LeftButton, {}, at);
+        const QPoint at = Find<QListView>(m_window, "lstFiles")
+                              ->visualRect(Find<QListView>(m_window, "lstFiles")->model()->index(1, 0))
+                              .center();
+        QTest::mouseClick(Find<QListView>(m_window, "lstFiles")->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Find<QListView>(m_window, "lstFiles")->viewport(), Qt::LeftButton, {}, at);
     } else {
         Select(QStringLiteral("Ricette.gpt"));
-        QTest::keyClick(m_window->lstFiles, Qt::Key_Return);
+        QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key_Return);
     }
-    TfrmDizionario *editor = AppWindows().frmDizionario;
+    TfrmDizionario *editor = Windows().frmDizionario();
     QVERIFY(editor->isVisible());
-    QCOMPARE(editor->lblNome->text(), QStringLiteral("Ricette"));
-    QCOMPARE(editor->lblFile->text(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
+    QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), QStringLiteral("Ricette"));
+    QCOMPARE(editor->Archive().path, ProgramFolder() + QStringLiteral("Ricette.gpt"));
 }
 
 void TestApriArchivio::keyboardOnly_data()
@@ -281,13 +283,13 @@ void TestApriArchivio::keyboardOnly()
         Touch(QStringLiteral("Altro.gpt"));
     ShowFromStart();
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(m_window->lstFiles, &focus);
+    QApplication::sendEvent(Find<QListView>(m_window, "lstFiles"), &focus);
     for (int key : keysPressed)
-        QTest::keyClick(m_window->lstFiles, Qt::Key(key));
-    QTest::keyClick(m_window->lstFiles, Qt::Key_Return);
+        QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key(key));
+    QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
-    QVERIFY(AppWindows().frmDizionario->isVisible());
-    QCOMPARE(AppWindows().frmDizionario->lblNome->text(), opened);
+    QVERIFY(Windows().frmDizionario()->isVisible());
+    QCOMPARE(Find<QLabel>(Windows().frmDizionario(), "lblNome")->text(), opened);
 }
 
 void TestApriArchivio::answeringNoDeletesNothing()
@@ -297,12 +299,12 @@ void TestApriArchivio::answeringNoDeletesNothing()
     ShowFromStart();
     Select(QStringLiteral("Ricette.gpt"));
     m_app->dialogs.answers = {false};
-    m_window->btnElimina->click();
+    Find<TPictureButton>(m_window, "btnElimina")->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}}));
     QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("Ricette.gpt"))), QByteArray("dati"));
     QCOMPARE(Listed(), QStringList({"Altro.gpt", "Ricette.gpt"}));
     QCOMPARE(m_window->SelectedName(), QStringLiteral("Ricette.gpt"));
-    QCOMPARE(m_window->lblFile->text(), ProgramFolder());
+    QCOMPARE(m_window->ChosenPath(), ProgramFolder());
     QVERIFY(m_window->isVisible());
 }
 
@@ -310,20 +312,20 @@ void TestApriArchivio::deletingTheOnlyArchive()
 {
     Touch(QStringLiteral("Ricette.gpt"), "dati");
     ShowFromStart();
-    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 1 archivi."));
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 1 archivi."));
     Select(QStringLiteral("Ricette.gpt"));
-    m_window->btnElimina->click();
+    Find<TPictureButton>(m_window, "btnElimina")->click();
     QCOMPARE(m_app->dialogs.shown,
              (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}, {"information", kDeleted}}));
     QVERIFY(!QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
     QCOMPARE(Listed(), QStringList());
-    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 0 archivi."));
-    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
-    QCOMPARE(m_window->lblFile->text(), QString());
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 0 archivi."));
+    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->ChosenPath(), QString());
     QVERIFY(m_window->isVisible());
 
     m_app->dialogs.Clear();
-    m_window->btnElimina->click();
+    Find<TPictureButton>(m_window, "btnElimina")->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", kNoArchives}}));
 }
 
@@ -333,11 +335,11 @@ void TestApriArchivio::deletingKeepsTheOthers()
         Touch(QLatin1String(name), name);
     ShowFromStart();
     Select(QStringLiteral("b.gpt"));
-    m_window->btnElimina->click();
+    Find<TPictureButton>(m_window, "btnElimina")->click();
     QCOMPARE(m_app->dialogs.LastText(), kDeleted);
     QCOMPARE(Listed(), QStringList({"a.gpt", "c.gpt"}));
-    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 2 archivi."));
-    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 2 archivi."));
+    QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
     QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("a.gpt"))), QByteArray("a.gpt"));
     QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("c.gpt"))), QByteArray("c.gpt"));
 }
@@ -370,13 +372,13 @@ void TestApriArchivio::failedDeletion()
     QVERIFY(QFile::remove(path));
     if (change == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
-    m_window->btnElimina->click();
+    Find<TPictureButton>(m_window, "btnElimina")->click();
     QCOMPARE(m_app->dialogs.shown,
              (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}, {"error", message}}));
     QCOMPARE(Listed(), QStringList({"Altro.gpt"}));
-    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 1 archivi."));
-    QCOMPARE(m_window->lblMemory->text(), QStringLiteral("avvio"));
-    QCOMPARE(m_window->lblFile->text(), QString());
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 1 archivi."));
+    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->ChosenPath(), QString());
     QVERIFY(m_window->isVisible());
     QCOMPARE(QFileInfo(path).isDir(), change == QLatin1String("folder"));
 }
@@ -400,18 +402,18 @@ void TestApriArchivio::waysBackToTheStartWindow()
     ShowFromStart();
     Select(QStringLiteral("Ricette.gpt"));
     if (deleteFirst) {
-        m_window->btnElimina->click();
+        Find<TPictureButton>(m_window, "btnElimina")->click();
         QCOMPARE(m_app->dialogs.LastText(), kDeleted);
         Select(QStringLiteral("Altro.gpt"));
     }
     if (closeBox)
         m_window->close();
     else
-        m_window->btnAnnulla->click();
-    QVERIFY(AppWindows().frmAvvio->isVisible());
+        Find<QAbstractButton>(m_window, "btnAnnulla")->click();
+    QVERIFY(Windows().frmAvvio()->isVisible());
     QVERIFY(!m_window->isVisible());
-    QVERIFY(!AppWindows().frmDizionario->isVisible());
-    QCOMPARE(AppWindows().frmDizionario->lblNome->text(), QStringLiteral("Nome Archivio"));
+    QVERIFY(!Windows().frmDizionario()->isVisible());
+    QCOMPARE(Find<QLabel>(Windows().frmDizionario(), "lblNome")->text(), QStringLiteral("Nome Archivio"));
 }
 
 void TestApriArchivio::showingAgainStartsAfresh()
@@ -419,31 +421,33 @@ void TestApriArchivio::showingAgainStartsAfresh()
     Touch(QStringLiteral("Ricette.gpt"));
     ShowFromStart();
     Select(QStringLiteral("Ricette.gpt"));
-    m_window->btnAnnulla->click();
+    Find<QAbstractButton>(m_window, "btnAnnulla")->click();
     Touch(QStringLiteral("Nuovo.gpt")); // made by other means: seen at the next showing
     ShowFromStart();
     QCOMPARE(Listed(), QStringList({"Nuovo.gpt", "Ricette.gpt"}));
-    QCOMPARE(m_window->lblCreati->text(), QStringLiteral("Sono stati creati 2 archivi."));
-    QVERIFY(!m_window->lstFiles->selectionModel()->hasSelection());
+    QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 2 archivi."));
+    QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
 }
 
 void TestApriArchivio::helpShowsTheGuide()
 {
     ShowFromStart();
-    QCOMPARE(DialogsRunBy([this] { m_window->imgGuida->click(); }), QStringList({"frmGuida"}));
+    QCOMPARE(DialogsRunBy([this] { Find<TPictureButton>(m_window, "imgGuida")->click(); }), QStringList({"frmGuida"}));
     QVERIFY(m_window->isVisible());
 }
 
 void TestApriArchivio::everyControlHasAName()
 {
-    for (QWidget *control : {static_cast<QWidget *>(m_window->btnApri), static_cast<QWidget *>(m_window->btnElimina),
-                             static_cast<QWidget *>(m_window->btnAnnulla), static_cast<QWidget *>(m_window->imgGuida),
-                             static_cast<QWidget *>(m_window->lstFiles)}) {
+    for (QWidget *control : {static_cast<QWidget *>(Find<TPictureButton>(m_window, "btnApri")),
+                             static_cast<QWidget *>(Find<TPictureButton>(m_window, "btnElimina")),
+                             static_cast<QWidget *>(Find<QAbstractButton>(m_window, "btnAnnulla")),
+                             static_cast<QWidget *>(Find<TPictureButton>(m_window, "imgGuida")),
+                             static_cast<QWidget *>(Find<QListView>(m_window, "lstFiles"))}) {
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         QVERIFY(control->focusPolicy() & Qt::TabFocus);
     }
-    QCOMPARE(m_window->btnApri->accessibleName(), QStringLiteral("APRI ARCHIVIO"));
-    QCOMPARE(m_window->btnElimina->accessibleName(), QStringLiteral("Elimina archivio"));
+    QCOMPARE(Find<TPictureButton>(m_window, "btnApri")->accessibleName(), QStringLiteral("APRI ARCHIVIO"));
+    QCOMPARE(Find<TPictureButton>(m_window, "btnElimina")->accessibleName(), QStringLiteral("Elimina archivio"));
 }
 
 QTEST_MAIN(TestApriArchivio)

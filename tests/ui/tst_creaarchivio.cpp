@@ -1,6 +1,6 @@
 #include "UiFixtures.h"
 #include "base/ProgramFolder.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
 #include "ui/CreaArchivio.h"
@@ -80,7 +80,7 @@ private:
 void TestCreaArchivio::init()
 {
     m_app = new TAppFixture;
-    m_window = AppWindows().frmCreaArchivio;
+    m_window = Windows().frmCreaArchivio();
 }
 
 void TestCreaArchivio::cleanup()
@@ -91,10 +91,10 @@ void TestCreaArchivio::cleanup()
 
 void TestCreaArchivio::ShowFromStart()
 {
-    AppWindows().frmAvvio->show();
-    AppWindows().frmAvvio->btnApp01->click();
+    Windows().frmAvvio()->show();
+    Find<TPictureButton>(Windows().frmAvvio(), "btnApp01")->click();
     QVERIFY(m_window->isVisible());
-    QVERIFY(!AppWindows().frmAvvio->isVisible());
+    QVERIFY(!Windows().frmAvvio()->isVisible());
 }
 
 QStringList TestCreaArchivio::Files() const
@@ -106,25 +106,25 @@ void TestCreaArchivio::showsAnEmptyFocusedField()
 {
     ShowFromStart();
     QCOMPARE(m_window->windowTitle(), QStringLiteral(" Lumetra - Creazione nuovo archivio prompt"));
-    QCOMPARE(m_window->txtFile->text(), QString());
-    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
-    QCOMPARE(LabelTexts(m_window->icoIstruzioni),
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), QString());
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(Find<QLineEdit>(m_window, "txtFile")));
+    QCOMPARE(LabelTexts(Find<QWidget>(m_window, "icoIstruzioni")),
              QStringList({"CREAZIONE NUOVO ARCHIVIO PROMPT",
                           "Indicare il nome del nuovo archivio nella casella sottostante e fare clic su Applica e "
                           "chiudi.",
                           "Il nome attribuito apparir\u00E0 nell'elenco visualizzato tramite il pulsante Apri "
                           "archivio esistente.",
                           "Premere Annulla per uscire da questa schermata senza creare un nuovo archivio."}));
-    QCOMPARE(m_window->btnApplica->text(), QStringLiteral("APPLICA E CHIUDI"));
-    QCOMPARE(m_window->btnAnnulla->text(), QStringLiteral("ANNULLA"));
+    QCOMPARE(Find<TPictureButton>(m_window, "btnApplica")->text(), QStringLiteral("APPLICA E CHIUDI"));
+    QCOMPARE(Find<QAbstractButton>(m_window, "btnAnnulla")->text(), QStringLiteral("ANNULLA"));
 
     // Each showing starts again from an empty name.
-    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette di famiglia"));
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral("Ricette di famiglia"));
     SaveShot(m_window, QStringLiteral("crea-archivio"));
-    m_window->btnAnnulla->click();
+    Find<QAbstractButton>(m_window, "btnAnnulla")->click();
     ShowFromStart();
-    QCOMPARE(m_window->txtFile->text(), QString());
-    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), QString());
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(Find<QLineEdit>(m_window, "txtFile")));
 }
 
 void TestCreaArchivio::typingFilter_data()
@@ -149,19 +149,19 @@ void TestCreaArchivio::typingFilter()
     QFETCH(QString, typed);
     QFETCH(QString, field);
     ShowFromStart();
-    TypeText(m_window->txtFile, typed);
-    QCOMPARE(m_window->txtFile->text(), field);
-    QCOMPARE(m_window->txtFile->cursorPosition(), field.size());
+    TypeText(Find<QLineEdit>(m_window, "txtFile"), typed);
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), field);
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->cursorPosition(), field.size());
 }
 
 void TestCreaArchivio::swallowedKeyKeepsTheSelection()
 {
     ShowFromStart();
-    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette"));
-    m_window->txtFile->selectAll();
-    QTest::keyClick(m_window->txtFile, '/');
-    QCOMPARE(m_window->txtFile->text(), QStringLiteral("Ricette"));
-    QCOMPARE(m_window->txtFile->selectedText(), QStringLiteral("Ricette"));
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral("Ricette"));
+    Find<QLineEdit>(m_window, "txtFile")->selectAll();
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtFile"), '/');
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), QStringLiteral("Ricette"));
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->selectedText(), QStringLiteral("Ricette"));
 }
 
 void TestCreaArchivio::otherRoutesAreFiltered_data()
@@ -183,7 +183,7 @@ void TestCreaArchivio::otherRoutesAreFiltered()
     QFETCH(QString, text);
     QFETCH(QString, field);
     ShowFromStart();
-    QLineEdit *edit = m_window->txtFile;
+    QLineEdit *edit = Find<QLineEdit>(m_window, "txtFile");
     if (route == QLatin1String("paste") || route == QLatin1String("paste key")) {
         QGuiApplication::clipboard()->setText(text);
         if (route == QLatin1String("paste"))
@@ -213,7 +213,7 @@ void TestCreaArchivio::otherRoutesAreFiltered()
 void TestCreaArchivio::pasteInTheMiddle()
 {
     ShowFromStart();
-    QLineEdit *edit = m_window->txtFile;
+    QLineEdit *edit = Find<QLineEdit>(m_window, "txtFile");
     QTest::keyClicks(edit, QStringLiteral("Ricette"));
     edit->setCursorPosition(3);
     QGuiApplication::clipboard()->setText(QStringLiteral(":/x*y?"));
@@ -227,17 +227,17 @@ void TestCreaArchivio::pasteInTheMiddle()
 void TestCreaArchivio::fieldTakes250Characters()
 {
     ShowFromStart();
-    QCOMPARE(m_window->txtFile->maxLength(), 250);
-    m_window->txtFile->setText(QString(249, QLatin1Char('x')));
-    m_window->txtFile->end(false);
-    QTest::keyClicks(m_window->txtFile, QStringLiteral("yz"));
-    QCOMPARE(m_window->txtFile->text(), QString(249, QLatin1Char('x')) + QLatin1Char('y'));
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->maxLength(), 250);
+    Find<QLineEdit>(m_window, "txtFile")->setText(QString(249, QLatin1Char('x')));
+    Find<QLineEdit>(m_window, "txtFile")->end(false);
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral("yz"));
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), QString(249, QLatin1Char('x')) + QLatin1Char('y'));
 }
 
 void TestCreaArchivio::fieldLook()
 {
     ShowFromStart();
-    QLineEdit *edit = m_window->txtFile;
+    QLineEdit *edit = Find<QLineEdit>(m_window, "txtFile");
     QCOMPARE(edit->font().family(), QStringLiteral("Verdana"));
     QCOMPARE(edit->font().pixelSize(), 16);
     QVERIFY(edit->font().bold());
@@ -245,7 +245,7 @@ void TestCreaArchivio::fieldLook()
     // The colours as they are painted: alice blue without the focus, yellow
     // with it, the sky-blue border around either.
     auto colourAt = [edit](int x) { return edit->grab().toImage().pixelColor(x, edit->height() / 2); };
-    m_window->btnApplica->setFocus();
+    Find<TPictureButton>(m_window, "btnApplica")->setFocus();
     QCOMPARE(colourAt(edit->width() - 4), QColor(0xF0, 0xF8, 0xFF));
     QCOMPARE(colourAt(0), QColor(0x87, 0xCE, 0xEB));
     m_window->activateWindow();
@@ -254,7 +254,7 @@ void TestCreaArchivio::fieldLook()
     QVERIFY(edit->hasFocus());
     QCOMPARE(colourAt(edit->width() - 4), QColor(0xFF, 0xFF, 0x00));
     QCOMPARE(colourAt(0), QColor(0x87, 0xCE, 0xEB));
-    m_window->btnAnnulla->setFocus();
+    Find<QAbstractButton>(m_window, "btnAnnulla")->setFocus();
     QCOMPARE(colourAt(edit->width() - 4), QColor(0xF0, 0xF8, 0xFF));
 }
 
@@ -277,24 +277,24 @@ void TestCreaArchivio::createsAnEmptyArchive()
     QFETCH(QString, typed);
     QFETCH(QString, file);
     ShowFromStart();
-    TypeText(m_window->txtFile, typed);
-    m_window->btnApplica->click();
+    TypeText(Find<QLineEdit>(m_window, "txtFile"), typed);
+    Find<TPictureButton>(m_window, "btnApplica")->click();
     QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
     QCOMPARE(Files(), QStringList({file}));
     QCOMPARE(QFileInfo(m_app->folder.Path(file)).size(), 0);
-    QCOMPARE(m_window->lblFile->text(), ProgramFolder() + file);
+    QCOMPARE(m_window->CreatedPath(), ProgramFolder() + file);
     QVERIFY(!m_window->isVisible());
-    QVERIFY(AppWindows().frmAvvio->isVisible());
+    QVERIFY(Windows().frmAvvio()->isVisible());
 }
 
 void TestCreaArchivio::enterCreates()
 {
     ShowFromStart();
-    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette"));
-    QTest::keyClick(m_window->txtFile, Qt::Key_Return);
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral("Ricette"));
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtFile"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
     QCOMPARE(Files(), QStringList({"Ricette.gpt"}));
-    QVERIFY(AppWindows().frmAvvio->isVisible());
+    QVERIFY(Windows().frmAvvio()->isVisible());
 }
 
 void TestCreaArchivio::emptyName_data()
@@ -309,12 +309,12 @@ void TestCreaArchivio::emptyName()
 {
     QFETCH(QString, typed);
     ShowFromStart();
-    QTest::keyClicks(m_window->txtFile, typed);
-    m_window->btnAnnulla->setFocus(); // the focus comes back to the field
-    m_window->btnApplica->click();
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), typed);
+    Find<QAbstractButton>(m_window, "btnAnnulla")->setFocus(); // the focus comes back to the field
+    Find<TPictureButton>(m_window, "btnApplica")->click();
     QCOMPARE(m_app->dialogs.shown, (Shown{{"warning", kEmptyName}}));
-    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
-    QCOMPARE(m_window->lblFile->text(), QString());
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(Find<QLineEdit>(m_window, "txtFile")));
+    QCOMPARE(m_window->CreatedPath(), QString());
     QCOMPARE(Files(), QStringList());
     QVERIFY(m_window->isVisible());
 }
@@ -325,19 +325,19 @@ void TestCreaArchivio::nameAlreadyUsed()
     WriteArchive(m_app->folder.Path(QStringLiteral("Ricette.gpt")), {card, card});
     const QByteArray before = ReadBytes(m_app->folder.Path(QStringLiteral("Ricette.gpt")));
     ShowFromStart();
-    QTest::keyClicks(m_window->txtFile, QStringLiteral(" Ricette "));
-    m_window->btnApplica->click();
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral(" Ricette "));
+    Find<TPictureButton>(m_window, "btnApplica")->click();
     QCOMPARE(m_app->dialogs.shown, (Shown{{"warning", kAlreadyUsed}}));
     QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("Ricette.gpt"))), before);
     QCOMPARE(Files(), QStringList({"Ricette.gpt"}));
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->txtFile->text(), QStringLiteral(" Ricette "));
-    QCOMPARE(m_window->lblFile->text(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), QStringLiteral(" Ricette "));
+    QCOMPARE(m_window->CreatedPath(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
 
     // Another try with a new name goes through.
     m_app->dialogs.Clear();
-    QTest::keyClicks(m_window->txtFile, QStringLiteral("2"));
-    m_window->btnApplica->click();
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral("2"));
+    Find<TPictureButton>(m_window, "btnApplica")->click();
     QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
     QCOMPARE(Files(), QStringList({"Ricette 2.gpt", "Ricette.gpt"}));
 }
@@ -346,15 +346,15 @@ void TestCreaArchivio::nameAlreadyUsed()
 void TestCreaArchivio::refusedName()
 {
     ShowFromStart();
-    m_window->txtFile->setText(QStringLiteral("a\tb"));
-    m_window->btnApplica->click();
+    Find<QLineEdit>(m_window, "txtFile")->setText(QStringLiteral("a\tb"));
+    Find<TPictureButton>(m_window, "btnApplica")->click();
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
     QVERIFY(m_app->dialogs.LastText().startsWith(
         QStringLiteral("Attenzione: il nome indicato contiene caratteri che non possono")));
     QCOMPARE(m_app->dialogs.shown.size(), 1);
     QCOMPARE(Files(), QStringList());
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(m_window->txtFile));
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget *>(Find<QLineEdit>(m_window, "txtFile")));
 }
 
 void TestCreaArchivio::fileSystemFailure_data()
@@ -375,16 +375,16 @@ void TestCreaArchivio::fileSystemFailure()
     QFETCH(QString, text);
     QVERIFY(QDir().mkdir(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
     ShowFromStart();
-    m_window->txtFile->setText(typed);
-    m_window->btnApplica->click();
+    Find<QLineEdit>(m_window, "txtFile")->setText(typed);
+    Find<TPictureButton>(m_window, "btnApplica")->click();
     QCOMPARE(m_app->dialogs.shown, (Shown{{"unhandled", text}}));
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->txtFile->text(), typed);
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), typed);
     QCOMPARE(Files(), QStringList({"Ricette.gpt"}));
 
     m_app->dialogs.Clear();
-    m_window->txtFile->setText(QStringLiteral("Altro"));
-    m_window->btnApplica->click();
+    Find<QLineEdit>(m_window, "txtFile")->setText(QStringLiteral("Altro"));
+    Find<TPictureButton>(m_window, "btnApplica")->click();
     QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
     QCOMPARE(Files(), QStringList({"Altro.gpt", "Ricette.gpt"}));
 }
@@ -400,12 +400,12 @@ void TestCreaArchivio::waysBackToTheStartWindow()
 {
     QFETCH(bool, closeBox);
     ShowFromStart();
-    QTest::keyClicks(m_window->txtFile, QStringLiteral("Ricette"));
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral("Ricette"));
     if (closeBox)
         m_window->close();
     else
-        m_window->btnAnnulla->click();
-    QVERIFY(AppWindows().frmAvvio->isVisible());
+        Find<QAbstractButton>(m_window, "btnAnnulla")->click();
+    QVERIFY(Windows().frmAvvio()->isVisible());
     QVERIFY(!m_window->isVisible());
     QCOMPARE(Files(), QStringList());
     QCOMPARE(m_app->dialogs.shown.size(), 0);
@@ -414,19 +414,21 @@ void TestCreaArchivio::waysBackToTheStartWindow()
 void TestCreaArchivio::helpShowsTheGuide()
 {
     ShowFromStart();
-    QCOMPARE(DialogsRunBy([this] { m_window->imgGuida->click(); }), QStringList({"frmGuida"}));
+    QCOMPARE(DialogsRunBy([this] { Find<TPictureButton>(m_window, "imgGuida")->click(); }), QStringList({"frmGuida"}));
     QVERIFY(m_window->isVisible());
 }
 
 void TestCreaArchivio::everyControlHasAName()
 {
-    for (QWidget *control : {static_cast<QWidget *>(m_window->btnApplica), static_cast<QWidget *>(m_window->btnAnnulla),
-                             static_cast<QWidget *>(m_window->imgGuida), static_cast<QWidget *>(m_window->txtFile)}) {
+    for (QWidget *control : {static_cast<QWidget *>(Find<TPictureButton>(m_window, "btnApplica")),
+                             static_cast<QWidget *>(Find<QAbstractButton>(m_window, "btnAnnulla")),
+                             static_cast<QWidget *>(Find<TPictureButton>(m_window, "imgGuida")),
+                             static_cast<QWidget *>(Find<QLineEdit>(m_window, "txtFile"))}) {
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         QVERIFY(control->focusPolicy() & Qt::TabFocus);
     }
-    QCOMPARE(m_window->btnApplica->accessibleName(), QStringLiteral("APPLICA E CHIUDI"));
-    QCOMPARE(m_window->txtFile->accessibleName(), QStringLiteral("Nome del nuovo archivio"));
+    QCOMPARE(Find<TPictureButton>(m_window, "btnApplica")->accessibleName(), QStringLiteral("APPLICA E CHIUDI"));
+    QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->accessibleName(), QStringLiteral("Nome del nuovo archivio"));
 }
 
 // What a user does on the first day: two archives made, listed, one opened.
@@ -434,25 +436,25 @@ void TestCreaArchivio::createdArchivesAreListedAndOpen()
 {
     for (const char *name : {"Ricette", "Poesie"}) {
         ShowFromStart();
-        QTest::keyClicks(m_window->txtFile, QLatin1String(name));
-        m_window->btnApplica->click();
+        QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QLatin1String(name));
+        Find<TPictureButton>(m_window, "btnApplica")->click();
         QCOMPARE(m_app->dialogs.LastText(), kCreated);
     }
-    TfrmApriArchivio *open = AppWindows().frmApriArchivio;
-    AppWindows().frmAvvio->btnApp02->click();
+    TfrmApriArchivio *open = Windows().frmApriArchivio();
+    Find<TPictureButton>(Windows().frmAvvio(), "btnApp02")->click();
     QVERIFY(open->isVisible());
-    QCOMPARE(open->lblCreati->text(), QStringLiteral("Sono stati creati 2 archivi."));
-    QAbstractItemModel *model = open->lstFiles->model();
+    QCOMPARE(Find<QLabel>(open, "lblCreati")->text(), QStringLiteral("Sono stati creati 2 archivi."));
+    QAbstractItemModel *model = Find<QListView>(open, "lstFiles")->model();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Poesie.gpt"));
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Ricette.gpt"));
-    open->lstFiles->setCurrentIndex(model->index(1, 0));
-    open->btnApri->click();
-    TfrmDizionario *editor = AppWindows().frmDizionario;
+    Find<QListView>(open, "lstFiles")->setCurrentIndex(model->index(1, 0));
+    Find<TPictureButton>(open, "btnApri")->click();
+    TfrmDizionario *editor = Windows().frmDizionario();
     QVERIFY(editor->isVisible());
-    QCOMPARE(editor->lblNome->text(), QStringLiteral("Ricette"));
-    QCOMPARE(editor->lblFile->text(), ProgramFolder() + QStringLiteral("Ricette.gpt"));
-    SaveShot(editor->bkgNome, QStringLiteral("editor-title-strip"));
+    QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), QStringLiteral("Ricette"));
+    QCOMPARE(editor->Archive().path, ProgramFolder() + QStringLiteral("Ricette.gpt"));
+    SaveShot(Find<TGradientPanel>(editor, "bkgNome"), QStringLiteral("editor-title-strip"));
 }
 
 QTEST_MAIN(TestCreaArchivio)

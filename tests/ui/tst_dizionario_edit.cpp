@@ -2,8 +2,9 @@
 #include "WriteFailure.h"
 #include "base/Settings.h"
 #include "editor/EditorOps.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Dizionario.h"
+#include "ui/TrovaLemma.h"
 #include "ui/WindowFlow.h"
 
 #include <QClipboard>
@@ -145,11 +146,11 @@ private:
 void TestDizionarioEdit::init()
 {
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
+    m_editor = Windows().frmDizionario();
     m_path = m_app->folder.Path(QStringLiteral("Prompt.gpt"));
     WriteArchive(m_path, {Card(1), Card(2), Card(3)});
-    m_editor->lblFile->setText(m_path);
-    m_editor->lblNome->setText(QStringLiteral("Prompt"));
+    m_editor->OpenArchive({m_path, QStringLiteral("Ricette")});
+    Find<QLabel>(m_editor, "lblNome")->setText(QStringLiteral("Prompt"));
     ShowEditor();
 }
 
@@ -173,10 +174,10 @@ void TestDizionarioEdit::cleanup()
 void TestDizionarioEdit::Fill(const QString &title, const QString &category, const QString &prompt,
                               const QString &purpose)
 {
-    m_editor->txtParola->setText(title);
-    m_editor->txtSettore->setText(category);
-    m_editor->txtSpiegazione->SetText(prompt);
-    m_editor->txtDefinizione->setText(purpose);
+    Find<QLineEdit>(m_editor, "txtParola")->setText(title);
+    Find<QLineEdit>(m_editor, "txtSettore")->setText(category);
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(prompt);
+    Find<QLineEdit>(m_editor, "txtDefinizione")->setText(purpose);
 }
 
 QWidget *TestDizionarioEdit::Named(const QString &name) const
@@ -247,14 +248,14 @@ void TestDizionarioEdit::requiredFields()
     QFETCH(QString, focus);
     const QByteArray before = ReadBytes(m_path);
     Fill(title, category, prompt, purpose);
-    m_editor->txtNote->setFocus();
-    m_editor->cmdSalva->click();
+    Find<QLineEdit>(m_editor, "txtNote")->setFocus();
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
     QCOMPARE(m_app->dialogs.shown.size(), 1);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
     QCOMPARE(m_app->dialogs.LastText(), warning);
     QCOMPARE(QApplication::focusWidget(), Named(focus));
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
-    QCOMPARE(m_editor->txtParola->text(), title);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), title);
     QCOMPARE(ReadBytes(m_path), before);
 }
 
@@ -263,16 +264,16 @@ void TestDizionarioEdit::newCardIsAppendedThenOverwritten()
     const QByteArray before = ReadBytes(m_path);
     Fill(QStringLiteral("  Titolo con spazi"), QStringLiteral("Categoria "), QStringLiteral("Uno\r\nDue\r\n"),
          QStringLiteral("Scopo"));
-    m_editor->txtCreatore->setText(QStringLiteral("Io"));
-    m_editor->txtAnno->setText(QStringLiteral("ieri"));
-    m_editor->chkCompletato->setChecked(true);
-    m_editor->cmdSalva->click();
+    Find<QLineEdit>(m_editor, "txtCreatore")->setText(QStringLiteral("Io"));
+    Find<QLineEdit>(m_editor, "txtAnno")->setText(QStringLiteral("ieri"));
+    Find<QCheckBox>(m_editor, "chkCompletato")->setChecked(true);
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
     QCOMPARE(m_app->dialogs.shown.size(), 1);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("information"));
     QCOMPARE(m_app->dialogs.LastText(), kInserted);
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("4"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("4"));
     // The controls keep what was stored, blanks and all.
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("  Titolo con spazi"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("  Titolo con spazi"));
 
     QByteArray after = ReadBytes(m_path);
     QCOMPARE(after.size(), 4 * kCardSize);
@@ -287,13 +288,13 @@ void TestDizionarioEdit::newCardIsAppendedThenOverwritten()
     QCOMPARE(QByteArray(stored.Completato, 3), QByteArray("S\xEC\0", 3));
 
     // The second save of the same card overwrites it.
-    m_editor->txtNote->setText(QStringLiteral("Aggiunta"));
-    m_editor->chkCompletato->setChecked(false);
-    m_editor->cmdSalva->click();
+    Find<QLineEdit>(m_editor, "txtNote")->setText(QStringLiteral("Aggiunta"));
+    Find<QCheckBox>(m_editor, "chkCompletato")->setChecked(false);
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
     QCOMPARE(m_app->dialogs.shown.size(), 2);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("information"));
     QCOMPARE(m_app->dialogs.LastText(), kUpdated);
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("4"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("4"));
     after = ReadBytes(m_path);
     QCOMPARE(after.size(), 4 * kCardSize);
     QCOMPARE(after.left(3 * kCardSize), before);
@@ -317,9 +318,9 @@ void TestDizionarioEdit::firstCardOfAnArchive()
     else
         QFile::remove(m_path);
     Fill(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
-    m_editor->cmdSalva->click();
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
     QCOMPARE(m_app->dialogs.LastText(), kInserted);
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("1"));
     QCOMPARE(ReadBytes(m_path).size(), kCardSize);
 }
 
@@ -327,18 +328,18 @@ void TestDizionarioEdit::newCardOnCardFourLeavesItAlone()
 {
     WriteArchive(m_path, {Card(1), Card(2), Card(3), Card(4), Card(5)});
     const QByteArray before = ReadBytes(m_path);
-    m_editor->cmdUltimo->click();
-    m_editor->cmdIndietro->click();
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("4"));
-    m_editor->cmdNuovo->click();
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
-    QCOMPARE(m_editor->txtParola->text(), QString());
-    QCOMPARE(m_editor->txtAnno->text(), TodayText());
-    QCOMPARE(m_editor->txtSpiegazione->Text(), QString());
+    Find<TPictureButton>(m_editor, "cmdUltimo")->click();
+    Find<TPictureButton>(m_editor, "cmdIndietro")->click();
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("4"));
+    Find<TPictureButton>(m_editor, "cmdNuovo")->click();
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtAnno")->text(), TodayText());
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QString());
     Fill(QStringLiteral("Nuovo"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
-    m_editor->cmdSalva->click();
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
     QCOMPARE(m_app->dialogs.LastText(), kInserted);
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("6"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("6"));
     const QByteArray after = ReadBytes(m_path);
     QCOMPARE(after.size(), 6 * kCardSize);
     QCOMPARE(after.left(5 * kCardSize), before);
@@ -356,10 +357,10 @@ void TestDizionarioEdit::unchangedCardSavesByteForByte()
                   QStringLiteral("S\u00EC")});
     WriteArchive(m_path, {Card(1), card, Card(3)});
     const QByteArray before = ReadBytes(m_path);
-    m_editor->cmdPrimo->click();
-    m_editor->cmdAvanti->click();
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("2"));
-    m_editor->cmdSalva->click();
+    Find<TPictureButton>(m_editor, "cmdPrimo")->click();
+    Find<TPictureButton>(m_editor, "cmdAvanti")->click();
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
     QCOMPARE(m_app->dialogs.LastText(), kUpdated);
     QCOMPARE(ReadBytes(m_path), before);
 }
@@ -378,8 +379,8 @@ void TestDizionarioEdit::bytesBehindTerminatorsAreCleared()
     EncodeField(QStringLiteral("Note"), card.Note);
     EncodeField(QStringLiteral("No"), card.Completato);
     WriteArchive(m_path, {card});
-    m_editor->cmdPrimo->click();
-    m_editor->cmdSalva->click();
+    Find<TPictureButton>(m_editor, "cmdPrimo")->click();
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
     QCOMPARE(m_app->dialogs.LastText(), kUpdated);
     const QByteArray expected(reinterpret_cast<const char *>(&card), sizeof card);
     QByteArray cleared = expected;
@@ -421,32 +422,32 @@ void TestDizionarioEdit::failedSaveKeepsEverything()
     const QByteArray before =
         archive == QLatin1String("file") || archive == QLatin1String("short") ? ReadBytes(m_path) : QByteArray();
     Fill(QStringLiteral("Titolo nuovo"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
-    m_editor->lblPosizione->setText(label);
+    Find<QLabel>(m_editor, "lblPosizione")->setText(label);
 
     if (archive == QLatin1String("short")) {
         // The disk fills up after the first 3000 bytes of card 2.
         const TFileSizeLimit limit(kCardSize + 3000);
-        m_editor->cmdSalva->click();
+        Find<TPictureButton>(m_editor, "cmdSalva")->click();
     } else {
-        m_editor->cmdSalva->click();
+        Find<TPictureButton>(m_editor, "cmdSalva")->click();
     }
 
     QCOMPARE(m_app->dialogs.shown.size(), 1);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
     QCOMPARE(m_app->dialogs.LastText(), kAccessFailure);
-    QCOMPARE(m_editor->lblPosizione->text(), label);
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Titolo nuovo"));
-    QCOMPARE(m_editor->txtSpiegazione->Text(), QStringLiteral("P\r\n"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), label);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo nuovo"));
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QStringLiteral("P\r\n"));
     if (!before.isEmpty())
         QCOMPARE(ReadBytes(m_path), before);
 }
 
 void TestDizionarioEdit::btnFocusTrimsTheTitle()
 {
-    m_editor->txtParola->setText(QStringLiteral(" \t Titolo \r\n"));
-    m_editor->btnFocus->click();
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Titolo"));
-    QVERIFY(m_editor->btnFocus->isHidden());
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral(" \t Titolo \r\n"));
+    Find<QPushButton>(m_editor, "btnFocus")->click();
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo"));
+    QVERIFY(Find<QPushButton>(m_editor, "btnFocus")->isHidden());
 }
 
 // ---------------------------------------------------------------------------
@@ -455,15 +456,15 @@ void TestDizionarioEdit::btnFocusTrimsTheTitle()
 void TestDizionarioEdit::copiesThePromptWithCrLf()
 {
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
-    m_editor->txtSpiegazione->setFocus();
-    QTest::keyClicks(m_editor->txtSpiegazione, QStringLiteral("uno "));
-    QTest::keyClick(m_editor->txtSpiegazione, Qt::Key_Return);
-    QTest::keyClicks(m_editor->txtSpiegazione, QStringLiteral("due "));
-    QTest::sendKeyEvent(QTest::Click, m_editor->txtSpiegazione, Qt::Key_Egrave, QStringLiteral("\u00E8"),
+    Find<TMemo>(m_editor, "txtSpiegazione")->setFocus();
+    QTest::keyClicks(Find<TMemo>(m_editor, "txtSpiegazione"), QStringLiteral("uno "));
+    QTest::keyClick(Find<TMemo>(m_editor, "txtSpiegazione"), Qt::Key_Return);
+    QTest::keyClicks(Find<TMemo>(m_editor, "txtSpiegazione"), QStringLiteral("due "));
+    QTest::sendKeyEvent(QTest::Click, Find<TMemo>(m_editor, "txtSpiegazione"), Qt::Key_Egrave, QStringLiteral("\u00E8"),
                         Qt::NoModifier);
-    QTest::keyClick(m_editor->txtSpiegazione, Qt::Key_Return);
-    QTest::keyClicks(m_editor->txtSpiegazione, QStringLiteral("tre"));
-    m_editor->btnCopia->click();
+    QTest::keyClick(Find<TMemo>(m_editor, "txtSpiegazione"), Qt::Key_Return);
+    QTest::keyClicks(Find<TMemo>(m_editor, "txtSpiegazione"), QStringLiteral("tre"));
+    Find<TPictureButton>(m_editor, "btnCopia")->click();
     const QString copied = QApplication::clipboard()->text();
     QCOMPARE(copied, QStringLiteral("uno \r\ndue \u00E8\r\ntre\r\n"));
     QCOMPARE(copied.count(QStringLiteral("\r\n")), 3);
@@ -485,14 +486,14 @@ void TestDizionarioEdit::blankPromptIsNotCopied()
 {
     QFETCH(QString, prompt);
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
-    m_editor->txtSpiegazione->SetText(prompt);
-    m_editor->txtParola->setFocus();
-    m_editor->btnCopia->click();
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(prompt);
+    Find<QLineEdit>(m_editor, "txtParola")->setFocus();
+    Find<TPictureButton>(m_editor, "btnCopia")->click();
     QCOMPARE(m_app->dialogs.shown.size(), 1);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
     QCOMPARE(m_app->dialogs.LastText(),
              QStringLiteral("Attenzione: il campo di testo non contiene nessun prompt da copiare in memoria."));
-    QCOMPARE(QApplication::focusWidget(), m_editor->txtSpiegazione);
+    QCOMPARE(QApplication::focusWidget(), Find<TMemo>(m_editor, "txtSpiegazione"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
 }
 
@@ -511,7 +512,7 @@ void TestDizionarioEdit::chatbotsOpenTheirStartPages()
     QFETCH(QString, address);
     QVERIFY(address.startsWith(QLatin1String("https://")));
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
-    m_editor->cmdNuovo->click(); // an empty prompt does not matter
+    Find<TPictureButton>(m_editor, "cmdNuovo")->click(); // an empty prompt does not matter
     m_editor->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->shell.opened, QStringList{address});
     QCOMPARE(m_app->dialogs.shown.size(), 0);
@@ -576,16 +577,16 @@ void TestDizionarioEdit::hints()
     QFETCH(QKeySequence, keys);
     QWidget *widget = Named(control);
     QVERIFY(widget);
-    MoveMouseTo(m_editor, *BarePoint(m_editor->shpContainer));
-    QCOMPARE(m_editor->panInfo->text(), QString());
+    MoveMouseTo(m_editor, *BarePoint(Find<TGradientPanel>(m_editor, "shpContainer")));
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), QString());
     MoveMouseOnto(widget);
-    QCOMPARE(m_editor->panInfo->text(), hint);
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), hint);
 
     // The same hint for a plain Enter event, as the framework sends it too.
-    m_editor->panInfo->clear();
+    Find<QLabel>(m_editor, "panInfo")->clear();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(widget, &enter);
-    QCOMPARE(m_editor->panInfo->text(), hint);
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), hint);
 
     const QString tip =
         keys.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText));
@@ -610,8 +611,8 @@ void TestDizionarioEdit::backgroundEmptiesTheHintBar()
     QFETCH(QString, piece);
     QWidget *widget = Named(piece);
     QVERIFY(widget);
-    MoveMouseOnto(m_editor->cmdSalva);
-    QCOMPARE(m_editor->panInfo->text(), kSaveHint);
+    MoveMouseOnto(Find<TPictureButton>(m_editor, "cmdSalva"));
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kSaveHint);
     if (const std::optional<QPoint> at = BarePoint(widget)) {
         MoveMouseTo(m_editor, *at);
     } else {
@@ -619,41 +620,45 @@ void TestDizionarioEdit::backgroundEmptiesTheHintBar()
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(widget, &enter);
     }
-    QCOMPARE(m_editor->panInfo->text(), QString());
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), QString());
 }
 
 void TestDizionarioEdit::hintStaysOverFieldsLabelsAndIcons()
 {
-    MoveMouseOnto(m_editor->cmdSalva);
-    QCOMPARE(m_editor->panInfo->text(), kSaveHint);
+    MoveMouseOnto(Find<TPictureButton>(m_editor, "cmdSalva"));
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kSaveHint);
     for (QWidget *widget :
-         QList<QWidget *>{m_editor->txtParola, m_editor->lblParola, m_editor->icoParola, m_editor->txtSpiegazione,
-                          m_editor->icoGare, m_editor->icoCopia, m_editor->icoMano, m_editor->txtNote,
-                          m_editor->lblNote, m_editor->icoDefinizione, m_editor->lblPosizione, m_editor->panInfo}) {
+         QList<QWidget *>{Find<QLineEdit>(m_editor, "txtParola"), Find<QLabel>(m_editor, "lblParola"),
+                          Find<QLabel>(m_editor, "icoParola"), Find<TMemo>(m_editor, "txtSpiegazione"),
+                          Find<QWidget>(m_editor, "icoGare"), Find<QLabel>(m_editor, "icoCopia"),
+                          Find<QLabel>(m_editor, "icoMano"), Find<QLineEdit>(m_editor, "txtNote"),
+                          Find<QLabel>(m_editor, "lblNote"), Find<QLabel>(m_editor, "icoDefinizione"),
+                          Find<QLabel>(m_editor, "lblPosizione"), Find<QLabel>(m_editor, "panInfo")}) {
         MoveMouseOnto(widget);
-        QVERIFY2(m_editor->panInfo->text() == kSaveHint, qPrintable(widget->objectName()));
+        QVERIFY2(Find<QLabel>(m_editor, "panInfo")->text() == kSaveHint, qPrintable(widget->objectName()));
     }
 }
 
 void TestDizionarioEdit::designTextUntilTheBackgroundIsCrossed()
 {
     // A fresh editor, opened with the mouse over a label.
-    QCursor::setPos(m_editor->lblPosizione->mapToGlobal(m_editor->lblPosizione->rect().center()));
-    MoveMouseOnto(m_editor->lblPosizione);
+    QCursor::setPos(
+        Find<QLabel>(m_editor, "lblPosizione")->mapToGlobal(Find<QLabel>(m_editor, "lblPosizione")->rect().center()));
+    MoveMouseOnto(Find<QLabel>(m_editor, "lblPosizione"));
     delete m_app;
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
-    QCOMPARE(m_editor->panInfo->text(), kDesignText);
+    m_editor = Windows().frmDizionario();
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kDesignText);
     ShowEditor();
-    QCOMPARE(m_editor->panInfo->text(), kDesignText);
-    MoveMouseOnto(m_editor->txtParola);
-    QCOMPARE(m_editor->panInfo->text(), kDesignText);
-    MoveMouseTo(m_editor, *BarePoint(m_editor->shpSfondo01));
-    QCOMPARE(m_editor->panInfo->text(), QString());
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kDesignText);
+    MoveMouseOnto(Find<QLineEdit>(m_editor, "txtParola"));
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kDesignText);
+    MoveMouseTo(m_editor, *BarePoint(Find<TGradientPanel>(m_editor, "shpSfondo01")));
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), QString());
     // Leaving and opening the editor again does not bring it back.
     m_editor->close();
     m_editor->show();
-    QCOMPARE(m_editor->panInfo->text(), QString());
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -661,22 +666,24 @@ void TestDizionarioEdit::designTextUntilTheBackgroundIsCrossed()
 
 void TestDizionarioEdit::focusedFieldIsYellow()
 {
-    QCOMPARE(QApplication::focusWidget(), m_editor->txtParola);
-    const QList<QLineEdit *> fields{m_editor->txtParola, m_editor->txtSettore,     m_editor->txtCreatore,
-                                    m_editor->txtAnno,   m_editor->txtDefinizione, m_editor->txtNote};
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(m_editor, "txtParola"));
+    const QList<QLineEdit *> fields{
+        Find<QLineEdit>(m_editor, "txtParola"),      Find<QLineEdit>(m_editor, "txtSettore"),
+        Find<QLineEdit>(m_editor, "txtCreatore"),    Find<QLineEdit>(m_editor, "txtAnno"),
+        Find<QLineEdit>(m_editor, "txtDefinizione"), Find<QLineEdit>(m_editor, "txtNote")};
     for (QLineEdit *field : fields) {
-        QCOMPARE(FillOf(field), field == m_editor->txtParola ? kYellow : kAliceBlue);
+        QCOMPARE(FillOf(field), field == Find<QLineEdit>(m_editor, "txtParola") ? kYellow : kAliceBlue);
         QCOMPARE(BorderOf(field), kSkyBlue);
     }
-    QTest::keyClick(m_editor->txtParola, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), m_editor->txtSettore);
-    QCOMPARE(FillOf(m_editor->txtParola), kAliceBlue);
-    QCOMPARE(FillOf(m_editor->txtSettore), kYellow);
-    QCOMPARE(BorderOf(m_editor->txtSettore), kSkyBlue);
+    QTest::keyClick(Find<QLineEdit>(m_editor, "txtParola"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(m_editor, "txtSettore"));
+    QCOMPARE(FillOf(Find<QLineEdit>(m_editor, "txtParola")), kAliceBlue);
+    QCOMPARE(FillOf(Find<QLineEdit>(m_editor, "txtSettore")), kYellow);
+    QCOMPARE(BorderOf(Find<QLineEdit>(m_editor, "txtSettore")), kSkyBlue);
     // The memo keeps its own look when it has the focus.
-    m_editor->txtSpiegazione->setFocus();
-    QCOMPARE(FillOf(m_editor->txtSettore), kAliceBlue);
-    QVERIFY(FillOf(m_editor->txtSpiegazione) != kYellow);
+    Find<TMemo>(m_editor, "txtSpiegazione")->setFocus();
+    QCOMPARE(FillOf(Find<QLineEdit>(m_editor, "txtSettore")), kAliceBlue);
+    QVERIFY(FillOf(Find<TMemo>(m_editor, "txtSpiegazione")) != kYellow);
 }
 
 void TestDizionarioEdit::enterOrder_data()
@@ -699,7 +706,7 @@ void TestDizionarioEdit::enterOrder_data()
 
 void TestDizionarioEdit::tabWalksTheFieldsFirst()
 {
-    m_editor->txtParola->setFocus();
+    Find<QLineEdit>(m_editor, "txtParola")->setFocus();
     QStringList visited{QApplication::focusWidget()->objectName()};
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -708,7 +715,7 @@ void TestDizionarioEdit::tabWalksTheFieldsFirst()
     QCOMPARE(visited, QStringList({"txtParola", "txtSettore", "txtCreatore", "txtAnno", "txtSpiegazione",
                                    "txtDefinizione", "txtNote", "chkCompletato", "btnCopia"}));
     // Tab in the memo leaves it, it never types a tab into the prompt.
-    QCOMPARE(m_editor->txtSpiegazione->Text(), QString());
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QString());
 }
 
 void TestDizionarioEdit::enterOrder()
@@ -725,18 +732,18 @@ void TestDizionarioEdit::enterOrder()
     if (auto *next = qobject_cast<QLineEdit *>(Named(to)))
         QCOMPARE(FillOf(next), kYellow);
     else
-        QCOMPARE(m_editor->txtSpiegazione->Text(), QString());
+        QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QString());
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 
 void TestDizionarioEdit::enterInTheMemoStartsALine()
 {
-    m_editor->txtSpiegazione->setFocus();
-    QTest::keyClicks(m_editor->txtSpiegazione, QStringLiteral("a"));
-    QTest::keyClick(m_editor->txtSpiegazione, Qt::Key_Return);
-    QTest::keyClicks(m_editor->txtSpiegazione, QStringLiteral("b"));
-    QCOMPARE(m_editor->txtSpiegazione->Text(), QStringLiteral("a\r\nb\r\n"));
-    QCOMPARE(QApplication::focusWidget(), m_editor->txtSpiegazione);
+    Find<TMemo>(m_editor, "txtSpiegazione")->setFocus();
+    QTest::keyClicks(Find<TMemo>(m_editor, "txtSpiegazione"), QStringLiteral("a"));
+    QTest::keyClick(Find<TMemo>(m_editor, "txtSpiegazione"), Qt::Key_Return);
+    QTest::keyClicks(Find<TMemo>(m_editor, "txtSpiegazione"), QStringLiteral("b"));
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QStringLiteral("a\r\nb\r\n"));
+    QCOMPARE(QApplication::focusWidget(), Find<TMemo>(m_editor, "txtSpiegazione"));
 }
 
 // ---------------------------------------------------------------------------
@@ -768,61 +775,61 @@ void TestDizionarioEdit::navigationShortcuts()
     QFETCH(int, key);
     QFETCH(QString, labelBefore);
     QFETCH(QString, labelAfter);
-    m_editor->lblPosizione->setText(labelBefore);
+    Find<QLabel>(m_editor, "lblPosizione")->setText(labelBefore);
     QWidget *widget = Named(focus);
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key(key), Qt::AltModifier);
-    QCOMPARE(m_editor->lblPosizione->text(), labelAfter);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), labelAfter);
     if (labelAfter != labelBefore)
-        QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Titolo %1").arg(labelAfter));
+        QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo %1").arg(labelAfter));
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 
 void TestDizionarioEdit::editingShortcuts()
 {
     // Ctrl+N: a new card, as cmdNuovo.
-    m_editor->cmdUltimo->click();
-    m_editor->txtNote->setFocus();
-    QTest::keyClick(m_editor->txtNote, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
-    QCOMPARE(m_editor->txtParola->text(), QString());
-    QCOMPARE(m_editor->txtNote->text(), QString());
-    QCOMPARE(m_editor->txtAnno->text(), TodayText());
+    Find<TPictureButton>(m_editor, "cmdUltimo")->click();
+    Find<QLineEdit>(m_editor, "txtNote")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(m_editor, "txtNote"), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtNote")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtAnno")->text(), TodayText());
 
     // Ctrl+S: the save, as cmdSalva; the field being edited gives up the focus.
     Fill(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
-    m_editor->txtNote->setFocus();
-    QTest::keyClick(m_editor->txtNote, Qt::Key_S, Qt::ControlModifier);
+    Find<QLineEdit>(m_editor, "txtNote")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(m_editor, "txtNote"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_app->dialogs.LastText(), kInserted);
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("4"));
-    QVERIFY(QApplication::focusWidget() != m_editor->txtNote);
-    QCOMPARE(FillOf(m_editor->txtNote), kAliceBlue);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("4"));
+    QVERIFY(QApplication::focusWidget() != Find<QLineEdit>(m_editor, "txtNote"));
+    QCOMPARE(FillOf(Find<QLineEdit>(m_editor, "txtNote")), kAliceBlue);
     QCOMPARE(ReadBytes(m_path).size(), 4 * kCardSize);
     // ... and stops at a missing field the same way.
-    m_editor->txtSettore->clear();
-    m_editor->txtNote->setFocus();
-    QTest::keyClick(m_editor->txtNote, Qt::Key_S, Qt::ControlModifier);
+    Find<QLineEdit>(m_editor, "txtSettore")->clear();
+    Find<QLineEdit>(m_editor, "txtNote")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(m_editor, "txtNote"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
-    QCOMPARE(QApplication::focusWidget(), m_editor->txtSettore);
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(m_editor, "txtSettore"));
 
     // Ctrl+Shift+C: the copy, as btnCopia, also from inside the memo.
-    m_editor->txtSpiegazione->SetText(QStringLiteral("da copiare\r\n"));
-    m_editor->txtSpiegazione->setFocus();
-    QTest::keyClick(m_editor->txtSpiegazione, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(QStringLiteral("da copiare\r\n"));
+    Find<TMemo>(m_editor, "txtSpiegazione")->setFocus();
+    QTest::keyClick(Find<TMemo>(m_editor, "txtSpiegazione"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("da copiare\r\n"));
-    QCOMPARE(m_editor->txtSpiegazione->Text(), QStringLiteral("da copiare\r\n"));
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QStringLiteral("da copiare\r\n"));
 }
 
 void TestDizionarioEdit::searchShortcutOpensTheSearch()
 {
     QStringList opened;
     SetDialogRunner([&opened](QDialog &dialog) {
-        opened << dialog.objectName() + QLatin1Char(':') +
-                      dialog.findChild<QLabel *>(QStringLiteral("lblMemory"))->text();
+        const bool fromEditor = static_cast<TfrmTrovaLemma &>(dialog).Opener() == TSearchOpener::Dizionario;
+        opened << dialog.objectName() + QLatin1Char(':') + (fromEditor ? QStringLiteral("dizionario") : QString());
     });
-    m_editor->cmdTrova->click();
-    m_editor->txtParola->setFocus();
-    QTest::keyClick(m_editor->txtParola, Qt::Key_F, Qt::ControlModifier);
+    Find<TPictureButton>(m_editor, "cmdTrova")->click();
+    Find<QLineEdit>(m_editor, "txtParola")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(m_editor, "txtParola"), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(opened, QStringList(2, QStringLiteral("frmTrovaLemma:dizionario")));
 }
 
@@ -830,11 +837,12 @@ void TestDizionarioEdit::searchShortcutOpensTheSearch()
 
 void TestDizionarioEdit::screenshot()
 {
-    m_editor->cmdPrimo->click();
-    m_editor->txtSettore->setFocus();
-    MoveMouseOnto(m_editor->btnCopia);
-    QCOMPARE(m_editor->panInfo->text(), QStringLiteral("Copia il testo del prompt negli Appunti di Windows."));
-    QCOMPARE(FillOf(m_editor->txtSettore), kYellow);
+    Find<TPictureButton>(m_editor, "cmdPrimo")->click();
+    Find<QLineEdit>(m_editor, "txtSettore")->setFocus();
+    MoveMouseOnto(Find<TPictureButton>(m_editor, "btnCopia"));
+    QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(),
+             QStringLiteral("Copia il testo del prompt negli Appunti di Windows."));
+    QCOMPARE(FillOf(Find<QLineEdit>(m_editor, "txtSettore")), kYellow);
     SaveShot(m_editor, QStringLiteral("editor-editing"));
 }
 

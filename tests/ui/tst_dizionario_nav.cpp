@@ -1,5 +1,5 @@
 #include "UiFixtures.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Dizionario.h"
 
 #include <QtTest>
@@ -40,12 +40,12 @@ private:
 void TestDizionarioNav::init()
 {
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
+    m_editor = Windows().frmDizionario();
     m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_path, {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")),
                           Card(3, QStringLiteral("S\u00EC"))});
-    m_editor->lblFile->setText(m_path);
-    m_editor->lblNome->setText(QStringLiteral("Ricette"));
+    m_editor->OpenArchive({m_path, QStringLiteral("Ricette")});
+    Find<QLabel>(m_editor, "lblNome")->setText(QStringLiteral("Ricette"));
     m_editor->show();
 }
 
@@ -57,43 +57,43 @@ void TestDizionarioNav::cleanup()
 
 void TestDizionarioNav::opensOnANewCard()
 {
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
-    QCOMPARE(m_editor->txtAnno->text(), TodayText());
-    QCOMPARE(m_editor->txtParola->text(), QString());
-    QVERIFY(!m_editor->chkCompletato->isChecked());
-    QCOMPARE(m_editor->txtParola->maxLength(), 120);
-    QCOMPARE(m_editor->txtSettore->maxLength(), 50);
-    QCOMPARE(m_editor->txtCreatore->maxLength(), 50);
-    QCOMPARE(m_editor->txtAnno->maxLength(), 10);
-    QCOMPARE(m_editor->txtDefinizione->maxLength(), 250);
-    QCOMPARE(m_editor->txtNote->maxLength(), 250);
-    QCOMPARE(m_editor->txtSpiegazione->MaxLength(), 5000);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtAnno")->text(), TodayText());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QString());
+    QVERIFY(!Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->maxLength(), 120);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtSettore")->maxLength(), 50);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtCreatore")->maxLength(), 50);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtAnno")->maxLength(), 10);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtDefinizione")->maxLength(), 250);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtNote")->maxLength(), 250);
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->MaxLength(), 5000);
 }
 
 void TestDizionarioNav::browsesThreeCards()
 {
-    m_editor->cmdAvanti->click(); // a new card: next shows card 1
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("1"));
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Titolo 1"));
-    QCOMPARE(m_editor->txtSpiegazione->Text(), QStringLiteral("Riga uno 1\r\nRiga due\r\n"));
-    QVERIFY(m_editor->chkCompletato->isChecked());
+    Find<TPictureButton>(m_editor, "cmdAvanti")->click(); // a new card: next shows card 1
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo 1"));
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QStringLiteral("Riga uno 1\r\nRiga due\r\n"));
+    QVERIFY(Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
 
-    m_editor->cmdUltimo->click();
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("3"));
-    QCOMPARE(m_editor->txtNote->text(), QStringLiteral("Note 3"));
-    m_editor->txtParola->setText(QStringLiteral("modificato"));
-    m_editor->cmdAvanti->click(); // at the end: nothing changes, no message
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("modificato"));
-    m_editor->cmdUltimo->click(); // shows card 3 again
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Titolo 3"));
-    m_editor->cmdIndietro->click();
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("2"));
-    QCOMPARE(m_editor->txtSettore->text(), QStringLiteral("Categoria 2"));
-    QVERIFY(!m_editor->chkCompletato->isChecked());
-    m_editor->cmdPrimo->click();
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("1"));
-    m_editor->cmdIndietro->click(); // at the start: nothing
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("1"));
+    Find<TPictureButton>(m_editor, "cmdUltimo")->click();
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("3"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtNote")->text(), QStringLiteral("Note 3"));
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("modificato"));
+    Find<TPictureButton>(m_editor, "cmdAvanti")->click(); // at the end: nothing changes, no message
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("modificato"));
+    Find<TPictureButton>(m_editor, "cmdUltimo")->click(); // shows card 3 again
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo 3"));
+    Find<TPictureButton>(m_editor, "cmdIndietro")->click();
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtSettore")->text(), QStringLiteral("Categoria 2"));
+    QVERIFY(!Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
+    Find<TPictureButton>(m_editor, "cmdPrimo")->click();
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("1"));
+    Find<TPictureButton>(m_editor, "cmdIndietro")->click(); // at the start: nothing
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("1"));
     QCOMPARE(m_app->dialogs.shown.size(), 0);
     SaveShot(m_editor, QStringLiteral("editor-card"));
 }
@@ -134,9 +134,9 @@ void TestDizionarioNav::emptyArchive()
     QFETCH(QString, labelAfter);
     QFETCH(bool, message);
     WriteBytes(m_path, QByteArray());
-    m_editor->lblPosizione->setText(labelBefore);
+    Find<QLabel>(m_editor, "lblPosizione")->setText(labelBefore);
     m_editor->findChild<QAbstractButton *>(button)->click();
-    QCOMPARE(m_editor->lblPosizione->text(), labelAfter);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), labelAfter);
     if (message) {
         QCOMPARE(m_app->dialogs.shown.size(), 1);
         QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("information"));
@@ -150,19 +150,19 @@ void TestDizionarioNav::oddCompletedMarkKeepsTheCheckBox()
 {
     WriteArchive(m_path, {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("forse")),
                           Card(3, QStringLiteral("No  "))});
-    m_editor->cmdPrimo->click();
-    QVERIFY(m_editor->chkCompletato->isChecked());
-    m_editor->cmdAvanti->click();
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Titolo 2"));
-    QVERIFY(m_editor->chkCompletato->isChecked());
-    m_editor->cmdAvanti->click();
-    QVERIFY(!m_editor->chkCompletato->isChecked());
+    Find<TPictureButton>(m_editor, "cmdPrimo")->click();
+    QVERIFY(Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
+    Find<TPictureButton>(m_editor, "cmdAvanti")->click();
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo 2"));
+    QVERIFY(Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
+    Find<TPictureButton>(m_editor, "cmdAvanti")->click();
+    QVERIFY(!Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
 }
 
 void TestDizionarioNav::deletedArchiveIsRecreated()
 {
     QFile::remove(m_path);
-    m_editor->cmdPrimo->click();
+    Find<TPictureButton>(m_editor, "cmdPrimo")->click();
     QVERIFY(QFile::exists(m_path));
     QCOMPARE(QFileInfo(m_path).size(), 0);
     QCOMPARE(m_app->dialogs.LastText(), kEmpty);
@@ -172,20 +172,20 @@ void TestDizionarioNav::unreadableArchiveShowsTheAccessMessage()
 {
     QFile::remove(m_path);
     QDir().mkdir(m_path); // a folder where the archive should be
-    m_editor->txtParola->setText(QStringLiteral("in corso"));
-    m_editor->cmdUltimo->click();
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("in corso"));
+    Find<TPictureButton>(m_editor, "cmdUltimo")->click();
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("error"));
     QCOMPARE(m_app->dialogs.LastText(),
              QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di "
                             "possedere i privilegi di scrittura nella cartella di installazione del programma."));
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("in corso"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("in corso"));
 
     // A label that is not a number is a failure too.
     QDir().rmdir(m_path);
     WriteArchive(m_path, {Card(1, QStringLiteral("No"))});
-    m_editor->lblPosizione->setText(QStringLiteral("x"));
+    Find<QLabel>(m_editor, "lblPosizione")->setText(QStringLiteral("x"));
     m_app->dialogs.Clear();
-    m_editor->cmdAvanti->click();
+    Find<TPictureButton>(m_editor, "cmdAvanti")->click();
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("error"));
 }
 

@@ -1,7 +1,7 @@
 #include "ExportFixtures.h"
 #include "UiFixtures.h"
 #include "output/Export.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Dizionario.h"
 #include "ui/ExpDizionario.h"
 #include "ui/WindowFlow.h"
@@ -19,7 +19,7 @@ namespace {
 
 QString Cell(const TfrmExpDizionario &window, int row, int column)
 {
-    const QAbstractItemModel *model = window.grdRecords->model();
+    const QAbstractItemModel *model = Find<TExportGrid>(&window, "grdRecords")->model();
     return model->index(row, column).data().toString();
 }
 
@@ -27,7 +27,7 @@ QString Cell(const TfrmExpDizionario &window, int row, int column)
 // open unless commit is set, when Enter closes it.
 void TypeIntoCell(TfrmExpDizionario &window, int row, int column, const QString &text, bool commit)
 {
-    TExportGrid *grid = window.grdRecords;
+    TExportGrid *grid = Find<TExportGrid>(&window, "grdRecords");
     const QModelIndex index = grid->model()->index(row, column);
     grid->setCurrentIndex(index);
     grid->edit(index);
@@ -85,8 +85,9 @@ void TestExpDizionario::init()
     m_app = new TAppFixture;
     m_archive = m_app->folder.Path(QStringLiteral("Prompt.gpt"));
     WriteArchive(m_archive, ExportFixtureCards());
-    AppWindows().frmDizionario->lblFile->setText(QStringLiteral("  ") + m_archive + QStringLiteral(" "));
-    AppWindows().frmDizionario->show();
+    Windows().frmDizionario()->OpenArchive(
+        {QStringLiteral("  ") + m_archive + QStringLiteral(" "), QStringLiteral("Ricette")});
+    Windows().frmDizionario()->show();
     m_otherDialogs.clear();
 }
 
@@ -105,12 +106,12 @@ void TestExpDizionario::RunExport(const std::function<void(TfrmExpDizionario &)>
             m_otherDialogs << dialog.objectName();
             return;
         }
-        QCOMPARE(window->parentWidget(), AppWindows().frmDizionario);
+        QCOMPARE(window->parentWidget(), Windows().frmDizionario());
         window->show();
         ran = true;
         body(*window);
     });
-    AppWindows().frmDizionario->cmdExcel->click();
+    Find<TPictureButton>(Windows().frmDizionario(), "cmdExcel")->click();
     SetDialogRunner({});
     QVERIFY(ran);
 }
@@ -120,12 +121,12 @@ void TestExpDizionario::fillsTheGridFromTheArchive()
     RunExport([&](TfrmExpDizionario &w) {
         QCOMPARE(w.windowTitle(), QStringLiteral(" Esporta archivio prompt in Excel"));
         QCOMPARE(w.size(), QSize(862, 560));
-        QCOMPARE(w.panContainer->geometry(), QRect(12, 13, 837, 533));
-        QCOMPARE(w.grdRecords->geometry(), QRect(8, 80, 821, 409));
-        QCOMPARE(w.panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
-        QCOMPARE(w.panInfo->pos(), QPoint(14, 499));
+        QCOMPARE(Find<QWidget>(&w, "panContainer")->geometry(), QRect(12, 13, 837, 533));
+        QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->geometry(), QRect(8, 80, 821, 409));
+        QCOMPARE(Find<QLabel>(&w, "panInfo")->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+        QCOMPARE(Find<QLabel>(&w, "panInfo")->pos(), QPoint(14, 499));
 
-        QCOMPARE(w.grdRecords->model()->rowCount(), 3);
+        QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->model()->rowCount(), 3);
         for (int r = 0; r < 3; ++r)
             QCOMPARE(Cell(w, r, 0), QString::number(r + 1));
         const QStringList third = {QStringLiteral("3"),          QStringLiteral("Traduzione tecnica"),
@@ -142,16 +143,19 @@ void TestExpDizionario::fillsTheGridFromTheArchive()
             QStringLiteral("Note"),     QStringLiteral("Scheda completata")};
         const QList<int> widths = {60, 250, 200, 200, 140, 350, 350, 140};
         for (int c = 0; c < 8; ++c) {
-            QCOMPARE(w.grdRecords->model()->headerData(c, Qt::Horizontal).toString(), headers.at(c));
-            QCOMPARE(w.grdRecords->columnWidth(c), widths.at(c));
+            QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->model()->headerData(c, Qt::Horizontal).toString(),
+                     headers.at(c));
+            QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->columnWidth(c), widths.at(c));
         }
-        QCOMPARE(w.grdRecords->rowHeight(0), 21);
-        QVERIFY(w.grdRecords->alternatingRowColors());
-        QCOMPARE(w.cmdEsporta->accessibleName(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
-        QCOMPARE(w.cmdGuida->accessibleName(),
+        QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->rowHeight(0), 21);
+        QVERIFY(Find<TExportGrid>(&w, "grdRecords")->alternatingRowColors());
+        QCOMPARE(Find<TPictureButton>(&w, "cmdEsporta")->accessibleName(),
+                 QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+        QCOMPARE(Find<TPictureButton>(&w, "cmdGuida")->accessibleName(),
                  QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
-        QCOMPARE(w.cmdEsci->accessibleName(), QStringLiteral("Esci da questo ambiente di lavoro."));
-        QVERIFY(!w.grdRecords->accessibleName().isEmpty());
+        QCOMPARE(Find<QAbstractButton>(&w, "cmdEsci")->accessibleName(),
+                 QStringLiteral("Esci da questo ambiente di lavoro."));
+        QVERIFY(!Find<TExportGrid>(&w, "grdRecords")->accessibleName().isEmpty());
         QCOMPARE(m_app->dialogs.shown.size(), 0);
         SaveShot(&w, QStringLiteral("export-grid"));
     });
@@ -172,10 +176,10 @@ void TestExpDizionario::archiveWithoutCards()
     else
         WriteBytes(m_archive, QByteArray());
     RunExport([&](TfrmExpDizionario &w) {
-        QCOMPARE(w.grdRecords->model()->rowCount(), 10);
+        QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->model()->rowCount(), 10);
         QCOMPARE(Cell(w, 0, 0), QString());
         SaveShot(&w, QStringLiteral("export-empty"));
-        w.cmdEsporta->click();
+        Find<TPictureButton>(&w, "cmdEsporta")->click();
         QCOMPARE(ReadBytes(ExportFilePath()), FixtureBytes("export_empty_archive.xls"));
     });
     QVERIFY(QFileInfo(m_archive).isFile());
@@ -186,18 +190,18 @@ void TestExpDizionario::onlyTitleCategoryAndNotesAreEditable()
 {
     RunExport([&](TfrmExpDizionario &w) {
         for (int c = 0; c < 8; ++c) {
-            const QModelIndex index = w.grdRecords->model()->index(0, c);
-            w.grdRecords->setCurrentIndex(index);
-            QTest::keyClick(w.grdRecords, Qt::Key_F2);
+            const QModelIndex index = Find<TExportGrid>(&w, "grdRecords")->model()->index(0, c);
+            Find<TExportGrid>(&w, "grdRecords")->setCurrentIndex(index);
+            QTest::keyClick(Find<TExportGrid>(&w, "grdRecords"), Qt::Key_F2);
             const bool editable = c == 1 || c == 2 || c == 6;
-            QCOMPARE(w.grdRecords->indexWidget(index) != nullptr, editable);
+            QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->indexWidget(index) != nullptr, editable);
             if (editable)
-                QTest::keyClick(w.grdRecords->indexWidget(index), Qt::Key_Escape);
+                QTest::keyClick(Find<TExportGrid>(&w, "grdRecords")->indexWidget(index), Qt::Key_Escape);
         }
         // Typing over a read-only cell changes nothing.
-        const QModelIndex date = w.grdRecords->model()->index(1, 4);
-        w.grdRecords->setCurrentIndex(date);
-        QTest::keyClicks(w.grdRecords, QStringLiteral("99"));
+        const QModelIndex date = Find<TExportGrid>(&w, "grdRecords")->model()->index(1, 4);
+        Find<TExportGrid>(&w, "grdRecords")->setCurrentIndex(date);
+        QTest::keyClicks(Find<TExportGrid>(&w, "grdRecords"), QStringLiteral("99"));
         QCOMPARE(Cell(w, 1, 4), QStringLiteral("10/03/2025"));
         QVERIFY(w.isVisible());
     });
@@ -209,7 +213,7 @@ void TestExpDizionario::noAtTheFirstQuestionWritesNothing()
     WriteBytes(ExportFilePath(), earlier);
     m_app->dialogs.answers = {false};
     RunExport([&](TfrmExpDizionario &w) {
-        w.cmdEsporta->click();
+        Find<TPictureButton>(&w, "cmdEsporta")->click();
         QVERIFY(w.isVisible());
     });
     QCOMPARE(m_app->dialogs.shown.size(), 1);
@@ -237,7 +241,7 @@ void TestExpDizionario::exportWritesTheGridAsEdited()
         TypeIntoCell(w, 1, 1, QStringLiteral("  Piano lezioni rivisto "), true);
         // Left open in the cell editor when the export starts.
         TypeIntoCell(w, 2, 6, QStringLiteral(" pi\u00F9 chiaro "), false);
-        w.cmdEsporta->click();
+        Find<TPictureButton>(&w, "cmdEsporta")->click();
         QVERIFY(w.isVisible());
         QCOMPARE(Cell(w, 2, 6), QStringLiteral(" pi\u00F9 chiaro "));
     });
@@ -259,9 +263,9 @@ void TestExpDizionario::failingWriteShowsTheMessage()
 {
     QVERIFY(QDir().mkdir(ExportFilePath()));
     RunExport([&](TfrmExpDizionario &w) {
-        w.cmdEsporta->click();
+        Find<TPictureButton>(&w, "cmdEsporta")->click();
         QVERIFY(w.isVisible());
-        QCOMPARE(w.grdRecords->model()->rowCount(), 3);
+        QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->model()->rowCount(), 3);
     });
     QCOMPARE(m_app->dialogs.shown.size(), 2);
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
@@ -295,27 +299,28 @@ void TestExpDizionario::hints()
     QFETCH(QString, hint);
     RunExport([&](TfrmExpDizionario &w) {
         QWidget *target = control == QLatin1String("frmExpDizionario") ? &w
-                          : control == QLatin1String("viewport")       ? w.grdRecords->viewport()
+                          : control == QLatin1String("viewport")       ? Find<TExportGrid>(&w, "grdRecords")->viewport()
                                                                        : w.findChild<QWidget *>(control);
         QVERIFY(target);
         // Another hint first, so that an empty text is really put there.
-        MoveMouseOver(control == QLatin1String("cmdGuida") ? w.cmdEsci : w.cmdGuida);
-        QVERIFY(!w.panInfo->text().isEmpty());
+        MoveMouseOver(control == QLatin1String("cmdGuida") ? Find<QAbstractButton>(&w, "cmdEsci")
+                                                           : Find<TPictureButton>(&w, "cmdGuida"));
+        QVERIFY(!Find<QLabel>(&w, "panInfo")->text().isEmpty());
         MoveMouseOver(target);
-        QCOMPARE(w.panInfo->text(), hint);
+        QCOMPARE(Find<QLabel>(&w, "panInfo")->text(), hint);
         SaveShot(&w, QStringLiteral("export-hint-") + control);
-        QCOMPARE(w.panInfo->pos(), QPoint(14, 499));
-        QVERIFY(w.panInfo->width() >= w.panInfo->sizeHint().width());
+        QCOMPARE(Find<QLabel>(&w, "panInfo")->pos(), QPoint(14, 499));
+        QVERIFY(Find<QLabel>(&w, "panInfo")->width() >= Find<QLabel>(&w, "panInfo")->sizeHint().width());
     });
 }
 
 void TestExpDizionario::guideAndExit()
 {
     RunExport([&](TfrmExpDizionario &w) {
-        w.cmdGuida->click();
+        Find<TPictureButton>(&w, "cmdGuida")->click();
         QCOMPARE(m_otherDialogs, QStringList{QStringLiteral("frmGuida")});
         QVERIFY(w.isVisible());
-        w.cmdEsci->click();
+        Find<QAbstractButton>(&w, "cmdEsci")->click();
         QVERIFY(!w.isVisible());
     });
     QCOMPARE(m_app->dialogs.shown.size(), 0);
@@ -333,7 +338,7 @@ void TestExpDizionario::largeExportReportsProgress()
     m_app->dialogs.answers = {true, false};
     QList<QPair<int, int>> reports;
     RunExport([&](TfrmExpDizionario &w) {
-        QCOMPARE(w.grdRecords->model()->rowCount(), cards);
+        QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->model()->rowCount(), cards);
         QCOMPARE(Cell(w, cards - 1, 0), QString::number(cards));
         connect(&w, &TfrmExpDizionario::exportProgress, &w, [&](int done, int total) {
             reports << qMakePair(done, total);
@@ -341,7 +346,7 @@ void TestExpDizionario::largeExportReportsProgress()
             QVERIFY(progress);
             QCOMPARE(progress->maximum(), cards);
         });
-        w.cmdEsporta->click();
+        Find<TPictureButton>(&w, "cmdEsporta")->click();
     });
     QCOMPARE(reports, (QList<QPair<int, int>>{{1000, cards}, {2000, cards}, {cards, cards}}));
     const QByteArray written = ReadBytes(ExportFilePath());
@@ -363,7 +368,7 @@ void TestExpDizionario::cancelledExportKeepsTheEarlierFile()
             if (auto *progress = w.findChild<QProgressDialog *>())
                 progress->cancel();
         });
-        w.cmdEsporta->click();
+        Find<TPictureButton>(&w, "cmdEsporta")->click();
         QVERIFY(w.isVisible());
     });
     QCOMPARE(m_app->dialogs.shown.size(), 1); // only the first question

@@ -1,7 +1,7 @@
 #include "UiFixtures.h"
 #include "base/Guides.h"
 #include "base/ProgramFolder.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Avvio.h"
 #include "ui/Dizionario.h"
 #include "ui/Guida.h"
@@ -36,12 +36,12 @@ TShown Observe(QDialog &dialog)
     shown.objectName = dialog.objectName();
     shown.parent = dialog.parentWidget();
     shown.modal = dialog.isModal();
-    shown.title = window.lblTitolo->text();
-    shown.body = window.txtGuida->toPlainText();
-    shown.blocks = window.txtGuida->document()->blockCount();
-    shown.scroll = window.txtGuida->verticalScrollBar()->value();
-    shown.scrollMaximum = window.txtGuida->verticalScrollBar()->maximum();
-    shown.link = window.lnkWeb->Color();
+    shown.title = Find<QLabel>(&window, "lblTitolo")->text();
+    shown.body = Find<QPlainTextEdit>(&window, "txtGuida")->toPlainText();
+    shown.blocks = Find<QPlainTextEdit>(&window, "txtGuida")->document()->blockCount();
+    shown.scroll = Find<QPlainTextEdit>(&window, "txtGuida")->verticalScrollBar()->value();
+    shown.scrollMaximum = Find<QPlainTextEdit>(&window, "txtGuida")->verticalScrollBar()->maximum();
+    shown.link = Find<TLinkButton>(&window, "lnkWeb")->Color();
     return shown;
 }
 
@@ -68,50 +68,53 @@ private slots:
 
 void TestGuida::windowLook()
 {
-    TAppFixture app;
-    TfrmGuida window(AppWindows().frmAvvio);
+    TUiFixture app;
+    QWidget owner;
+    TfrmGuida window(&owner);
     QCOMPARE(window.windowTitle(), QStringLiteral(" Guida all'utilizzo del software"));
     QCOMPARE(window.size(), QSize(670, 572));
     QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(window.panContainer->size(), QSize(642, 540));
-    QCOMPARE(window.imgLogo->size(), QSize(587, 69));
+    QCOMPARE(Find<QWidget>(&window, "panContainer")->size(), QSize(642, 540));
+    QCOMPARE(Find<QWidget>(&window, "imgLogo")->size(), QSize(587, 69));
     QStringList bannerWords;
-    for (QLabel *label : window.imgLogo->findChildren<QLabel *>())
+    for (QLabel *label : Find<QWidget>(&window, "imgLogo")->findChildren<QLabel *>())
         bannerWords << label->text();
     QVERIFY(bannerWords.contains(QStringLiteral("Guida all'utilizzo del software")));
 
-    for (QLabel *label : window.imgLogo->findChildren<QLabel *>())
+    for (QLabel *label : Find<QWidget>(&window, "imgLogo")->findChildren<QLabel *>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
-    QCOMPARE(window.lblTitolo->text(), QStringLiteral("Argomento della guida."));
-    QCOMPARE(window.lblTitolo->font().family(), QStringLiteral("Arial"));
-    QCOMPARE(window.lblTitolo->font().pixelSize(), 16);
-    QVERIFY(window.lblTitolo->font().bold());
-    QCOMPARE(window.lblTitolo->palette().color(QPalette::WindowText), QColor(0xDC, 0x14, 0x3C));
+    QCOMPARE(Find<QLabel>(&window, "lblTitolo")->text(), QStringLiteral("Argomento della guida."));
+    QCOMPARE(Find<QLabel>(&window, "lblTitolo")->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(Find<QLabel>(&window, "lblTitolo")->font().pixelSize(), 16);
+    QVERIFY(Find<QLabel>(&window, "lblTitolo")->font().bold());
+    QCOMPARE(Find<QLabel>(&window, "lblTitolo")->palette().color(QPalette::WindowText), QColor(0xDC, 0x14, 0x3C));
 
-    QCOMPARE(window.txtGuida->size(), QSize(625, 350));
-    QVERIFY(window.txtGuida->isReadOnly());
-    QCOMPARE(window.txtGuida->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(window.txtGuida->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    QCOMPARE(window.txtGuida->font().family(), QStringLiteral("Verdana"));
-    QCOMPARE(window.txtGuida->font().pixelSize(), 12);
-    QVERIFY(window.txtGuida->font().bold());
+    QCOMPARE(Find<QPlainTextEdit>(&window, "txtGuida")->size(), QSize(625, 350));
+    QVERIFY(Find<QPlainTextEdit>(&window, "txtGuida")->isReadOnly());
+    QCOMPARE(Find<QPlainTextEdit>(&window, "txtGuida")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(Find<QPlainTextEdit>(&window, "txtGuida")->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(Find<QPlainTextEdit>(&window, "txtGuida")->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(Find<QPlainTextEdit>(&window, "txtGuida")->font().pixelSize(), 12);
+    QVERIFY(Find<QPlainTextEdit>(&window, "txtGuida")->font().bold());
 
-    QCOMPARE(window.imgPDF->size(), QSize(27, 27));
-    QCOMPARE(window.lnkWeb->text(), QStringLiteral("Visualizza guida in formato PDF"));
-    QCOMPARE(window.lnkWeb->font().family(), QStringLiteral("Tahoma"));
-    QCOMPARE(window.lnkWeb->font().pixelSize(), 14);
-    QVERIFY(window.lnkWeb->font().underline());
-    QCOMPARE(window.lnkWeb->Color(), QColor::fromRgba(0xFF00008B));
-    QVERIFY(window.lnkWeb->x() > window.imgPDF->x() + window.imgPDF->width() - 1);
-    QCOMPARE(window.btnChiudi->text(), QStringLiteral("Chiudi"));
-    QVERIFY(window.btnChiudi->x() > window.lnkWeb->x());
+    QCOMPARE(Find<QLabel>(&window, "imgPDF")->size(), QSize(27, 27));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->text(), QStringLiteral("Visualizza guida in formato PDF"));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->font().pixelSize(), 14);
+    QVERIFY(Find<TLinkButton>(&window, "lnkWeb")->font().underline());
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->Color(), QColor::fromRgba(0xFF00008B));
+    QVERIFY(Find<TLinkButton>(&window, "lnkWeb")->x() >
+            Find<QLabel>(&window, "imgPDF")->x() + Find<QLabel>(&window, "imgPDF")->width() - 1);
+    QCOMPARE(Find<QPushButton>(&window, "btnChiudi")->text(), QStringLiteral("Chiudi"));
+    QVERIFY(Find<QPushButton>(&window, "btnChiudi")->x() > Find<TLinkButton>(&window, "lnkWeb")->x());
 
-    for (QWidget *w : {static_cast<QWidget *>(window.imgPDF), static_cast<QWidget *>(window.lnkWeb),
-                       static_cast<QWidget *>(window.btnChiudi)}) {
+    for (QWidget *w : {static_cast<QWidget *>(Find<QLabel>(&window, "imgPDF")),
+                       static_cast<QWidget *>(Find<TLinkButton>(&window, "lnkWeb")),
+                       static_cast<QWidget *>(Find<QPushButton>(&window, "btnChiudi"))}) {
         QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
-    QVERIFY(!window.txtGuida->accessibleName().isEmpty());
+    QVERIFY(!Find<QPlainTextEdit>(&window, "txtGuida")->accessibleName().isEmpty());
 }
 
 void TestGuida::guideButtons_data()
@@ -129,8 +132,8 @@ void TestGuida::guideButtons()
     QFETCH(QString, button);
     QFETCH(QString, title);
     TAppFixture app;
-    QWidget *owner = button == QLatin1String("imgGuida") ? static_cast<QWidget *>(AppWindows().frmAvvio)
-                                                         : static_cast<QWidget *>(AppWindows().frmDizionario);
+    QWidget *owner = button == QLatin1String("imgGuida") ? static_cast<QWidget *>(Windows().frmAvvio())
+                                                         : static_cast<QWidget *>(Windows().frmDizionario());
     QList<TShown> shown;
     SetDialogRunner([&shown](QDialog &dialog) { shown << Observe(dialog); });
     owner->findChild<QAbstractButton *>(button)->click();
@@ -163,13 +166,15 @@ void TestGuida::freshWindowEachTime()
             shotTaken = true;
         }
         // Leave the window scrolled down with the link held, as a user might.
-        window.txtGuida->verticalScrollBar()->setValue(window.txtGuida->verticalScrollBar()->maximum());
-        QTest::mousePress(window.lnkWeb, Qt::LeftButton);
-        QCOMPARE(window.lnkWeb->Color(), QColor::fromRgba(0xFFFFA500));
+        Find<QPlainTextEdit>(&window, "txtGuida")
+            ->verticalScrollBar()
+            ->setValue(Find<QPlainTextEdit>(&window, "txtGuida")->verticalScrollBar()->maximum());
+        QTest::mousePress(Find<TLinkButton>(&window, "lnkWeb"), Qt::LeftButton);
+        QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->Color(), QColor::fromRgba(0xFFFFA500));
     });
-    AppWindows().frmAvvio->show();
-    AppWindows().frmAvvio->imgGuida->click();
-    AppWindows().frmAvvio->imgGuida->click();
+    Windows().frmAvvio()->show();
+    Find<TPictureButton>(Windows().frmAvvio(), "imgGuida")->click();
+    Find<TPictureButton>(Windows().frmAvvio(), "imgGuida")->click();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).scroll, 0);
     QCOMPARE(shown.at(1).link, QColor::fromRgba(0xFF00008B));
@@ -195,7 +200,7 @@ void TestGuida::manualLink()
 {
     QFETCH(QString, subfolder);
     QFETCH(QString, target);
-    TAppFixture app;
+    TUiFixture app;
     QString folder = app.folder.Path();
     if (!subfolder.isEmpty()) {
         QVERIFY(QDir(folder).mkpath(subfolder));
@@ -205,26 +210,28 @@ void TestGuida::manualLink()
     // No Guida.pdf in this folder: the click still hands the path over and shows nothing.
     QVERIFY(!QFile::exists(ProgramFolder() + QStringLiteral("Guida.pdf")));
 
-    TfrmGuida window(AppWindows().frmAvvio);
+    QWidget owner;
+    TfrmGuida window(&owner);
     window.show();
     QTest::mouseClick(window.findChild<QWidget *>(target), Qt::LeftButton);
     const QString expected = QStringLiteral("\"") + QDir::cleanPath(folder) + QStringLiteral("/Guida.pdf\"");
     QCOMPARE(app.shell.opened, QStringList{expected});
     if (!subfolder.isEmpty())
         QVERIFY(app.shell.opened.first().contains(QStringLiteral("/Il mio programma/Guida.pdf\"")));
-    QCOMPARE(window.lnkWeb->Color(), QColor::fromRgba(0xFF00008B));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->Color(), QColor::fromRgba(0xFF00008B));
     QVERIFY(window.isVisible());
     QVERIFY(app.dialogs.shown.isEmpty());
 }
 
 void TestGuida::manualLinkFromTheKeyboard()
 {
-    TAppFixture app;
-    TfrmGuida window(AppWindows().frmAvvio);
+    TUiFixture app;
+    QWidget owner;
+    TfrmGuida window(&owner);
     window.show();
-    window.lnkWeb->setFocus();
-    QTest::keyClick(window.lnkWeb, Qt::Key_Space);
-    QTest::keyClick(window.lnkWeb, Qt::Key_Return);
+    Find<TLinkButton>(&window, "lnkWeb")->setFocus();
+    QTest::keyClick(Find<TLinkButton>(&window, "lnkWeb"), Qt::Key_Space);
+    QTest::keyClick(Find<TLinkButton>(&window, "lnkWeb"), Qt::Key_Return);
     QCOMPARE(app.shell.opened.size(), 2);
     QCOMPARE(app.shell.opened.at(0), QStringLiteral("\"") + ProgramFolder() + QStringLiteral("Guida.pdf\""));
     QVERIFY(window.isVisible());
@@ -232,11 +239,12 @@ void TestGuida::manualLinkFromTheKeyboard()
 
 void TestGuida::closeButtonCloses()
 {
-    TAppFixture app;
-    TfrmGuida window(AppWindows().frmAvvio);
+    TUiFixture app;
+    QWidget owner;
+    TfrmGuida window(&owner);
     window.show();
     QVERIFY(window.isVisible());
-    window.btnChiudi->click();
+    Find<QPushButton>(&window, "btnChiudi")->click();
     QVERIFY(!window.isVisible());
     QVERIFY(app.shell.opened.isEmpty());
 }

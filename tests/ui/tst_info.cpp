@@ -1,7 +1,7 @@
 #include "UiFixtures.h"
 #include "base/ProgramFolder.h"
 #include "base/Settings.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Avvio.h"
 #include "ui/Guida.h"
 #include "ui/Info.h"
@@ -21,7 +21,7 @@ const QColor kOrange = QColor::fromRgba(0xFFFFA500);
 // One of the three windows with a link, owned by the start window.
 std::unique_ptr<QDialog> MakeWindow(const QString &kind)
 {
-    QWidget *owner = AppWindows().frmAvvio;
+    QWidget *owner = Windows().frmAvvio();
     if (kind == QLatin1String("info"))
         return std::make_unique<TfrmInfo>(owner);
     if (kind == QLatin1String("splash"))
@@ -62,27 +62,31 @@ private slots:
 
 void TestInfo::infoWindowLook()
 {
-    TAppFixture app;
-    TfrmInfo window(AppWindows().frmAvvio);
+    TUiFixture app;
+    QWidget owner;
+    TfrmInfo window(&owner);
     QCOMPARE(window.windowTitle(), QStringLiteral(" Informazioni su Lumetra"));
     QCOMPARE(window.size(), QSize(473, 579));
     QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(window.imgLogo->size(), QSize(392, 54));
-    QVERIFY(WordsIn(window.imgLogo).contains(QStringLiteral("Informazioni sul programma")));
-    for (QLabel *label : window.imgLogo->findChildren<QLabel *>())
+    QCOMPARE(Find<QWidget>(&window, "imgLogo")->size(), QSize(392, 54));
+    QVERIFY(WordsIn(Find<QWidget>(&window, "imgLogo")).contains(QStringLiteral("Informazioni sul programma")));
+    for (QLabel *label : Find<QWidget>(&window, "imgLogo")->findChildren<QLabel *>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
-    QCOMPARE(window.imgEmail->size(), QSize(23, 16));
-    QCOMPARE(window.lnkWeb->text(), QLatin1String(Settings::PublisherEmailAddress));
-    QCOMPARE(window.lnkWeb->font().family(), QStringLiteral("Tahoma"));
-    QCOMPARE(window.lnkWeb->font().pixelSize(), 14);
-    QVERIFY(window.lnkWeb->font().underline());
-    QCOMPARE(window.btnChiudi->text(), QStringLiteral("Chiudi"));
+    QCOMPARE(Find<QLabel>(&window, "imgEmail")->size(), QSize(23, 16));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->text(), QLatin1String(Settings::PublisherEmailAddress));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->font().pixelSize(), 14);
+    QVERIFY(Find<TLinkButton>(&window, "lnkWeb")->font().underline());
+    QCOMPARE(Find<QPushButton>(&window, "btnChiudi")->text(), QStringLiteral("Chiudi"));
     // Envelope bottom left, the address right of it, "Chiudi" bottom right.
-    QVERIFY(window.imgEmail->y() > window.height() / 2 && window.imgEmail->x() < 40);
-    QVERIFY(window.lnkWeb->x() >= window.imgEmail->x() + window.imgEmail->width());
-    QVERIFY(window.btnChiudi->geometry().right() > window.width() - 40);
-    for (QWidget *w : {static_cast<QWidget *>(window.imgEmail), static_cast<QWidget *>(window.lnkWeb),
-                       static_cast<QWidget *>(window.btnChiudi)}) {
+    QVERIFY(Find<QLabel>(&window, "imgEmail")->y() > window.height() / 2 &&
+            Find<QLabel>(&window, "imgEmail")->x() < 40);
+    QVERIFY(Find<TLinkButton>(&window, "lnkWeb")->x() >=
+            Find<QLabel>(&window, "imgEmail")->x() + Find<QLabel>(&window, "imgEmail")->width());
+    QVERIFY(Find<QPushButton>(&window, "btnChiudi")->geometry().right() > window.width() - 40);
+    for (QWidget *w : {static_cast<QWidget *>(Find<QLabel>(&window, "imgEmail")),
+                       static_cast<QWidget *>(Find<TLinkButton>(&window, "lnkWeb")),
+                       static_cast<QWidget *>(Find<QPushButton>(&window, "btnChiudi"))}) {
         QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
@@ -92,28 +96,30 @@ void TestInfo::infoWindowLook()
 
 void TestInfo::splashWindowLook()
 {
-    TAppFixture app;
-    TfrmSplash window(AppWindows().frmAvvio);
+    TUiFixture app;
+    QWidget owner;
+    TfrmSplash window(&owner);
     QCOMPARE(window.windowTitle(), QStringLiteral(" Lumetra"));
     QCOMPARE(window.size(), QSize(661, 467));
     QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(window.panContainer->size(), QSize(642, 448));
-    QCOMPARE(window.imgLogo->size(), QSize(625, 380));
-    const QStringList credits = WordsIn(window.imgLogo);
+    QCOMPARE(Find<QWidget>(&window, "panContainer")->size(), QSize(642, 448));
+    QCOMPARE(Find<QWidget>(&window, "imgLogo")->size(), QSize(625, 380));
+    const QStringList credits = WordsIn(Find<QWidget>(&window, "imgLogo"));
     QVERIFY(credits.contains(QStringLiteral("Lumetra")));
     QVERIFY(credits.filter(QStringLiteral("Versione ")).size() == 1);
     QVERIFY(credits.filter(QStringLiteral("\u00A9 2026")).size() == 1);
-    QCOMPARE(window.imgWeb->size(), QSize(39, 36));
-    QCOMPARE(window.lnkWeb->text(), QLatin1String(PublisherWebShortForm()));
-    QCOMPARE(window.lnkWeb->font().family(), QStringLiteral("Tahoma"));
-    QVERIFY(window.lnkWeb->font().underline());
-    QCOMPARE(window.btnChiudi->text(), QStringLiteral("Chiudi"));
-    for (QWidget *w : {static_cast<QWidget *>(window.imgWeb), static_cast<QWidget *>(window.lnkWeb),
-                       static_cast<QWidget *>(window.btnChiudi)}) {
+    QCOMPARE(Find<QLabel>(&window, "imgWeb")->size(), QSize(39, 36));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->text(), QLatin1String(PublisherWebShortForm()));
+    QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->font().family(), QStringLiteral("Tahoma"));
+    QVERIFY(Find<TLinkButton>(&window, "lnkWeb")->font().underline());
+    QCOMPARE(Find<QPushButton>(&window, "btnChiudi")->text(), QStringLiteral("Chiudi"));
+    for (QWidget *w : {static_cast<QWidget *>(Find<QLabel>(&window, "imgWeb")),
+                       static_cast<QWidget *>(Find<TLinkButton>(&window, "lnkWeb")),
+                       static_cast<QWidget *>(Find<QPushButton>(&window, "btnChiudi"))}) {
         QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
-    AppWindows().frmAvvio->show();
+    owner.show();
     window.show();
     SaveShot(&window, QStringLiteral("splash"));
 }
@@ -227,7 +233,7 @@ void TestInfo::startWindowOpensFreshWindows()
     QFETCH(QString, button);
     QFETCH(QString, window);
     TAppFixture app;
-    TfrmAvvio *avvio = AppWindows().frmAvvio;
+    TfrmAvvio *avvio = Windows().frmAvvio();
     avvio->show();
     QStringList names;
     QList<QColor> colours;
@@ -251,7 +257,7 @@ void TestInfo::startWindowOpensFreshWindows()
 void TestInfo::splashIsCentredOnTheStartWindow()
 {
     TAppFixture app;
-    TfrmAvvio *avvio = AppWindows().frmAvvio;
+    TfrmAvvio *avvio = Windows().frmAvvio();
     avvio->show();
     avvio->setWindowState(Qt::WindowNoState);
     avvio->setGeometry(40, 30, 1016, 713);
@@ -260,7 +266,7 @@ void TestInfo::splashIsCentredOnTheStartWindow()
         dialog.show();
         centre = dialog.geometry().center();
     });
-    avvio->imgCopyright->click();
+    Find<TPictureButton>(avvio, "imgCopyright")->click();
     QVERIFY((centre - avvio->frameGeometry().center()).manhattanLength() <= 4);
 }
 

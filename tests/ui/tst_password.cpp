@@ -1,7 +1,7 @@
 #include "UiFixtures.h"
 #include "access/Crypt.h"
 #include "access/PasswordStore.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
 #include "ui/Password.h"
@@ -41,7 +41,7 @@ void TestPassword::init()
 {
     m_app = new TAppFixture;
     WriteBytes(PasswordFilePath(), "[Accesso]\r\nValore=" + kInitialValue.toLatin1() + "\r\n");
-    m_window = AppWindows().frmPassword;
+    m_window = Windows().frmPassword();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -58,30 +58,30 @@ void TestPassword::looksAndStartsFocused()
     QCOMPARE(m_window->windowTitle(), QStringLiteral(" Lumetra - Accesso"));
     QCOMPARE(m_window->size(), QSize(388, 405));
     QVERIFY(!(m_window->windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(m_window->imgLogo->size(), QSize(328, 160));
-    QCOMPARE(m_window->effPassword->height(), 30);
-    QCOMPARE(m_window->txtPassword->echoMode(), QLineEdit::Password);
-    QCOMPARE(m_window->txtPassword->font().pixelSize(), 14);
-    QVERIFY(m_window->txtPassword->font().bold());
-    QCOMPARE(m_window->lblRigo05->text(), QStringLiteral("Immetti la password e premi OK."));
-    QCOMPARE(m_window->cmdEsci->text(), QStringLiteral("Esci"));
-    QCOMPARE(m_window->btnCambiaPassword->text(), QStringLiteral("Cambia password"));
-    QVERIFY(!m_window->lblMemory->isVisible());
+    QCOMPARE(Find<QWidget>(m_window, "imgLogo")->size(), QSize(328, 160));
+    QCOMPARE(Find<TGradientPanel>(m_window, "effPassword")->height(), 30);
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPassword")->echoMode(), QLineEdit::Password);
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPassword")->font().pixelSize(), 14);
+    QVERIFY(Find<QLineEdit>(m_window, "txtPassword")->font().bold());
+    QCOMPARE(Find<QLabel>(m_window, "lblRigo05")->text(), QStringLiteral("Immetti la password e premi OK."));
+    QCOMPARE(Find<QAbstractButton>(m_window, "cmdEsci")->text(), QStringLiteral("Esci"));
+    QCOMPARE(Find<QPushButton>(m_window, "btnCambiaPassword")->text(), QStringLiteral("Cambia password"));
     // The picture's wording is real text, the initial password included.
     QStringList wording;
-    for (QLabel *label : m_window->imgLogo->findChildren<QLabel *>())
+    for (QLabel *label : Find<QWidget>(m_window, "imgLogo")->findChildren<QLabel *>())
         wording << label->text();
     QVERIFY2(wording.join(QLatin1Char(' ')).contains(QLatin1String("lampadinaverde")), qPrintable(wording.join('|')));
     QVERIFY(wording.contains(QStringLiteral("Password")));
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_window->txtPassword), static_cast<QWidget *>(m_window->cmdOK),
-          static_cast<QWidget *>(m_window->cmdEsci), static_cast<QWidget *>(m_window->btnCambiaPassword)})
+    for (QWidget *control : {static_cast<QWidget *>(Find<QLineEdit>(m_window, "txtPassword")),
+                             static_cast<QWidget *>(Find<QPushButton>(m_window, "cmdOK")),
+                             static_cast<QWidget *>(Find<QAbstractButton>(m_window, "cmdEsci")),
+                             static_cast<QWidget *>(Find<QPushButton>(m_window, "btnCambiaPassword"))})
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
 
-    QCOMPARE(m_window->focusWidget(), m_window->txtPassword);
-    QVERIFY(m_window->effPassword->isVisible());
-    QVERIFY(!m_window->cmdOK->isEnabled());
-    QTest::keyClicks(m_window->txtPassword, QStringLiteral("lampadina"));
+    QCOMPARE(m_window->focusWidget(), Find<QLineEdit>(m_window, "txtPassword"));
+    QVERIFY(Find<TGradientPanel>(m_window, "effPassword")->isVisible());
+    QVERIFY(!Find<QPushButton>(m_window, "cmdOK")->isEnabled());
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), QStringLiteral("lampadina"));
     SaveShot(m_window, QStringLiteral("password"));
 }
 
@@ -100,32 +100,32 @@ void TestPassword::okFollowsTheEntry()
 {
     QFETCH(QString, typed);
     QFETCH(bool, enabled);
-    QTest::keyClicks(m_window->txtPassword, typed);
-    QCOMPARE(m_window->cmdOK->isEnabled(), enabled);
-    m_window->txtPassword->selectAll();
-    QTest::keyClick(m_window->txtPassword, Qt::Key_Backspace);
-    QVERIFY(!m_window->cmdOK->isEnabled());
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), typed);
+    QCOMPARE(Find<QPushButton>(m_window, "cmdOK")->isEnabled(), enabled);
+    Find<QLineEdit>(m_window, "txtPassword")->selectAll();
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtPassword"), Qt::Key_Backspace);
+    QVERIFY(!Find<QPushButton>(m_window, "cmdOK")->isEnabled());
 }
 
 void TestPassword::enterNeedsAnEntry()
 {
-    QTest::keyClicks(m_window->txtPassword, QStringLiteral("  "));
-    QTest::keyClick(m_window->txtPassword, Qt::Key_Return);
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), QStringLiteral("  "));
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtPassword"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->txtPassword->text(), QStringLiteral("  "));
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPassword")->text(), QStringLiteral("  "));
 
     // Enter with an entry is the OK click: a wrong one is refused.
-    QTest::keyClicks(m_window->txtPassword, QStringLiteral("rossa"));
-    QTest::keyClick(m_window->txtPassword, Qt::Key_Enter);
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), QStringLiteral("rossa"));
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtPassword"), Qt::Key_Enter);
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{QStringLiteral("plain"), kWrong}}));
-    QCOMPARE(m_window->txtPassword->text(), QString());
-    QVERIFY(!m_window->cmdOK->isEnabled());
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPassword")->text(), QString());
+    QVERIFY(!Find<QPushButton>(m_window, "cmdOK")->isEnabled());
 
-    QTest::keyClicks(m_window->txtPassword, QStringLiteral(" LampadinaVerde "));
-    QTest::keyClick(m_window->txtPassword, Qt::Key_Return);
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), QStringLiteral(" LampadinaVerde "));
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtPassword"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown.size(), 1);
-    QVERIFY(AppWindows().frmAvvio->isVisible());
+    QVERIFY(Windows().frmAvvio()->isVisible());
     QVERIFY(!m_window->isVisible());
 }
 
@@ -158,50 +158,51 @@ void TestPassword::outcomes()
     else
         WriteBytes(PasswordFilePath(), file);
 
-    QTest::keyClicks(m_window->txtPassword, typed);
-    QTest::mouseClick(m_window->cmdOK, Qt::LeftButton);
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), typed);
+    QTest::mouseClick(Find<QPushButton>(m_window, "cmdOK"), Qt::LeftButton);
 
     QCOMPARE(m_app->dialogs.LastText(), message);
     if (!message.isEmpty())
         QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
-    QCOMPARE(m_window->txtPassword->text(), entryAfter);
-    QCOMPARE(AppWindows().frmAvvio->isVisible(), started);
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPassword")->text(), entryAfter);
+    QCOMPARE(Windows().frmAvvio()->isVisible(), started);
     QCOMPARE(m_window->isVisible(), !started);
     if (message == kWrong)
-        QCOMPARE(m_window->focusWidget(), m_window->txtPassword);
+        QCOMPARE(m_window->focusWidget(), Find<QLineEdit>(m_window, "txtPassword"));
     // The scratch label never holds what was typed or its unscrambled form.
-    QVERIFY(!m_window->lblMemory->text().contains(QLatin1String("LAMPADINA"), Qt::CaseInsensitive));
+    QVERIFY(!m_window->StoredForm().contains(QLatin1String("LAMPADINA"), Qt::CaseInsensitive));
     if (started)
-        QCOMPARE(m_window->lblMemory->text(), kInitialValue);
+        QCOMPARE(m_window->StoredForm(), kInitialValue);
 }
 
 void TestPassword::highlightFollowsTheFocus()
 {
-    QVERIFY(m_window->effPassword->isVisible());
-    QTest::keyClick(m_window->txtPassword, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(),
-             m_window->cmdOK->isEnabled() ? static_cast<QWidget *>(m_window->cmdOK) : m_window->btnCambiaPassword);
-    QVERIFY(!m_window->effPassword->isVisible());
-    m_window->txtPassword->setFocus();
-    QVERIFY(m_window->effPassword->isVisible());
+    QVERIFY(Find<TGradientPanel>(m_window, "effPassword")->isVisible());
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtPassword"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Find<QPushButton>(m_window, "cmdOK")->isEnabled()
+                                              ? static_cast<QWidget *>(Find<QPushButton>(m_window, "cmdOK"))
+                                              : Find<QPushButton>(m_window, "btnCambiaPassword"));
+    QVERIFY(!Find<TGradientPanel>(m_window, "effPassword")->isVisible());
+    Find<QLineEdit>(m_window, "txtPassword")->setFocus();
+    QVERIFY(Find<TGradientPanel>(m_window, "effPassword")->isVisible());
 }
 
 void TestPassword::changeButtonOpensTheChangeWindow()
 {
-    QTest::keyClicks(m_window->txtPassword, QStringLiteral("qualcosa"));
-    QTest::mouseClick(m_window->btnCambiaPassword, Qt::LeftButton);
-    TfrmCambiaPassword *change = AppWindows().frmCambiaPassword;
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), QStringLiteral("qualcosa"));
+    QTest::mouseClick(Find<QPushButton>(m_window, "btnCambiaPassword"), Qt::LeftButton);
+    TfrmCambiaPassword *change = Windows().frmCambiaPassword();
     QVERIFY(change->isVisible());
     QVERIFY(!m_window->isVisible());
-    QCOMPARE(change->focusWidget(), change->txtPasswordOld);
+    QCOMPARE(change->focusWidget(), Find<QLineEdit>(change, "txtPasswordOld"));
 
     // Closing the change window brings this one back, empty and focused.
-    QTest::mouseClick(change->cmdEsci, Qt::LeftButton);
+    QTest::mouseClick(Find<QAbstractButton>(change, "cmdEsci"), Qt::LeftButton);
     QVERIFY(!change->isVisible());
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->txtPassword->text(), QString());
-    QCOMPARE(m_window->focusWidget(), m_window->txtPassword);
-    QVERIFY(!m_window->cmdOK->isEnabled());
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPassword")->text(), QString());
+    QCOMPARE(m_window->focusWidget(), Find<QLineEdit>(m_window, "txtPassword"));
+    QVERIFY(!Find<QPushButton>(m_window, "cmdOK")->isEnabled());
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 

@@ -2,7 +2,7 @@
 #include "WriteFailure.h"
 #include "access/Crypt.h"
 #include "access/PasswordStore.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
 #include "ui/Password.h"
@@ -50,10 +50,10 @@ void TestPasswordChange::init()
 {
     m_app = new TAppFixture;
     WriteBytes(PasswordFilePath(), kInitialFile);
-    m_password = AppWindows().frmPassword;
-    m_window = AppWindows().frmCambiaPassword;
+    m_password = Windows().frmPassword();
+    m_window = Windows().frmCambiaPassword();
     m_password->show();
-    QTest::mouseClick(m_password->btnCambiaPassword, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(m_password, "btnCambiaPassword"), Qt::LeftButton);
     QVERIFY(m_window->isVisible());
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -79,9 +79,9 @@ void TestPasswordChange::Type(QLineEdit *edit, const QString &text)
 
 void TestPasswordChange::Fill(const QString &oldPassword, const QString &newPassword, const QString &confirmation)
 {
-    Type(m_window->txtPasswordOld, oldPassword);
-    Type(m_window->txtPasswordNew, newPassword);
-    Type(m_window->txtConferma, confirmation);
+    Type(Find<QLineEdit>(m_window, "txtPasswordOld"), oldPassword);
+    Type(Find<QLineEdit>(m_window, "txtPasswordNew"), newPassword);
+    Type(Find<QLineEdit>(m_window, "txtConferma"), confirmation);
 }
 
 void TestPasswordChange::looks()
@@ -89,22 +89,25 @@ void TestPasswordChange::looks()
     QCOMPARE(m_window->windowTitle(), QStringLiteral(" Cambia password"));
     QCOMPARE(m_window->size(), QSize(411, 418));
     QVERIFY(!(m_window->windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(m_window->imgLogo->size(), QSize(353, 148));
-    QCOMPARE(m_window->lblRigo05->text(), QStringLiteral("Vecchia password:"));
-    QCOMPARE(m_window->lblRigo06->text(), QStringLiteral("Nuova password:"));
-    QCOMPARE(m_window->lblRigo07->text(), QStringLiteral("Conferma nuova password:"));
-    QCOMPARE(m_window->cmdEsci->text(), QStringLiteral("Chiudi"));
-    QCOMPARE(m_window->cmdOK->text(), QStringLiteral("OK"));
-    for (QLineEdit *edit : {m_window->txtPasswordOld, m_window->txtPasswordNew, m_window->txtConferma}) {
+    QCOMPARE(Find<QWidget>(m_window, "imgLogo")->size(), QSize(353, 148));
+    QCOMPARE(Find<QLabel>(m_window, "lblRigo05")->text(), QStringLiteral("Vecchia password:"));
+    QCOMPARE(Find<QLabel>(m_window, "lblRigo06")->text(), QStringLiteral("Nuova password:"));
+    QCOMPARE(Find<QLabel>(m_window, "lblRigo07")->text(), QStringLiteral("Conferma nuova password:"));
+    QCOMPARE(Find<QAbstractButton>(m_window, "cmdEsci")->text(), QStringLiteral("Chiudi"));
+    QCOMPARE(Find<QPushButton>(m_window, "cmdOK")->text(), QStringLiteral("OK"));
+    for (QLineEdit *edit : {Find<QLineEdit>(m_window, "txtPasswordOld"), Find<QLineEdit>(m_window, "txtPasswordNew"),
+                            Find<QLineEdit>(m_window, "txtConferma")}) {
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
         QCOMPARE(edit->font().pixelSize(), 14);
         QVERIFY(!edit->accessibleName().isEmpty());
     }
-    for (QWidget *eff : {m_window->effPasswordOld, m_window->effPasswordNew, m_window->effConferma})
+    for (QWidget *eff :
+         {Find<TGradientPanel>(m_window, "effPasswordOld"), Find<TGradientPanel>(m_window, "effPasswordNew"),
+          Find<TGradientPanel>(m_window, "effConferma")})
         QCOMPARE(eff->height(), 30);
-    QCOMPARE(m_window->txtPasswordNew->accessibleName(), QStringLiteral("Nuova password"));
-    QCOMPARE(m_window->focusWidget(), m_window->txtPasswordOld);
-    QVERIFY(!m_window->cmdOK->isEnabled());
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPasswordNew")->accessibleName(), QStringLiteral("Nuova password"));
+    QCOMPARE(m_window->focusWidget(), Find<QLineEdit>(m_window, "txtPasswordOld"));
+    QVERIFY(!Find<QPushButton>(m_window, "cmdOK")->isEnabled());
     Fill(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("nuo"));
     SaveShot(m_window, QStringLiteral("password-change"));
 }
@@ -139,33 +142,33 @@ void TestPasswordChange::okNeedsAllThree()
     QFETCH(QString, confirmation);
     QFETCH(bool, enabled);
     Fill(oldPassword, newPassword, confirmation);
-    QCOMPARE(m_window->cmdOK->isEnabled(), enabled);
+    QCOMPARE(Find<QPushButton>(m_window, "cmdOK")->isEnabled(), enabled);
     // Emptying any one of them disables OK again.
-    QTest::keyClicks(m_window->txtPasswordNew, QStringLiteral("x"));
-    QTest::keyClicks(m_window->txtPasswordOld, QStringLiteral("x"));
-    QTest::keyClicks(m_window->txtConferma, QStringLiteral("x"));
-    QVERIFY(m_window->cmdOK->isEnabled());
-    m_window->txtConferma->selectAll();
-    QTest::keyClick(m_window->txtConferma, Qt::Key_Delete);
-    QVERIFY(!m_window->cmdOK->isEnabled());
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPasswordNew"), QStringLiteral("x"));
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtPasswordOld"), QStringLiteral("x"));
+    QTest::keyClicks(Find<QLineEdit>(m_window, "txtConferma"), QStringLiteral("x"));
+    QVERIFY(Find<QPushButton>(m_window, "cmdOK")->isEnabled());
+    Find<QLineEdit>(m_window, "txtConferma")->selectAll();
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtConferma"), Qt::Key_Delete);
+    QVERIFY(!Find<QPushButton>(m_window, "cmdOK")->isEnabled());
 }
 
 void TestPasswordChange::enterMovesRoundTheRing()
 {
     Fill(QStringLiteral("lampadinaverde"), QStringLiteral("nuova"), QStringLiteral("nuova"));
-    QVERIFY(m_window->cmdOK->isEnabled());
-    m_window->txtPasswordOld->setFocus();
-    QVERIFY(m_window->effPasswordOld->isVisible());
-    QTest::keyClick(m_window->txtPasswordOld, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), m_window->txtPasswordNew);
-    QVERIFY(!m_window->effPasswordOld->isVisible());
-    QVERIFY(m_window->effPasswordNew->isVisible());
-    QTest::keyClick(m_window->txtPasswordNew, Qt::Key_Enter);
-    QCOMPARE(QApplication::focusWidget(), m_window->txtConferma);
-    QVERIFY(m_window->effConferma->isVisible());
-    QTest::keyClick(m_window->txtConferma, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), m_window->txtPasswordOld);
-    QVERIFY(!m_window->effConferma->isVisible());
+    QVERIFY(Find<QPushButton>(m_window, "cmdOK")->isEnabled());
+    Find<QLineEdit>(m_window, "txtPasswordOld")->setFocus();
+    QVERIFY(Find<TGradientPanel>(m_window, "effPasswordOld")->isVisible());
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtPasswordOld"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(m_window, "txtPasswordNew"));
+    QVERIFY(!Find<TGradientPanel>(m_window, "effPasswordOld")->isVisible());
+    QVERIFY(Find<TGradientPanel>(m_window, "effPasswordNew")->isVisible());
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtPasswordNew"), Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(m_window, "txtConferma"));
+    QVERIFY(Find<TGradientPanel>(m_window, "effConferma")->isVisible());
+    QTest::keyClick(Find<QLineEdit>(m_window, "txtConferma"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(m_window, "txtPasswordOld"));
+    QVERIFY(!Find<TGradientPanel>(m_window, "effConferma")->isVisible());
     // Enter never pressed OK: nothing was said and nothing changed.
     QCOMPARE(m_app->dialogs.shown.size(), 0);
     QCOMPARE(ReadBytes(PasswordFilePath()), kInitialFile);
@@ -219,77 +222,81 @@ void TestPasswordChange::failures()
     QFETCH(QString, focused);
     WriteBytes(PasswordFilePath(), file);
     Fill(oldPassword, newPassword, confirmation);
-    m_window->cmdOK->setFocus();
+    Find<QPushButton>(m_window, "cmdOK")->setFocus();
     {
         std::optional<TFileSizeLimit> limit;
         if (writeFails)
             limit.emplace();
-        QTest::mouseClick(m_window->cmdOK, Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(m_window, "cmdOK"), Qt::LeftButton);
     }
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{QStringLiteral("plain"), message}}));
-    QCOMPARE(QStringList(
-                 {m_window->txtPasswordOld->text(), m_window->txtPasswordNew->text(), m_window->txtConferma->text()}),
+    QCOMPARE(QStringList({Find<QLineEdit>(m_window, "txtPasswordOld")->text(),
+                          Find<QLineEdit>(m_window, "txtPasswordNew")->text(),
+                          Find<QLineEdit>(m_window, "txtConferma")->text()}),
              fieldsAfter);
     QCOMPARE(m_window->focusWidget()->objectName(), focused);
-    QCOMPARE(m_window->cmdOK->isEnabled(), !fieldsAfter.contains(QString()));
+    QCOMPARE(Find<QPushButton>(m_window, "cmdOK")->isEnabled(), !fieldsAfter.contains(QString()));
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_password->isVisible());
     QCOMPARE(ReadBytes(PasswordFilePath()), file);
-    QCOMPARE(m_window->lblMemory->text(), QString());
+    QCOMPARE(m_window->StoredForm(), QString());
 
     // The old password is still the one in force.
-    QTest::mouseClick(m_window->cmdEsci, Qt::LeftButton);
-    QTest::keyClicks(m_password->txtPassword, QStringLiteral("lampadinaverde"));
-    QTest::keyClick(m_password->txtPassword, Qt::Key_Return);
-    QCOMPARE(AppWindows().frmAvvio->isVisible(), file == kInitialFile);
+    QTest::mouseClick(Find<QAbstractButton>(m_window, "cmdEsci"), Qt::LeftButton);
+    QTest::keyClicks(Find<QLineEdit>(m_password, "txtPassword"), QStringLiteral("lampadinaverde"));
+    QTest::keyClick(Find<QLineEdit>(m_password, "txtPassword"), Qt::Key_Return);
+    QCOMPARE(Windows().frmAvvio()->isVisible(), file == kInitialFile);
 }
 
 void TestPasswordChange::successfulChangeReturnsToThePasswordWindow()
 {
-    m_password->txtPassword->setText(QStringLiteral("resto"));
-    m_password->lblMemory->setText(QStringLiteral("resto"));
+    Find<QLineEdit>(m_password, "txtPassword")->setText(QStringLiteral("resto"));
     bool changeWindowUpAtMessage = false;
     m_app->dialogs.onShow = [&] { changeWindowUpAtMessage = m_window->isVisible(); };
     Fill(QStringLiteral(" LampadinaVerde"), QStringLiteral("Citt\u00E0 nuova"), QStringLiteral("Citt\u00E0 nuova  "));
-    QTest::mouseClick(m_window->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(m_window, "cmdOK"), Qt::LeftButton);
     m_app->dialogs.onShow = {};
 
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{QStringLiteral("plain"), kChanged}}));
     QVERIFY(changeWindowUpAtMessage);
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_password->isVisible());
-    QCOMPARE(m_password->txtPassword->text(), QString());
-    QCOMPARE(m_password->lblMemory->text(), QString());
-    QCOMPARE(m_password->focusWidget(), m_password->txtPassword);
-    QVERIFY(!m_password->cmdOK->isEnabled());
+    QCOMPARE(Find<QLineEdit>(m_password, "txtPassword")->text(), QString());
+    QCOMPARE(m_password->StoredForm(), QString());
+    QCOMPARE(m_password->focusWidget(), Find<QLineEdit>(m_password, "txtPassword"));
+    QVERIFY(!Find<QPushButton>(m_password, "cmdOK")->isEnabled());
     // The change window keeps only the new stored form, a hash.
-    QVERIFY(m_window->lblMemory->text().startsWith(QLatin1String("$argon2id$")));
-    QVERIFY(ReadBytes(PasswordFilePath()).contains(m_window->lblMemory->text().toLatin1()));
+    QVERIFY(m_window->StoredForm().startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(ReadBytes(PasswordFilePath()).contains(m_window->StoredForm().toLatin1()));
 
     // The old password no longer opens; the new one does, in any ASCII case.
-    QTest::keyClicks(m_password->txtPassword, QStringLiteral("lampadinaverde"));
-    QTest::keyClick(m_password->txtPassword, Qt::Key_Return);
+    QTest::keyClicks(Find<QLineEdit>(m_password, "txtPassword"), QStringLiteral("lampadinaverde"));
+    QTest::keyClick(Find<QLineEdit>(m_password, "txtPassword"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.LastText(), QStringLiteral("Attenzione: password errata."));
-    Type(m_password->txtPassword, QStringLiteral("CITT\u00E0 NUOVA"));
-    QTest::keyClick(m_password->txtPassword, Qt::Key_Return);
-    QVERIFY(AppWindows().frmAvvio->isVisible());
+    Type(Find<QLineEdit>(m_password, "txtPassword"), QStringLiteral("CITT\u00E0 NUOVA"));
+    QTest::keyClick(Find<QLineEdit>(m_password, "txtPassword"), Qt::Key_Return);
+    QVERIFY(Windows().frmAvvio()->isVisible());
     QVERIFY(!m_password->isVisible());
 }
 
 void TestPasswordChange::everyShowingStartsEmpty()
 {
+    // A change leaves its stored form behind; the next showing forgets it.
+    Fill(QStringLiteral(" LampadinaVerde"), QStringLiteral("Citt\u00E0 nuova"), QStringLiteral("Citt\u00E0 nuova"));
+    QTest::mouseClick(Find<QPushButton>(m_window, "cmdOK"), Qt::LeftButton);
+    QVERIFY(!m_window->StoredForm().isEmpty());
+    QTest::mouseClick(Find<QPushButton>(m_password, "btnCambiaPassword"), Qt::LeftButton);
     Fill(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
-    m_window->lblMemory->setText(QStringLiteral("x"));
     m_window->close();
     QVERIFY(m_password->isVisible());
-    QTest::mouseClick(m_password->btnCambiaPassword, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(m_password, "btnCambiaPassword"), Qt::LeftButton);
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->txtPasswordOld->text(), QString());
-    QCOMPARE(m_window->txtPasswordNew->text(), QString());
-    QCOMPARE(m_window->txtConferma->text(), QString());
-    QCOMPARE(m_window->lblMemory->text(), QString());
-    QVERIFY(!m_window->cmdOK->isEnabled());
-    QCOMPARE(m_window->focusWidget(), m_window->txtPasswordOld);
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPasswordOld")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_window, "txtPasswordNew")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_window, "txtConferma")->text(), QString());
+    QCOMPARE(m_window->StoredForm(), QString());
+    QVERIFY(!Find<QPushButton>(m_window, "cmdOK")->isEnabled());
+    QCOMPARE(m_window->focusWidget(), Find<QLineEdit>(m_window, "txtPasswordOld"));
 }
 
 QTEST_MAIN(TestPasswordChange)

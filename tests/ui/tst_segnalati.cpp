@@ -1,7 +1,7 @@
 #include "ReviewFixtures.h"
 #include "UiFixtures.h"
+#include "program/Coordinator.h"
 #include "search/ResultLines.h"
-#include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/Segnalati.h"
 #include "ui/WindowFlow.h"
@@ -55,7 +55,7 @@ private:
 void TestSegnalati::init()
 {
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
+    m_editor = Windows().frmDizionario();
     m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_path,
                  {Card(QStringLiteral("Zuppa"), QStringLiteral("No")),
@@ -63,7 +63,7 @@ void TestSegnalati::init()
                   Card(QStringLiteral("Arrosto"), QStringLiteral("No ")), Card(QStringLiteral("Vuoto"), QString()),
                   Card(QStringLiteral("Minestra"), QStringLiteral("no")),
                   Card(QStringLiteral("Arrosto"), QStringLiteral("No"), QStringLiteral("Verdi"))});
-    m_editor->lblFile->setText(QStringLiteral("\t") + m_path);
+    m_editor->OpenArchive({QStringLiteral("\t") + m_path, QStringLiteral("Ricette")});
     m_editor->show();
 }
 
@@ -75,7 +75,7 @@ void TestSegnalati::cleanup()
 
 void TestSegnalati::Open(const std::function<void(TfrmSegnalati &)> &body)
 {
-    RunFromButton<TfrmSegnalati>(m_editor->cmdNonCompletati, m_editor, body);
+    RunFromButton<TfrmSegnalati>(Find<TPictureButton>(m_editor, "cmdNonCompletati"), m_editor, body);
 }
 
 void TestSegnalati::listsTheCardsMarkedNo()
@@ -88,17 +88,17 @@ void TestSegnalati::listsTheCardsMarkedNo()
         const QStringList expected = {FormatResultLine(Card(QStringLiteral("Arrosto"), QStringLiteral("No"))),
                                       FormatResultLine(Card(QStringLiteral("Arrosto"), QStringLiteral("No"))),
                                       FormatResultLine(Card(QStringLiteral("Zuppa"), QStringLiteral("No")))};
-        QCOMPARE(window.lstRecords->Lines(), expected);
-        QCOMPARE(window.lstRecords->SelectedIndex(), -1);
-        QCOMPARE(window.focusWidget(), window.txtTrova);
-        QCOMPARE(window.txtTrova->text(), QString());
-        QCOMPARE(window.lblRigo03->text(),
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->Lines(), expected);
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->SelectedIndex(), -1);
+        QCOMPARE(window.focusWidget(), Find<QLineEdit>(&window, "txtTrova"));
+        QCOMPARE(Find<QLineEdit>(&window, "txtTrova")->text(), QString());
+        QCOMPARE(Find<QLabel>(&window, "lblRigo03")->text(),
                  QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
-        QVERIFY(QFontInfo(window.lstRecords->font()).fixedPitch());
-        QCOMPARE(window.lstRecords->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(window.lstRecords->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(QFontInfo(Find<TResultListView>(&window, "lstRecords")->font()).fixedPitch());
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCoreApplication::processEvents(); // the view lays its items out once the event loop runs
-        QVERIFY(window.lstRecords->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(Find<TResultListView>(&window, "lstRecords")->horizontalScrollBar()->maximum() > 0);
         QVERIFY(!window.findChild<QLabel *>(QStringLiteral("lblTrovate")));
 
         QStringList texts;
@@ -121,10 +121,10 @@ void TestSegnalati::listsTheCardsMarkedNo()
 
 void TestSegnalati::listIsBuiltAfreshAtEachOpening()
 {
-    Open([&](TfrmSegnalati &window) { QCOMPARE(window.lstRecords->Lines().size(), 3); });
+    Open([&](TfrmSegnalati &window) { QCOMPARE(Find<TResultListView>(&window, "lstRecords")->Lines().size(), 3); });
     WriteArchive(m_path, {Card(QStringLiteral("Nuova"), QStringLiteral("No"))});
     Open([&](TfrmSegnalati &window) {
-        QCOMPARE(window.lstRecords->Lines(),
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->Lines(),
                  QStringList{FormatResultLine(Card(QStringLiteral("Nuova"), QStringLiteral("No")))});
     });
 }
@@ -134,9 +134,9 @@ void TestSegnalati::allCompletedGivesAnEmptyList()
     WriteArchive(m_path, {Card(QStringLiteral("Pane"), QStringLiteral("S\u00EC")),
                           Card(QStringLiteral("Vino"), QStringLiteral("S\u00EC"))});
     Open([&](TfrmSegnalati &window) {
-        QCOMPARE(window.lstRecords->model()->rowCount(), 0);
-        window.txtTrova->setText(QStringLiteral("pane"));
-        window.btnTrova->click();
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), 0);
+        Find<QLineEdit>(&window, "txtTrova")->setText(QStringLiteral("pane"));
+        Find<QPushButton>(&window, "btnTrova")->click();
         QCOMPARE(m_app->dialogs.shown.size(), 1);
         QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
         QCOMPARE(m_app->dialogs.LastText(),
@@ -148,15 +148,16 @@ void TestSegnalati::allCompletedGivesAnEmptyList()
 void TestSegnalati::missingOrUnreadableArchiveFailsSilently()
 {
     QFile::remove(m_path);
-    Open([&](TfrmSegnalati &window) { QCOMPARE(window.lstRecords->model()->rowCount(), 0); });
+    Open(
+        [&](TfrmSegnalati &window) { QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), 0); });
     QVERIFY(QFileInfo::exists(m_path));
     QCOMPARE(QFileInfo(m_path).size(), 0);
 
     QFile::remove(m_path);
     QVERIFY(QDir().mkdir(m_path));
     Open([&](TfrmSegnalati &window) {
-        QCOMPARE(window.lstRecords->model()->rowCount(), 0);
-        QCOMPARE(window.focusWidget(), window.txtTrova);
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), 0);
+        QCOMPARE(window.focusWidget(), Find<QLineEdit>(&window, "txtTrova"));
     });
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
@@ -164,22 +165,22 @@ void TestSegnalati::missingOrUnreadableArchiveFailsSilently()
 void TestSegnalati::findStepsThroughTheList()
 {
     Open([&](TfrmSegnalati &window) {
-        QTest::keyClicks(window.txtTrova, QStringLiteral("arrosto"));
-        QTest::keyClick(window.txtTrova, Qt::Key_Enter);
-        QCOMPARE(window.focusWidget(), window.btnTrova);
-        QCOMPARE(window.lstRecords->SelectedIndex(), -1);
-        window.btnTrova->click();
-        QCOMPARE(window.lstRecords->SelectedIndex(), 0);
-        window.btnTrova->click();
-        QCOMPARE(window.lstRecords->SelectedIndex(), 1);
-        window.btnTrova->click();
-        QCOMPARE(window.lstRecords->SelectedIndex(), 0);
-        window.txtTrova->setText(QStringLiteral("ZUPPA"));
-        window.btnTrova->click();
-        QCOMPARE(window.lstRecords->SelectedIndex(), 2);
-        window.txtTrova->setText(QStringLiteral("assente"));
-        window.btnTrova->click();
-        QCOMPARE(window.lstRecords->SelectedIndex(), 2);
+        QTest::keyClicks(Find<QLineEdit>(&window, "txtTrova"), QStringLiteral("arrosto"));
+        QTest::keyClick(Find<QLineEdit>(&window, "txtTrova"), Qt::Key_Enter);
+        QCOMPARE(window.focusWidget(), Find<QPushButton>(&window, "btnTrova"));
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->SelectedIndex(), -1);
+        Find<QPushButton>(&window, "btnTrova")->click();
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->SelectedIndex(), 0);
+        Find<QPushButton>(&window, "btnTrova")->click();
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->SelectedIndex(), 1);
+        Find<QPushButton>(&window, "btnTrova")->click();
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->SelectedIndex(), 0);
+        Find<QLineEdit>(&window, "txtTrova")->setText(QStringLiteral("ZUPPA"));
+        Find<QPushButton>(&window, "btnTrova")->click();
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->SelectedIndex(), 2);
+        Find<QLineEdit>(&window, "txtTrova")->setText(QStringLiteral("assente"));
+        Find<QPushButton>(&window, "btnTrova")->click();
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->SelectedIndex(), 2);
         QCOMPARE(m_app->dialogs.shown.size(), 0);
     });
 }
@@ -187,35 +188,35 @@ void TestSegnalati::findStepsThroughTheList()
 void TestSegnalati::doubleClickRecallsTheLaterOfTwoEqualCards()
 {
     Open([&](TfrmSegnalati &window) {
-        DoubleClickRow(window.lstRecords, 0); // "Arrosto", cards 3 and 6 give the same line
+        DoubleClickRow(Find<TResultListView>(&window, "lstRecords"), 0); // "Arrosto", cards 3 and 6 give the same line
         QVERIFY(!window.isVisible());
     });
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("6"));
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Arrosto"));
-    QCOMPARE(m_editor->txtCreatore->text(), QStringLiteral("Verdi"));
-    QVERIFY(!m_editor->chkCompletato->isChecked());
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("6"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Arrosto"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtCreatore")->text(), QStringLiteral("Verdi"));
+    QVERIFY(!Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
 
     // Enter on a selected line recalls it too, for those who use the keyboard.
     Open([&](TfrmSegnalati &window) {
-        window.lstRecords->setFocus();
-        window.lstRecords->SelectIndex(2);
-        QTest::keyClick(window.lstRecords, Qt::Key_Return);
+        Find<TResultListView>(&window, "lstRecords")->setFocus();
+        Find<TResultListView>(&window, "lstRecords")->SelectIndex(2);
+        QTest::keyClick(Find<TResultListView>(&window, "lstRecords"), Qt::Key_Return);
         QVERIFY(!window.isVisible());
     });
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("1"));
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Zuppa"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Zuppa"));
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 
 void TestSegnalati::recallWithoutASelectionOnlyCloses()
 {
-    m_editor->txtParola->setText(QStringLiteral("in corso"));
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("in corso"));
     Open([&](TfrmSegnalati &window) {
-        emit window.lstRecords->doubleClicked(QModelIndex());
+        emit Find<TResultListView>(&window, "lstRecords")->doubleClicked(QModelIndex());
         QVERIFY(!window.isVisible());
     });
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("in corso"));
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("in corso"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 
@@ -227,17 +228,17 @@ void TestSegnalati::closeEmptiesTheList()
     Open([&](TfrmSegnalati &window) {
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
-        const int listed = window.lstRecords->model()->rowCount();
-        window.btnStampa->click(); // prints the list as it stands and stays open
+        const int listed = Find<TResultListView>(&window, "lstRecords")->model()->rowCount();
+        Find<QPushButton>(&window, "btnStampa")->click(); // prints the list as it stands and stays open
         QVERIFY(window.isVisible());
-        QCOMPARE(window.lstRecords->model()->rowCount(), listed);
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), listed);
         QCOMPARE(printing.dialogs, 1);
         QCOMPARE(printing.lastOwner, static_cast<QWidget *>(&window));
         QCOMPARE(printing.lastLayout.orientation(), QPageLayout::Landscape);
         QVERIFY(QFileInfo(printing.pdf).size() > 0);
-        window.btnChiudi->click();
+        Find<QPushButton>(&window, "btnChiudi")->click();
         QVERIFY(!window.isVisible());
-        QCOMPARE(window.lstRecords->model()->rowCount(), 0);
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), 0);
     });
 }
 

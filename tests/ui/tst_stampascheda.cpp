@@ -1,8 +1,8 @@
 #include "PrintSeams.h"
 #include "ReportFixtures.h"
 #include "UiFixtures.h"
+#include "program/Coordinator.h"
 #include "ui/AnteprimaLemma.h"
-#include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/ReportPreview.h"
 #include "ui/StampaLemma.h"
@@ -53,20 +53,20 @@ private:
 void TestStampaScheda::init()
 {
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
-    m_editor->lblFile->setText(m_app->folder.Path(QStringLiteral("Ricette.gpt")));
+    m_editor = Windows().frmDizionario();
+    m_editor->OpenArchive({m_app->folder.Path(QStringLiteral("Ricette.gpt")), QStringLiteral("Ricette")});
     m_editor->show();
     // A card typed into the editor and never saved.
-    m_editor->lblNome->setText(QStringLiteral("Ricette"));
-    m_editor->lblPosizione->setText(QStringLiteral("7"));
-    m_editor->txtParola->setText(QStringLiteral("  Pasta [DATE] "));
-    m_editor->txtSettore->setText(QStringLiteral("Cucina"));
-    m_editor->txtCreatore->setText(QStringLiteral("Mario"));
-    m_editor->txtAnno->setText(QStringLiteral("05/03/2025"));
-    m_editor->txtSpiegazione->SetText(QStringLiteral("\r\n\r\nPrima riga\r\n\r\nTerza riga\r\n\r\n"));
-    m_editor->txtDefinizione->setText(QStringLiteral("Scopo"));
-    m_editor->txtNote->setText(QStringLiteral("Note"));
-    m_editor->chkCompletato->setChecked(true);
+    Find<QLabel>(m_editor, "lblNome")->setText(QStringLiteral("Ricette"));
+    Find<QLabel>(m_editor, "lblPosizione")->setText(QStringLiteral("7"));
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("  Pasta [DATE] "));
+    Find<QLineEdit>(m_editor, "txtSettore")->setText(QStringLiteral("Cucina"));
+    Find<QLineEdit>(m_editor, "txtCreatore")->setText(QStringLiteral("Mario"));
+    Find<QLineEdit>(m_editor, "txtAnno")->setText(QStringLiteral("05/03/2025"));
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(QStringLiteral("\r\n\r\nPrima riga\r\n\r\nTerza riga\r\n\r\n"));
+    Find<QLineEdit>(m_editor, "txtDefinizione")->setText(QStringLiteral("Scopo"));
+    Find<QLineEdit>(m_editor, "txtNote")->setText(QStringLiteral("Note"));
+    Find<QCheckBox>(m_editor, "chkCompletato")->setChecked(true);
 }
 
 void TestStampaScheda::cleanup()
@@ -151,21 +151,26 @@ void TestStampaScheda::windowsLook()
     QWidget *panel = window->findChild<QWidget *>(picture);
     QVERIFY(panel);
     QCOMPARE(panel->geometry(), pictureGeometry);
-    QCOMPARE(QStringList({window->lblTitolo->text(), window->lblRigo01->text(), window->lblRigo02->text()}), wording);
-    for (QLabel *label : {window->lblTitolo, window->lblRigo01, window->lblRigo02}) {
+    QCOMPARE(
+        QStringList({Find<QLabel>(window.get(), "lblTitolo")->text(), Find<QLabel>(window.get(), "lblRigo01")->text(),
+                     Find<QLabel>(window.get(), "lblRigo02")->text()}),
+        wording);
+    for (QLabel *label : {Find<QLabel>(window.get(), "lblTitolo"), Find<QLabel>(window.get(), "lblRigo01"),
+                          Find<QLabel>(window.get(), "lblRigo02")}) {
         QVERIFY(label->isVisible());
         QVERIFY(panel->rect().contains(label->geometry()));
         // The whole wording shows: no sentence is cut at the bottom.
         QVERIFY(label->heightForWidth(label->width()) <= label->height() || !label->wordWrap());
     }
-    QVERIFY(window->icoLettore->isVisible());
-    QVERIFY(window->icoStampante->isVisible());
+    QVERIFY(Find<QLabel>(window.get(), "icoLettore")->isVisible());
+    QVERIFY(Find<QLabel>(window.get(), "icoStampante")->isVisible());
 
-    QCOMPARE(window->btnAnnulla->text(), QStringLiteral("Annulla"));
-    QCOMPARE(window->btnAnnulla->geometry(), QRect(18, 243, 137, 28));
-    QCOMPARE(window->btnStampa->text(), button);
-    QCOMPARE(window->btnStampa->geometry(), QRect(208, 243, 137, 28));
-    for (QPushButton *b : {window->btnAnnulla, window->btnStampa}) {
+    QCOMPARE(Find<QAbstractButton>(window.get(), "btnAnnulla")->text(), QStringLiteral("Annulla"));
+    QCOMPARE(Find<QAbstractButton>(window.get(), "btnAnnulla")->geometry(), QRect(18, 243, 137, 28));
+    QCOMPARE(Find<QPushButton>(window.get(), "btnStampa")->text(), button);
+    QCOMPARE(Find<QPushButton>(window.get(), "btnStampa")->geometry(), QRect(208, 243, 137, 28));
+    for (QPushButton *b :
+         {Find<QPushButton>(window.get(), "btnAnnulla"), Find<QPushButton>(window.get(), "btnStampa")}) {
         QCOMPARE(b->font().family(), QStringLiteral("Verdana"));
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(b->accessibleName(), b->text());
@@ -227,8 +232,8 @@ void TestStampaScheda::previewShowsTheCardAsTyped()
         QVERIFY(!item.Texts().contains(QStringLiteral("S\u00EC")));
 
     // A second preview starts from the stored template and shows the card as it is now.
-    m_editor->txtParola->setText(QStringLiteral("Altro titolo"));
-    m_editor->lblPosizione->clear();
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("Altro titolo"));
+    Find<QLabel>(m_editor, "lblPosizione")->clear();
     const TSeen again = Run("cmdAnteprima", "btnStampa");
     const TPreparedPage &second = again.previewed.pages[0];
     QCOMPARE(second.Find(QStringLiteral("txtParola"))->Texts(), QStringList{"Altro titolo"});
@@ -253,7 +258,7 @@ void TestStampaScheda::previewOffersOnlyItsFourCommands()
         fullScreen = preview.windowState() & Qt::WindowFullScreen;
         preview.actSchermoIntero->trigger();
         backToMaximized = preview.windowState() & Qt::WindowMaximized;
-        preview.btnZoom->menu()->actions().first()->trigger(); // "Ingrandisci"
+        Find<QToolButton>(&preview, "btnZoom")->menu()->actions().first()->trigger(); // "Ingrandisci"
         zoomedIn = preview.prvPagine->zoomFactor();
         preview.actStampa->trigger();
         QCOMPARE(seams.lastOwner, static_cast<QWidget *>(&preview));

@@ -1,7 +1,7 @@
 #include "ReviewFixtures.h"
 #include "UiFixtures.h"
+#include "program/Coordinator.h"
 #include "search/ResultLines.h"
-#include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/TrovaLemma.h"
 #include "ui/WindowFlow.h"
@@ -61,7 +61,7 @@ QStringList LinesOf(const QList<int> &positions)
 
 int RowOf(TfrmTrovaLemma &search, const QString &title)
 {
-    const QStringList &lines = search.lstRecords->Lines();
+    const QStringList &lines = Find<TResultListView>(&search, "lstRecords")->Lines();
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).startsWith(title + QLatin1Char(' ')))
             return i;
@@ -104,10 +104,10 @@ private:
 void TestTrovaLemma::init()
 {
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
+    m_editor = Windows().frmDizionario();
     m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_path, Cards());
-    m_editor->lblFile->setText(m_path + QStringLiteral("  "));
+    m_editor->OpenArchive({m_path + QStringLiteral("  "), QStringLiteral("Ricette")});
     m_editor->show();
 }
 
@@ -119,13 +119,13 @@ void TestTrovaLemma::cleanup()
 
 void TestTrovaLemma::Open(const std::function<void(TfrmTrovaLemma &)> &body)
 {
-    RunFromButton<TfrmTrovaLemma>(m_editor->cmdTrova, m_editor, body);
+    RunFromButton<TfrmTrovaLemma>(Find<TPictureButton>(m_editor, "cmdTrova"), m_editor, body);
 }
 
 void TestTrovaLemma::Search(TfrmTrovaLemma &search, const QString &title)
 {
-    search.txtParola->setText(title);
-    search.btnCerca->click();
+    Find<QLineEdit>(&search, "txtParola")->setText(title);
+    Find<QPushButton>(&search, "btnCerca")->click();
 }
 
 void TestTrovaLemma::opensOnTheCriteriaPanel()
@@ -135,25 +135,29 @@ void TestTrovaLemma::opensOnTheCriteriaPanel()
         QCOMPARE(search.size(), QSize(862, 560));
         QVERIFY(search.isModal());
         QVERIFY(!(search.windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(search.lblMemory->text(), QStringLiteral("dizionario"));
-        QCOMPARE(search.lblConta->text(), QStringLiteral("0"));
-        QVERIFY(search.panAvvio->isVisible());
-        QVERIFY(!search.panContainer->isVisible());
-        QCOMPARE(search.panAvvio->geometry(), search.panContainer->geometry());
-        QVERIFY(!search.lblAttendere->isVisible());
-        QCOMPARE(search.lblAttendere->text(), QStringLiteral("Ricerca schede in corso. Attendere..."));
-        QCOMPARE(search.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene 0 schede"));
-        QCOMPARE(search.lblRigo03->text(),
+        QCOMPARE(search.Opener(), TSearchOpener::Dizionario);
+        QCOMPARE(search.CriteriaCount(), 0);
+        QVERIFY(Find<QWidget>(&search, "panAvvio")->isVisible());
+        QVERIFY(!Find<QWidget>(&search, "panContainer")->isVisible());
+        QCOMPARE(Find<QWidget>(&search, "panAvvio")->geometry(), Find<QWidget>(&search, "panContainer")->geometry());
+        QVERIFY(!Find<QLabel>(&search, "lblAttendere")->isVisible());
+        QCOMPARE(Find<QLabel>(&search, "lblAttendere")->text(),
+                 QStringLiteral("Ricerca schede in corso. Attendere..."));
+        QCOMPARE(Find<QLabel>(&search, "lblTrovate")->text(),
+                 QStringLiteral("Il presente riepilogo contiene 0 schede"));
+        QCOMPARE(Find<QLabel>(&search, "lblRigo03")->text(),
                  QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"));
 
-        QCOMPARE(search.focusWidget(), search.txtParola);
-        QVERIFY(search.effParola->isVisible());
+        QCOMPARE(search.focusWidget(), Find<QLineEdit>(&search, "txtParola"));
+        QVERIFY(Find<TGradientPanel>(&search, "effParola")->isVisible());
         for (QWidget *other :
-             {search.effSettore, search.effCreatore, search.effAnno, search.effDefinizione, search.effNote})
+             {Find<TGradientPanel>(&search, "effSettore"), Find<TGradientPanel>(&search, "effCreatore"),
+              Find<TGradientPanel>(&search, "effAnno"), Find<TGradientPanel>(&search, "effDefinizione"),
+              Find<TGradientPanel>(&search, "effNote")})
             QVERIFY(!other->isVisible());
-        QCOMPARE(search.txtAnno->accessibleName(), QStringLiteral("Data creazione (gg/mm/aaaa)"));
-        QCOMPARE(search.lblAnno->text(), QStringLiteral("Data creazione (gg/mm/aaaa):"));
-        QCOMPARE(search.txtParola->maxLength(), 32767);
+        QCOMPARE(Find<QLineEdit>(&search, "txtAnno")->accessibleName(), QStringLiteral("Data creazione (gg/mm/aaaa)"));
+        QCOMPARE(Find<QLabel>(&search, "lblAnno")->text(), QStringLiteral("Data creazione (gg/mm/aaaa):"));
+        QCOMPARE(Find<QLineEdit>(&search, "txtParola")->maxLength(), 32767);
 
         // The pictures carry their wording as real text.
         QStringList texts;
@@ -177,9 +181,9 @@ void TestTrovaLemma::opensOnTheCriteriaPanel()
                 qobject_cast<QAbstractItemView *>(control))
                 QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         }
-        QCOMPARE(search.btnCerca->text(), QStringLiteral("Cerca"));
-        QCOMPARE(search.btnAnnulla->text(), QStringLiteral("Chiudi"));
-        search.txtSettore->setFocus();
+        QCOMPARE(Find<QPushButton>(&search, "btnCerca")->text(), QStringLiteral("Cerca"));
+        QCOMPARE(Find<QAbstractButton>(&search, "btnAnnulla")->text(), QStringLiteral("Chiudi"));
+        Find<QLineEdit>(&search, "txtSettore")->setFocus();
         SaveShot(&search, QStringLiteral("trovalemma-criteria"));
     });
 }
@@ -187,11 +191,15 @@ void TestTrovaLemma::opensOnTheCriteriaPanel()
 void TestTrovaLemma::enterCyclesThroughTheCriteria()
 {
     Open([&](TfrmTrovaLemma &search) {
-        const QList<QLineEdit *> ring = {search.txtSettore,     search.txtCreatore, search.txtAnno,
-                                         search.txtDefinizione, search.txtNote,     search.txtParola};
-        const QList<QWidget *> highlights = {search.effSettore,     search.effCreatore, search.effAnno,
-                                             search.effDefinizione, search.effNote,     search.effParola};
-        search.txtParola->setText(QStringLiteral("ricette"));
+        const QList<QLineEdit *> ring = {
+            Find<QLineEdit>(&search, "txtSettore"), Find<QLineEdit>(&search, "txtCreatore"),
+            Find<QLineEdit>(&search, "txtAnno"),    Find<QLineEdit>(&search, "txtDefinizione"),
+            Find<QLineEdit>(&search, "txtNote"),    Find<QLineEdit>(&search, "txtParola")};
+        const QList<QWidget *> highlights = {
+            Find<TGradientPanel>(&search, "effSettore"), Find<TGradientPanel>(&search, "effCreatore"),
+            Find<TGradientPanel>(&search, "effAnno"),    Find<TGradientPanel>(&search, "effDefinizione"),
+            Find<TGradientPanel>(&search, "effNote"),    Find<TGradientPanel>(&search, "effParola")};
+        Find<QLineEdit>(&search, "txtParola")->setText(QStringLiteral("ricette"));
         for (int i = 0; i < ring.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Enter : Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), ring.at(i));
@@ -199,9 +207,9 @@ void TestTrovaLemma::enterCyclesThroughTheCriteria()
                 QCOMPARE(highlights.at(h)->isVisible(), h == i);
         }
         // Enter never searches.
-        QVERIFY(search.panAvvio->isVisible());
-        QCOMPARE(search.lblConta->text(), QStringLiteral("0"));
-        QCOMPARE(search.txtParola->text(), QStringLiteral("ricette"));
+        QVERIFY(Find<QWidget>(&search, "panAvvio")->isVisible());
+        QCOMPARE(search.CriteriaCount(), 0);
+        QCOMPARE(Find<QLineEdit>(&search, "txtParola")->text(), QStringLiteral("ricette"));
     });
 }
 
@@ -237,32 +245,34 @@ void TestTrovaLemma::searchListsSortedLinesAndTheirCount()
     QFETCH(QList<int>, cards);
     QFETCH(QString, given);
     Open([&](TfrmTrovaLemma &search) {
-        const QList<QLineEdit *> edits = {search.txtParola, search.txtSettore,     search.txtCreatore,
-                                          search.txtAnno,   search.txtDefinizione, search.txtNote};
+        const QList<QLineEdit *> edits = {
+            Find<QLineEdit>(&search, "txtParola"),      Find<QLineEdit>(&search, "txtSettore"),
+            Find<QLineEdit>(&search, "txtCreatore"),    Find<QLineEdit>(&search, "txtAnno"),
+            Find<QLineEdit>(&search, "txtDefinizione"), Find<QLineEdit>(&search, "txtNote")};
         for (int i = 0; i < edits.size(); ++i)
             edits.at(i)->setText(criteria.at(i));
-        search.btnCerca->click();
+        Find<QPushButton>(&search, "btnCerca")->click();
         QCOMPARE(m_app->dialogs.shown.size(), 0);
-        QCOMPARE(search.lblConta->text(), given);
-        QVERIFY(search.panContainer->isVisible());
-        QVERIFY(!search.panAvvio->isVisible());
-        QCOMPARE(search.lstRecords->Lines(), LinesOf(cards));
-        QCOMPARE(search.lstRecords->model()->rowCount(), cards.size());
-        QCOMPARE(search.lblTrovate->text(),
+        QCOMPARE(QString::number(search.CriteriaCount()), given);
+        QVERIFY(Find<QWidget>(&search, "panContainer")->isVisible());
+        QVERIFY(!Find<QWidget>(&search, "panAvvio")->isVisible());
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->Lines(), LinesOf(cards));
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->model()->rowCount(), cards.size());
+        QCOMPARE(Find<QLabel>(&search, "lblTrovate")->text(),
                  QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(cards.size()));
-        QCOMPARE(search.txtTrova->text(), QString());
-        QCOMPARE(search.focusWidget(), search.txtTrova);
+        QCOMPARE(Find<QLineEdit>(&search, "txtTrova")->text(), QString());
+        QCOMPARE(search.focusWidget(), Find<QLineEdit>(&search, "txtTrova"));
     });
 }
 
 void TestTrovaLemma::waitingLabelIsOnScreenBeforeTheScan()
 {
     Open([&](TfrmTrovaLemma &search) {
-        QTest::mousePress(search.btnCerca, Qt::LeftButton);
-        QVERIFY(search.lblAttendere->isVisible());
-        QTest::mouseRelease(search.btnCerca, Qt::LeftButton);
-        QVERIFY(search.panContainer->isVisible());
-        QVERIFY(!search.lblAttendere->isVisible()); // it went with its panel
+        QTest::mousePress(Find<QPushButton>(&search, "btnCerca"), Qt::LeftButton);
+        QVERIFY(Find<QLabel>(&search, "lblAttendere")->isVisible());
+        QTest::mouseRelease(Find<QPushButton>(&search, "btnCerca"), Qt::LeftButton);
+        QVERIFY(Find<QWidget>(&search, "panContainer")->isVisible());
+        QVERIFY(!Find<QLabel>(&search, "lblAttendere")->isVisible()); // it went with its panel
     });
     // Pressed from the keyboard, the label is painted inside the click itself,
     // before the scan keeps the event loop busy.
@@ -278,13 +288,13 @@ void TestTrovaLemma::waitingLabelIsOnScreenBeforeTheScan()
                 return false;
             }
         } spy;
-        spy.onPaint = [&] { paintedWhileSearching |= search.panAvvio->isVisible(); };
+        spy.onPaint = [&] { paintedWhileSearching |= Find<QWidget>(&search, "panAvvio")->isVisible(); };
         QCoreApplication::processEvents(); // settle the first paint
-        search.lblAttendere->installEventFilter(&spy);
-        search.btnCerca->setFocus();
-        QTest::keyClick(search.btnCerca, Qt::Key_Space);
-        search.lblAttendere->removeEventFilter(&spy);
-        QVERIFY(search.panContainer->isVisible());
+        Find<QLabel>(&search, "lblAttendere")->installEventFilter(&spy);
+        Find<QPushButton>(&search, "btnCerca")->setFocus();
+        QTest::keyClick(Find<QPushButton>(&search, "btnCerca"), Qt::Key_Space);
+        Find<QLabel>(&search, "lblAttendere")->removeEventFilter(&spy);
+        QVERIFY(Find<QWidget>(&search, "panContainer")->isVisible());
         QVERIFY(paintedWhileSearching);
     });
 }
@@ -294,24 +304,24 @@ void TestTrovaLemma::failedSearchKeepsTheCriteriaPanel()
     QFile::remove(m_path);
     QVERIFY(QDir().mkdir(m_path)); // a folder where the archive should be
     Open([&](TfrmTrovaLemma &search) {
-        QTest::mousePress(search.btnCerca, Qt::LeftButton);
-        QTest::mouseRelease(search.btnCerca, Qt::LeftButton);
+        QTest::mousePress(Find<QPushButton>(&search, "btnCerca"), Qt::LeftButton);
+        QTest::mouseRelease(Find<QPushButton>(&search, "btnCerca"), Qt::LeftButton);
         QCOMPARE(m_app->dialogs.shown.size(), 1);
         QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
         QCOMPARE(m_app->dialogs.LastText(),
                  QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di "
                                 "possedere i privilegi di scrittura nella cartella di installazione del programma."));
-        QVERIFY(search.panAvvio->isVisible());
-        QVERIFY(!search.panContainer->isVisible());
-        QVERIFY(search.lblAttendere->isVisible());
+        QVERIFY(Find<QWidget>(&search, "panAvvio")->isVisible());
+        QVERIFY(!Find<QWidget>(&search, "panContainer")->isVisible());
+        QVERIFY(Find<QLabel>(&search, "lblAttendere")->isVisible());
         SaveShot(&search, QStringLiteral("trovalemma-failed"));
 
         // The user can try again once the archive is readable.
         QVERIFY(QDir().rmdir(m_path));
         WriteArchive(m_path, Cards());
         Search(search, QStringLiteral("dolci"));
-        QVERIFY(search.panContainer->isVisible());
-        QCOMPARE(search.lstRecords->Lines(), LinesOf({3}));
+        QVERIFY(Find<QWidget>(&search, "panContainer")->isVisible());
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->Lines(), LinesOf({3}));
     });
 }
 
@@ -319,9 +329,10 @@ void TestTrovaLemma::missingArchiveGivesAnEmptyList()
 {
     QFile::remove(m_path);
     Open([&](TfrmTrovaLemma &search) {
-        search.btnCerca->click();
-        QVERIFY(search.panContainer->isVisible());
-        QCOMPARE(search.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene 0 schede."));
+        Find<QPushButton>(&search, "btnCerca")->click();
+        QVERIFY(Find<QWidget>(&search, "panContainer")->isVisible());
+        QCOMPARE(Find<QLabel>(&search, "lblTrovate")->text(),
+                 QStringLiteral("Il presente riepilogo contiene 0 schede."));
         QCOMPARE(QFileInfo(m_path).size(), 0);
     });
 }
@@ -329,89 +340,88 @@ void TestTrovaLemma::missingArchiveGivesAnEmptyList()
 void TestTrovaLemma::doubleClickRecallsTheLaterOfTwoEqualCards()
 {
     Open([&](TfrmTrovaLemma &search) {
-        search.btnCerca->click();
+        Find<QPushButton>(&search, "btnCerca")->click();
         const int row = RowOf(search, QStringLiteral("Ricette per la cena"));
         QVERIFY(row >= 0);
-        QCOMPARE(search.lstRecords->Lines().at(row + 1), search.lstRecords->Lines().at(row)); // two equal lines
-        DoubleClickRow(search.lstRecords, row);
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->Lines().at(row + 1),
+                 Find<TResultListView>(&search, "lstRecords")->Lines().at(row)); // two equal lines
+        DoubleClickRow(Find<TResultListView>(&search, "lstRecords"), row);
         QVERIFY(!search.isVisible());
-        QCOMPARE(search.lstRecords->model()->rowCount(), 0);
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->model()->rowCount(), 0);
     });
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("6"));
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Ricette per la cena"));
-    QCOMPARE(m_editor->txtCreatore->text(), QStringLiteral("Verdi"));
-    QCOMPARE(m_editor->txtSpiegazione->Text(), QStringLiteral("Testo di Ricette per la cena\r\n"));
-    QVERIFY(m_editor->chkCompletato->isChecked());
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("6"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Ricette per la cena"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtCreatore")->text(), QStringLiteral("Verdi"));
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QStringLiteral("Testo di Ricette per la cena\r\n"));
+    QVERIFY(Find<QCheckBox>(m_editor, "chkCompletato")->isChecked());
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 
     Open([&](TfrmTrovaLemma &search) {
         Search(search, QStringLiteral("veloci"));
-        DoubleClickRow(search.lstRecords, 0);
+        DoubleClickRow(Find<TResultListView>(&search, "lstRecords"), 0);
     });
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("5"));
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("ricette veloci"));
-    QVERIFY(m_editor->chkCompletato->isChecked()); // an empty mark leaves the box as it was
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("5"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("ricette veloci"));
+    QVERIFY(Find<QCheckBox>(m_editor, "chkCompletato")->isChecked()); // an empty mark leaves the box as it was
 }
 
 void TestTrovaLemma::recallNeedsTheEditorContext_data()
 {
-    QTest::addColumn<QString>("context");
-    QTest::addColumn<bool>("handedOver");
-    QTest::newRow("dizionario") << "dizionario" << true;
-    QTest::newRow("trimmed") << " dizionario\t" << true;
-    QTest::newRow("capital") << "Dizionario" << false;
-    QTest::newRow("another window") << "segnalati" << false;
-    QTest::newRow("design text") << "lblMemory" << false;
+    QTest::addColumn<bool>("fromEditor");
+    QTest::newRow("opened by the editor") << true;
+    QTest::newRow("opened by another window") << false;
 }
 
+// The search window alone: it announces the recalled card only when the editor opened it.
 void TestTrovaLemma::recallNeedsTheEditorContext()
 {
-    QFETCH(QString, context);
-    QFETCH(bool, handedOver);
-    m_editor->txtParola->setText(QStringLiteral("in corso"));
-    bool closed = false;
-    SetDialogRunner([&](QDialog &dialog) {
-        auto &search = static_cast<TfrmTrovaLemma &>(dialog);
-        dialog.show();
-        Search(search, QStringLiteral("dolci"));
-        DoubleClickRow(search.lstRecords, 0);
-        closed = !dialog.isVisible();
-    });
-    RunDialog<TfrmTrovaLemma>(m_editor, [&](TfrmTrovaLemma &search) { search.lblMemory->setText(context); });
-    QVERIFY(closed);
-    QCOMPARE(m_editor->txtParola->text(), handedOver ? QStringLiteral("Ricette dolci") : QStringLiteral("in corso"));
-    QCOMPARE(m_editor->lblPosizione->text(), handedOver ? QStringLiteral("3") : QString());
+    QFETCH(bool, fromEditor);
+    QWidget owner;
+    TfrmTrovaLemma search(&owner);
+    search.SetArchivePath(m_path);
+    search.SetOpener(fromEditor ? TSearchOpener::Dizionario : TSearchOpener::Nobody);
+    QSignalSpy recalled(&search, &TReviewWindow::cardRecalled);
+    search.show();
+    Search(search, QStringLiteral("dolci"));
+    DoubleClickRow(Find<TResultListView>(&search, "lstRecords"), 0);
+    QVERIFY(!search.isVisible());
+    QCOMPARE(recalled.count(), fromEditor ? 1 : 0);
+    if (fromEditor) {
+        QCOMPARE(recalled.at(0).at(1).toInt(), 3);
+        QCOMPARE(DecodeField(recalled.at(0).at(0).value<TScheda>().Parola), QStringLiteral("Ricette dolci"));
+    }
 }
 
 void TestTrovaLemma::recallOfALineNoLongerInTheArchive()
 {
-    m_editor->txtParola->setText(QStringLiteral("in corso"));
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("in corso"));
     Open([&](TfrmTrovaLemma &search) {
         Search(search, QStringLiteral("dolci"));
         WriteArchive(m_path, {Card(QStringLiteral("Altro"), QStringLiteral("Rossi"), QString(), QStringLiteral("No"))});
-        DoubleClickRow(search.lstRecords, 0);
+        DoubleClickRow(Find<TResultListView>(&search, "lstRecords"), 0);
         QVERIFY(!search.isVisible());
     });
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("in corso"));
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("in corso"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 
 void TestTrovaLemma::findStepsThroughTheList()
 {
     Open([&](TfrmTrovaLemma &search) {
-        search.btnCerca->click();
-        const QStringList &lines = search.lstRecords->Lines();
-        QCOMPARE(search.lstRecords->SelectedIndex(), -1);
-        QTest::keyClicks(search.txtTrova, QStringLiteral("RICETTE "));
-        QTest::keyClick(search.txtTrova, Qt::Key_Return); // to the button, without pressing it
-        QCOMPARE(search.focusWidget(), search.btnTrova);
-        QCOMPARE(search.lstRecords->SelectedIndex(), -1);
-        QTest::keyClick(search.btnTrova, Qt::Key_Return);
-        const int first = search.lstRecords->SelectedIndex();
+        Find<QPushButton>(&search, "btnCerca")->click();
+        const QStringList &lines = Find<TResultListView>(&search, "lstRecords")->Lines();
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->SelectedIndex(), -1);
+        QTest::keyClicks(Find<QLineEdit>(&search, "txtTrova"), QStringLiteral("RICETTE "));
+        QTest::keyClick(Find<QLineEdit>(&search, "txtTrova"), Qt::Key_Return); // to the button, without pressing it
+        QCOMPARE(search.focusWidget(), Find<QPushButton>(&search, "btnTrova"));
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->SelectedIndex(), -1);
+        QTest::keyClick(Find<QPushButton>(&search, "btnTrova"), Qt::Key_Return);
+        const int first = Find<TResultListView>(&search, "lstRecords")->SelectedIndex();
         QVERIFY(lines.at(first).startsWith(QStringLiteral("Ricette dolci")));
-        search.btnTrova->click();
-        QVERIFY(lines.at(search.lstRecords->SelectedIndex()).startsWith(QStringLiteral("Ricette per")));
+        Find<QPushButton>(&search, "btnTrova")->click();
+        QVERIFY(lines.at(Find<TResultListView>(&search, "lstRecords")->SelectedIndex())
+                    .startsWith(QStringLiteral("Ricette per")));
         SaveShot(&search, QStringLiteral("trovalemma-results"));
     });
 }
@@ -420,9 +430,10 @@ void TestTrovaLemma::findOnAnEmptyListSaysSo()
 {
     Open([&](TfrmTrovaLemma &search) {
         Search(search, QStringLiteral("nessuna scheda"));
-        QCOMPARE(search.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene 0 schede."));
-        search.txtTrova->setText(QStringLiteral("ricette"));
-        search.btnTrova->click();
+        QCOMPARE(Find<QLabel>(&search, "lblTrovate")->text(),
+                 QStringLiteral("Il presente riepilogo contiene 0 schede."));
+        Find<QLineEdit>(&search, "txtTrova")->setText(QStringLiteral("ricette"));
+        Find<QPushButton>(&search, "btnTrova")->click();
         QCOMPARE(m_app->dialogs.shown.size(), 1);
         QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
         QCOMPARE(m_app->dialogs.LastText(), kNotApplicable);
@@ -433,8 +444,8 @@ void TestTrovaLemma::findOnAnEmptyListSaysSo()
 void TestTrovaLemma::listLook()
 {
     Open([&](TfrmTrovaLemma &search) {
-        search.btnCerca->click();
-        TResultListView *list = search.lstRecords;
+        Find<QPushButton>(&search, "btnCerca")->click();
+        TResultListView *list = Find<TResultListView>(&search, "lstRecords");
         QVERIFY(QFontInfo(list->font()).fixedPitch());
         QCOMPARE(list->font().pixelSize(), 12);
         QVERIFY(list->uniformItemSizes());
@@ -454,25 +465,25 @@ void TestTrovaLemma::closingEmptiesTheList()
     Open([&](TfrmTrovaLemma &search) {
         QTest::keyClick(&search, Qt::Key_Escape); // only the buttons close it
         QVERIFY(search.isVisible());
-        search.btnAnnulla->click();
+        Find<QAbstractButton>(&search, "btnAnnulla")->click();
         QVERIFY(!search.isVisible());
     });
     Open([&](TfrmTrovaLemma &search) {
-        search.btnCerca->click();
-        QCOMPARE(search.lstRecords->model()->rowCount(), 6);
-        search.btnStampa->click(); // prints and stays open
+        Find<QPushButton>(&search, "btnCerca")->click();
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->model()->rowCount(), 6);
+        Find<QPushButton>(&search, "btnStampa")->click(); // prints and stays open
         QVERIFY(search.isVisible());
         QCOMPARE(printing.dialogs, 1);
         QCOMPARE(printing.lastOwner, static_cast<QWidget *>(&search));
         QCOMPARE(printing.lastLayout.orientation(), QPageLayout::Landscape);
         QVERIFY(QFileInfo(printing.pdf).size() > 0);
-        QCOMPARE(search.lstRecords->model()->rowCount(), 6);
-        search.btnChiudi->click();
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->model()->rowCount(), 6);
+        Find<QPushButton>(&search, "btnChiudi")->click();
         QVERIFY(!search.isVisible());
-        QCOMPARE(search.lstRecords->model()->rowCount(), 0);
-        QVERIFY(!search.lblAttendere->isVisibleTo(&search));
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->model()->rowCount(), 0);
+        QVERIFY(!Find<QLabel>(&search, "lblAttendere")->isVisibleTo(&search));
     });
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
 }
 
 QTEST_MAIN(TestTrovaLemma)

@@ -1,7 +1,7 @@
 #include "UiFixtures.h"
 
 #include "base/OpenURL.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/WindowFlow.h"
 
 #include <QDialog>
@@ -19,15 +19,33 @@ TOpenRecorder::~TOpenRecorder()
     TMisc::SetOpener({});
 }
 
-TAppFixture::TAppFixture()
+namespace {
+TCoordinator *g_windows = nullptr;
+} // namespace
+
+TUiFixture::TUiFixture() = default;
+
+TUiFixture::~TUiFixture()
 {
-    CreateAppWindows();
+    SetDialogRunner({});
+}
+
+TAppFixture::TAppFixture() : windows(*new TCoordinator())
+{
+    g_windows = &windows;
 }
 
 TAppFixture::~TAppFixture()
 {
-    SetDialogRunner({});
-    DestroyAppWindows();
+    g_windows = nullptr;
+    delete &windows;
+}
+
+TCoordinator &Windows()
+{
+    if (!g_windows)
+        qFatal("no TAppFixture");
+    return *g_windows;
 }
 
 QStringList LabelTexts(const QWidget *parent)

@@ -3,7 +3,9 @@
 #include "CardFixtures.h"
 #include "base/MessageDialogs.h"
 
+#include <QAbstractButton>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QStringList>
 #include <QWidget>
@@ -54,16 +56,43 @@ public:
     QStringList opened;
 };
 
-// The fourteen windows in a temporary program folder, with recorders in place
-// of the message dialogs and the shell.
-class TAppFixture {
+class TCoordinator;
+
+// A temporary program folder, with recorders in place of the message dialogs
+// and the shell: what a test of one window needs around it.
+class TUiFixture {
 public:
-    TAppFixture();
-    ~TAppFixture();
+    TUiFixture();
+    ~TUiFixture();
     TTestFolder folder;
     TRecordingDialogs dialogs;
     TOpenRecorder shell;
 };
+
+// The whole program: the fourteen windows under their coordinator, in a
+// temporary program folder with the recorders in place.
+class TAppFixture : public TUiFixture {
+public:
+    TAppFixture();
+    ~TAppFixture();
+    TCoordinator &windows;
+};
+
+// The coordinator of the live TAppFixture.
+TCoordinator &Windows();
+
+// A control of window by its object name; the test fails at once when there is
+// none. Controls of a dialog that window owns are not the window's own.
+template <class T> T *Find(const QObject *window, const char *name)
+{
+    for (T *control : window->findChildren<T *>(QLatin1String(name))) {
+        const auto *widget = qobject_cast<const QWidget *>(control);
+        if (!widget || !window->isWidgetType() || widget->window() == window)
+            return control;
+    }
+    qFatal("no control %s", name);
+    return nullptr;
+}
 
 // The texts of the labels below parent, in creation order, empty ones left out.
 QStringList LabelTexts(const QWidget *parent);
