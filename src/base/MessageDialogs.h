@@ -14,6 +14,9 @@ public:
     virtual void ShowInformation(const QString &text) = 0;
     // True for Yes, false for No.
     virtual bool AskConfirmation(const QString &text) = 0;
+    // The same question for a Yes that destroys or replaces data: No is the
+    // default button, so a hurried Enter keeps the data.
+    virtual bool AskConfirmationDefaultNo(const QString &text) { return AskConfirmation(text); }
     virtual void ShowError(const QString &text) = 0;
     virtual void ShowPlainMessage(const QString &text) = 0;
     // The default handling of an error no handler caught.
@@ -40,6 +43,10 @@ inline void ShowInformation(const QString &text)
 inline bool AskConfirmation(const QString &text)
 {
     return Dialogs().AskConfirmation(text);
+}
+inline bool AskConfirmationDefaultNo(const QString &text)
+{
+    return Dialogs().AskConfirmationDefaultNo(text);
 }
 inline void ShowError(const QString &text)
 {

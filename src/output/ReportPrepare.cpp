@@ -1,5 +1,6 @@
 #include "output/Report.h"
 
+#include "base/FontSubstitutes.h"
 #include "base/Formatting.h"
 #include "storage/Text.h"
 
@@ -247,6 +248,8 @@ private:
 
 QFont ReportFontFace(const TReportFont &reportFont)
 {
+    // The printed page draws with the same stand-ins as the windows.
+    InstallFontSubstitutes();
     QFont font(reportFont.family);
     font.setBold(reportFont.bold);
     font.setHintingPreference(QFont::PreferNoHinting);

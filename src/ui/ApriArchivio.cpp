@@ -147,9 +147,10 @@ void TfrmApriArchivio::btnEliminaClick()
                                    "pulsante del cestino."));
         return;
     }
-    if (!AskConfirmation(QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file "
-                                        "eliminato non potr\u00E0 essere recuperato.\r\n\r\n"
-                                        "Si conferma l'eliminazione dell'archivio?")))
+    // Deleting cannot be undone: No is the answer Enter gives.
+    if (!AskConfirmationDefaultNo(QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file "
+                                                 "eliminato non potr\u00E0 essere recuperato.\r\n\r\n"
+                                                 "Si conferma l'eliminazione dell'archivio?")))
         return;
     Guarded([this] {
         lblFile = ArchivePath(ProgramFolder(), SelectedName());

@@ -192,7 +192,8 @@ void TfrmExpDizionario::FormShow()
 void TfrmExpDizionario::cmdEsportaClick()
 {
     grdRecords->CommitOpenEdit();
-    if (!AskConfirmation(ExportAskText()))
+    // Yes writes over the earlier Lumetra.xls: Enter alone must not.
+    if (!AskConfirmationDefaultNo(ExportAskText()))
         return;
 
     const std::vector<TExportRow> &rows = grdRecords->Content()->Rows();

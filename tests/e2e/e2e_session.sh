@@ -74,22 +74,39 @@ click_in_panel() {
   xdotool mousemove --window "$win" $(((w - pw) / 2 + x)) $(((h - ph) / 2 + y)) click 1
   sleep 0.5
 }
+# Waits for the window whose caption the window system shows is exactly the
+# given one, leading blank included and nothing added after it.
+window() {
+  local id got w shown=""
+  if id=$(wait_for "^$1\$"); then
+    got=$(xdotool getwindowname "$id")
+    if [ "$got" = "$1" ]; then
+      echo "$id"
+      return 0
+    fi
+  fi
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    shown+="'$(xdotool getwindowname "$w")' "
+  done
+  echo "no window captioned '$1'; the captions shown: $shown" >&2
+  return 1
+}
 # A message box is answered with Enter, as a user does.
 answer() {
   local box
-  box=$(wait_for "$1") || fail "no message box '$1'"
+  box=$(window "$1") || fail "no message box '$1'"
   focus "$box"
   keys key Return
-  wait_gone "$1" || fail "message box '$1' stayed open"
+  wait_gone "^$1\$" || fail "message box '$1' stayed open"
 }
 
-password=$(wait_for '^ Lumetra - Accesso$') || fail "the password window did not appear"
+password=$(window ' Lumetra - Accesso') || fail "the password window did not appear"
 ok "the password window appears"
 
 focus "$password"
 keys type --delay 40 'sbagliata'
 keys key Return
-answer '^Lumetra$'
+answer 'Lumetra'
 [ -n "$(visible '^ Lumetra - Accesso$')" ] || fail "a wrong password closed the password window"
 [ -z "$(visible '^ Lumetra$')" ] || fail "a wrong password opened the start window"
 ok "a wrong password keeps the password window"
@@ -97,27 +114,27 @@ ok "a wrong password keeps the password window"
 focus "$password"
 keys type --delay 40 '  LampadinaVerde '
 keys key Return
-start=$(wait_for '^ Lumetra$') || fail "the right password did not open the start window"
+start=$(window ' Lumetra') || fail "the right password did not open the start window"
 wait_gone '^ Lumetra - Accesso$' || fail "the password window stayed after the right password"
 ok "the right password replaces the password window with the start window"
 
 click_in_panel "$start" 995 692 248 558 # CREA NUOVO ARCHIVIO
-create=$(wait_for 'Creazione nuovo archivio prompt$') || fail "the new-archive window did not appear"
+create=$(window ' Lumetra - Creazione nuovo archivio prompt') || fail "the new-archive window did not appear"
 focus "$create"
 keys type --delay 40 'Prove/e2e'
 keys key Return
-answer '^Informazione$'
-wait_for '^ Lumetra$' >/dev/null || fail "creating an archive did not lead back to the start window"
+answer 'Informazione'
+window ' Lumetra' >/dev/null || fail "creating an archive did not lead back to the start window"
 [ -f "$work/Provee2e.gpt" ] || fail "Provee2e.gpt was not created (folder: $(ls "$work"))"
 [ ! -s "$work/Provee2e.gpt" ] || fail "the new archive is not empty"
 ok "a new archive is created, the slash swallowed"
 
 click_in_panel "$start" 995 692 744 558 # APRI ARCHIVIO ESISTENTE
-open=$(wait_for 'Apertura archivio prompt$') || fail "the open-archive window did not appear"
+open=$(window ' Lumetra - Apertura archivio prompt') || fail "the open-archive window did not appear"
 focus "$open"
 keys key Home
 keys key Return
-editor=$(wait_for 'Gestione archivio prompt$') || fail "the editor did not open"
+editor=$(window ' Lumetra - Gestione archivio prompt') || fail "the editor did not open"
 ok "the archive opens in the editor"
 
 focus "$editor"
@@ -132,7 +149,7 @@ keys type --delay 30 'Scrivi una ricetta.'
 keys key Tab
 keys type --delay 30 'Idee per la cena'
 keys key ctrl+s
-answer '^Informazione$'
+answer 'Informazione'
 size=$(stat -c %s "$work/Provee2e.gpt")
 [ "$size" -eq 5740 ] || fail "the archive holds $size bytes after one save"
 head -c 19 "$work/Provee2e.gpt" | grep -q 'Ricetta della nonna' || fail "the saved card has another title"

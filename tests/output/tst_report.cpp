@@ -5,10 +5,40 @@
 #include "output/ReportRender.h"
 #include "output/Summary.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
+
+namespace {
+
+// The font families a PDF file embeds, subset prefixes and styles left out
+// ("ABCDEF+LiberationSans-Bold" is LiberationSans).
+QStringList EmbeddedFamilies(const QString &pdf)
+{
+    const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    if (pdffonts.isEmpty())
+        return {QStringLiteral("pdffonts is missing: scripts/packages.sh installs poppler-utils")};
+    QProcess process;
+    process.start(pdffonts, {pdf});
+    process.waitForFinished(60000);
+    QStringList families;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines.mid(2)) {
+        QString name = line.section(QLatin1Char(' '), 0, 0);
+        name.remove(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")));
+        name = name.section(QLatin1Char('-'), 0, 0);
+        if (!name.isEmpty() && !families.contains(name))
+            families.append(name);
+    }
+    families.sort();
+    return families;
+}
+
+} // namespace
 
 class TestReport : public QObject {
     Q_OBJECT
@@ -186,6 +216,8 @@ void TestReport::bothReportsWriteToPdf()
     // A4 portrait: 210 × 297 mm in points.
     QVERIFY(qAbs(sheetPages[0].width() - 595.28) < 1.0);
     QVERIFY(qAbs(sheetPages[0].height() - 841.89) < 1.0);
+    // Arial is printed with the font that stands in for it on screen too.
+    QCOMPARE(EmbeddedFamilies(sheetPdf), QStringList{QStringLiteral("LiberationSans")});
 
     TReport summary = SummaryTemplate();
     QStringList lines;
@@ -202,6 +234,9 @@ void TestReport::bothReportsWriteToPdf()
         QVERIFY(qAbs(size.width() - 841.89) < 1.0);
         QVERIFY(qAbs(size.height() - 595.28) < 1.0);
     }
+    // Verdana for the headings, Courier New for the lines.
+    QCOMPARE(EmbeddedFamilies(summaryPdf),
+             QStringList({QStringLiteral("DejaVuSans"), QStringLiteral("LiberationMono")}));
 }
 
 void TestReport::unwritablePdfIsReported()

@@ -301,6 +301,8 @@ void TestApriArchivio::answeringNoDeletesNothing()
     m_app->dialogs.answers = {false};
     Find<TPictureButton>(m_window, "btnElimina")->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}}));
+    // Enter alone must not delete: the question is asked with No as its default.
+    QCOMPARE(m_app->dialogs.askedWithNoDefault, QStringList{kConfirmDelete});
     QCOMPARE(ReadBytes(m_app->folder.Path(QStringLiteral("Ricette.gpt"))), QByteArray("dati"));
     QCOMPARE(Listed(), QStringList({"Altro.gpt", "Ricette.gpt"}));
     QCOMPARE(m_window->SelectedName(), QStringLiteral("Ricette.gpt"));

@@ -251,6 +251,9 @@ void TestExpDizionario::exportWritesTheGridAsEdited()
              qMakePair(QStringLiteral("confirmation"),
                        QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\n"
                                       "Si vuole aprire il file di Excel?")));
+    // Yes to the first question writes over the earlier file, so No is its default;
+    // opening the file changes nothing and keeps Yes.
+    QCOMPARE(m_app->dialogs.askedWithNoDefault, QStringList{m_app->dialogs.shown.at(0).second});
     if (open)
         QCOMPARE(m_app->shell.opened, QStringList{QLatin1Char('"') + m_app->folder.Path("Lumetra.xls") + '"'});
     else

@@ -26,12 +26,19 @@ public:
         Record(QStringLiteral("confirmation"), text);
         return answers.isEmpty() ? true : answers.takeFirst();
     }
+    bool AskConfirmationDefaultNo(const QString &text) override
+    {
+        askedWithNoDefault.append(text);
+        return AskConfirmation(text);
+    }
     void ShowError(const QString &text) override { Record(QStringLiteral("error"), text); }
     void ShowPlainMessage(const QString &text) override { Record(QStringLiteral("plain"), text); }
     void ShowUnhandledError(const QString &text) override { Record(QStringLiteral("unhandled"), text); }
 
     QList<QPair<QString, QString>> shown; // (kind, text)
     QList<bool> answers;
+    // The questions asked with No as the default button.
+    QStringList askedWithNoDefault;
     // Called after each message is recorded, e.g. to check the focus at that moment.
     std::function<void()> onShow;
 

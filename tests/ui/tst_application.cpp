@@ -1,0 +1,288 @@
+// What the application object and the Qt side of the platform layer give every
+// window: captions as the window system receives them, message boxes, fonts
+// and the Italian of Qt's own dialogs.
+#include "base/FontSubstitutes.h"
+#include "ui/AnteprimaLemma.h"
+#include "ui/ApriArchivio.h"
+#include "ui/Avvio.h"
+#include "ui/CambiaPassword.h"
+#include "ui/CreaArchivio.h"
+#include "ui/Dizionario.h"
+#include "ui/ExpDizionario.h"
+#include "ui/Guida.h"
+#include "ui/Info.h"
+#include "ui/LumetraApplication.h"
+#include "ui/Password.h"
+#include "ui/QtMessageDialogs.h"
+#include "ui/Segnalati.h"
+#include "ui/Splash.h"
+#include "ui/StampaLemma.h"
+#include "ui/TrovaLemma.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSet>
+#include <QTranslator>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using TWindowMaker = std::function<QWidget *()>;
+Q_DECLARE_METATYPE(TWindowMaker)
+Q_DECLARE_METATYPE(TMessageKind)
+
+namespace {
+
+// Installed before any catalogue, it is asked only what no catalogue answered.
+class TUntranslatedRecorder final : public QTranslator {
+public:
+    mutable QSet<QString> asked;
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        asked.insert(QString::fromUtf8(context) + QStringLiteral(": ") + QString::fromUtf8(sourceText));
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+QWidget *Box(TMessageKind kind)
+{
+    return BuildMessageBox(kind, QStringLiteral("Testo"), nullptr).release();
+}
+
+} // namespace
+
+class TestApplication : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void noNameIsAddedToCaptions();
+    void captionsReachTheWindowSystemUnchanged_data();
+    void captionsReachTheWindowSystemUnchanged();
+    void messageBoxes_data();
+    void messageBoxes();
+    void messageBoxesSitOverTheWindowThatRaisedThem();
+    void fontsHaveDeliberateSubstitutes_data();
+    void fontsHaveDeliberateSubstitutes();
+    void printDialogIsAllItalian();
+
+private:
+    TUntranslatedRecorder m_untranslated;
+};
+
+void TestApplication::initTestCase()
+{
+    QCoreApplication::installTranslator(&m_untranslated);
+    InstallItalianTranslation(*QCoreApplication::instance());
+}
+
+void TestApplication::noNameIsAddedToCaptions()
+{
+    // Qt appends a display name set on the application to every caption the
+    // window manager shows; unset, it follows the application name.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Lumetra"));
+    QCoreApplication::setApplicationName(QStringLiteral("Altro"));
+    const QString followed = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(QStringLiteral("Lumetra"));
+    QCOMPARE(followed, QStringLiteral("Altro"));
+    // The windows are still grouped under the program's desktop entry.
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("it.lumetra.Lumetra"));
+}
+
+void TestApplication::captionsReachTheWindowSystemUnchanged_data()
+{
+    QTest::addColumn<TWindowMaker>("make");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("frmPassword") << TWindowMaker([] { return new TfrmPassword; }) << " Lumetra - Accesso";
+    QTest::newRow("frmAnteprimaLemma") << TWindowMaker([] { return new TfrmAnteprimaLemma(nullptr); })
+                                       << " Anteprima di stampa";
+    QTest::newRow("frmApriArchivio") << TWindowMaker([] { return new TfrmApriArchivio; })
+                                     << " Lumetra - Apertura archivio prompt";
+    QTest::newRow("frmAvvio") << TWindowMaker([] { return new TfrmAvvio; }) << " Lumetra";
+    QTest::newRow("frmCambiaPassword") << TWindowMaker([] { return new TfrmCambiaPassword; }) << " Cambia password";
+    QTest::newRow("frmCreaArchivio") << TWindowMaker([] { return new TfrmCreaArchivio; })
+                                     << " Lumetra - Creazione nuovo archivio prompt";
+    QTest::newRow("frmDizionario") << TWindowMaker([] { return new TfrmDizionario; })
+                                   << " Lumetra - Gestione archivio prompt";
+    QTest::newRow("frmExpDizionario") << TWindowMaker([] { return new TfrmExpDizionario(nullptr); })
+                                      << " Esporta archivio prompt in Excel";
+    QTest::newRow("frmGuida") << TWindowMaker([] { return new TfrmGuida(nullptr); })
+                              << " Guida all'utilizzo del software";
+    QTest::newRow("frmInfo") << TWindowMaker([] { return new TfrmInfo(nullptr); }) << " Informazioni su Lumetra";
+    QTest::newRow("frmSegnalati") << TWindowMaker([] { return new TfrmSegnalati(nullptr); })
+                                  << " Riepilogo schede prompt da completare";
+    QTest::newRow("frmSplash") << TWindowMaker([] { return new TfrmSplash(nullptr); }) << " Lumetra";
+    QTest::newRow("frmStampaLemma") << TWindowMaker([] { return new TfrmStampaLemma(nullptr); }) << " Stampa scheda";
+    QTest::newRow("frmTrovaLemma") << TWindowMaker([] { return new TfrmTrovaLemma(nullptr); })
+                                   << " Trova prompt in archivio";
+    QTest::newRow("warning") << TWindowMaker([] { return Box(TMessageKind::Warning); }) << "Avviso";
+    QTest::newRow("information") << TWindowMaker([] { return Box(TMessageKind::Information); }) << "Informazione";
+    QTest::newRow("confirmation") << TWindowMaker([] { return Box(TMessageKind::Confirmation); }) << "Conferma";
+    QTest::newRow("confirmation, No by default")
+        << TWindowMaker([] { return Box(TMessageKind::ConfirmationDefaultNo); }) << "Conferma";
+    QTest::newRow("error") << TWindowMaker([] { return Box(TMessageKind::Error); }) << "Errore";
+    QTest::newRow("plain message") << TWindowMaker([] { return Box(TMessageKind::Plain); }) << "Lumetra";
+    QTest::newRow("unhandled error") << TWindowMaker([] { return Box(TMessageKind::Unhandled); }) << "Lumetra";
+}
+
+void TestApplication::captionsReachTheWindowSystemUnchanged()
+{
+    QFETCH(TWindowMaker, make);
+    QFETCH(QString, caption);
+    const std::unique_ptr<QWidget> window(make());
+    window->winId(); // the native window, without running any show handler
+    QVERIFY(window->windowHandle());
+    QCOMPARE(window->windowHandle()->title(), caption);
+    QCOMPARE(window->windowTitle(), caption);
+}
+
+void TestApplication::messageBoxes_data()
+{
+    QTest::addColumn<TMessageKind>("kind");
+    QTest::addColumn<bool>("withIcon");
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
+    const QMessageBox::StandardButtons okCancel = QMessageBox::Ok | QMessageBox::Cancel;
+    const QMessageBox::StandardButtons yesNo = QMessageBox::Yes | QMessageBox::No;
+    QTest::newRow("warning") << TMessageKind::Warning << true << okCancel << QMessageBox::Ok;
+    QTest::newRow("information") << TMessageKind::Information << true << okCancel << QMessageBox::Ok;
+    QTest::newRow("confirmation") << TMessageKind::Confirmation << true << yesNo << QMessageBox::Yes;
+    QTest::newRow("confirmation, No by default")
+        << TMessageKind::ConfirmationDefaultNo << true << yesNo << QMessageBox::No;
+    QTest::newRow("error") << TMessageKind::Error << true << okCancel << QMessageBox::Ok;
+    QTest::newRow("plain message") << TMessageKind::Plain << false << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                   << QMessageBox::Ok;
+    QTest::newRow("unhandled error") << TMessageKind::Unhandled << true << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                     << QMessageBox::Ok;
+}
+
+void TestApplication::messageBoxes()
+{
+    QFETCH(TMessageKind, kind);
+    QFETCH(bool, withIcon);
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(QMessageBox::StandardButton, defaultButton);
+    const std::unique_ptr<QMessageBox> box =
+        BuildMessageBox(kind, QStringLiteral("Prima riga\n\r\n\rSeconda"), nullptr);
+    QCOMPARE(box->text(), QStringLiteral("Prima riga\n\nSeconda"));
+    QCOMPARE(box->standardButtons(), buttons);
+    QCOMPARE(box->standardButton(box->defaultButton()), defaultButton);
+    // The program's own drawing, never the toolkit's stock pictures.
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+    QCOMPARE(!box->iconPixmap().isNull(), withIcon);
+    for (QAbstractButton *button : box->buttons())
+        QVERIFY(button->icon().isNull());
+    box->show();
+    // Enter gives the default answer.
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    QCOMPARE(box->standardButton(box->clickedButton()), defaultButton);
+}
+
+void TestApplication::messageBoxesSitOverTheWindowThatRaisedThem()
+{
+    QWidget first;
+    first.setWindowTitle(QStringLiteral(" Primo"));
+    auto *button = new QPushButton(QStringLiteral("Premi"), &first);
+    QWidget second;
+    first.show();
+    second.show();
+    QApplication::setActiveWindow(&second);
+
+    // No window is active, no input yet: a visible window still carries the box.
+    QApplication::setActiveWindow(nullptr);
+    QWidget *parent = MessageParent();
+    QVERIFY(parent == &first || parent == &second);
+
+    // The window the user clicked in, whichever the window system made active.
+    QApplication::setActiveWindow(&second);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(MessageParent(), static_cast<QWidget *>(&first));
+
+    // Answering a box does not make the box the home of the next message.
+    {
+        const std::unique_ptr<QMessageBox> box =
+            BuildMessageBox(TMessageKind::Confirmation, QStringLiteral("?"), MessageParent());
+        QCOMPARE(box->parentWidget(), static_cast<QWidget *>(&first));
+        box->show();
+        QTest::keyClick(box.get(), Qt::Key_Return);
+    }
+    QCOMPARE(MessageParent(), static_cast<QWidget *>(&first));
+
+    // A modal dialog in front carries the messages its handlers raise.
+    QDialog modal(&second);
+    modal.setModal(true);
+    modal.show();
+    QCOMPARE(MessageParent(), static_cast<QWidget *>(&modal));
+    modal.hide();
+
+    first.hide();
+    second.hide();
+    QVERIFY(!MessageParent());
+}
+
+void TestApplication::fontsHaveDeliberateSubstitutes_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("drawnWith");
+    QTest::newRow("Arial") << "Arial"
+                           << "Liberation Sans";
+    QTest::newRow("Courier New") << "Courier New"
+                                 << "Liberation Mono";
+    QTest::newRow("Verdana") << "Verdana"
+                             << "DejaVu Sans";
+    QTest::newRow("Tahoma") << "Tahoma"
+                            << "DejaVu Sans";
+}
+
+void TestApplication::fontsHaveDeliberateSubstitutes()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, drawnWith);
+    // Qt keeps the names it registers in lower case.
+    QCOMPARE(QFont::substitutes(family), QStringList{drawnWith.toLower()});
+    // A machine that has the font itself draws with it.
+    if (QFontDatabase::hasFamily(family))
+        drawnWith = family;
+    QFont font(family);
+    font.setPixelSize(12);
+    QCOMPARE(QFontInfo(font).family(), drawnWith);
+    font.setBold(true);
+    QCOMPARE(QFontInfo(font).family(), drawnWith);
+}
+
+void TestApplication::printDialogIsAllItalian()
+{
+    m_untranslated.asked.clear();
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    // The options part shows the rest of the dialog's words.
+    QPushButton *options = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text().startsWith(QStringLiteral("&Opzioni")))
+            options = button;
+    }
+    QVERIFY2(options, "the print dialog has no Italian options button: is qtbase_it.qm installed?");
+    options->click();
+    QCoreApplication::processEvents();
+    QStringList left = m_untranslated.asked.values();
+    left.sort();
+    QCOMPARE(left, QStringList());
+}
+
+int main(int argc, char **argv)
+{
+    // The program's own application object, so that the test sees what it sets up.
+    TLumetraApplication app(argc, argv);
+    TestApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"
