@@ -59,6 +59,19 @@ TPictureButton *TextButton(QWidget *parent, const char *name, const char *icon, 
     return button;
 }
 
+TLiveLabel *LiveLabel(QWidget *parent, const char *name, const QString &text, const QString &description,
+                      const QFont &font, QColor color, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new TLiveLabel(parent, QLatin1String(name), description);
+    label->QLabel::setText(text);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
 QLabel *FieldLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
     QLabel *label = MakeLabel(parent, QLatin1String(name), text, MakeFont(QStringLiteral("Verdana"), 12, true),
@@ -131,10 +144,9 @@ TfrmDizionario::TfrmDizionario()
     BuildWorkingArea(pan);
 
     shpInfo = Shape(pan, "shpInfo", QRect(6, 640, 982, 44), kMediumBlue, Qt::yellow);
-    panInfo = MakeLabel(shpInfo, QStringLiteral("panInfo"), DesignHintText(), MakeFont(QStringLiteral("Tahoma"), 15),
-                        Qt::white);
+    panInfo = LiveLabel(shpInfo, "panInfo", DesignHintText(), QStringLiteral("Barra dei suggerimenti"),
+                        MakeFont(QStringLiteral("Tahoma"), 15), Qt::white);
     panInfo->setGeometry(14, 2, 956, 40);
-    panInfo->setAccessibleName(QStringLiteral("Barra dei suggerimenti"));
 
     // The longest texts the card's fields hold.
     txtParola->setMaxLength(120);
@@ -227,10 +239,9 @@ void TfrmDizionario::BuildToolbar(QWidget *pan)
     shpPulsanti04 = Shape(pan, "shpPulsanti04", QRect(479, 6, 290, 50), Qt::white);
     cmdPrimo = ToolButton(shpPulsanti04, "cmdPrimo", "first", QStringLiteral("Prima scheda"), 6);
     cmdIndietro = ToolButton(shpPulsanti04, "cmdIndietro", "previous", QStringLiteral("Scheda precedente"), 49);
-    lblPosizione = MakeLabel(shpPulsanti04, QStringLiteral("lblPosizione"), QString(),
+    lblPosizione = LiveLabel(shpPulsanti04, "lblPosizione", QString(), QStringLiteral("Posizione della scheda"),
                              MakeFont(QStringLiteral("Verdana"), 15, true), QColor(0x1F, 0x4E, 0x79), Qt::AlignCenter);
     lblPosizione->setGeometry(92, 13, 104, 24);
-    lblPosizione->setAccessibleName(QStringLiteral("Posizione della scheda"));
     cmdAvanti = ToolButton(shpPulsanti04, "cmdAvanti", "next", QStringLiteral("Scheda successiva"), 202);
     cmdUltimo = ToolButton(shpPulsanti04, "cmdUltimo", "last", QStringLiteral("Ultima scheda"), 245);
 
@@ -249,10 +260,9 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     shpSfondo01 = Shape(pan, "shpSfondo01", QRect(6, 62, 982, 572), kWorkingArea);
 
     bkgNome = Shape(shpSfondo01, "bkgNome", QRect(8, 8, 966, 34), kMediumBlue, Qt::yellow);
-    lblNome = MakeLabel(bkgNome, QStringLiteral("lblNome"), QStringLiteral("Nome Archivio"),
+    lblNome = LiveLabel(bkgNome, "lblNome", QStringLiteral("Nome Archivio"), QStringLiteral("Nome dell'archivio"),
                         MakeFont(QStringLiteral("Verdana"), 16, true), Qt::yellow, Qt::AlignCenter);
     lblNome->setGeometry(4, 2, 958, 30);
-    lblNome->setAccessibleName(QStringLiteral("Nome dell'archivio"));
     btnFocus = new QPushButton(bkgNome);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setGeometry(0, 0, 1, 1);
@@ -334,6 +344,14 @@ void TfrmDizionario::ShowCard(const TScheda &card, int position)
     else if (completed == CompletedText(false))
         chkCompletato->setChecked(false);
     lblPosizione->setText(QString::number(position));
+    ShowFieldsFromStart();
+}
+
+void TfrmDizionario::ShowFieldsFromStart()
+{
+    for (QLineEdit *edit : {txtParola, txtSettore, txtCreatore, txtAnno, txtDefinizione, txtNote})
+        edit->setCursorPosition(0);
+    txtSpiegazione->ShowFromStart();
 }
 
 void TfrmDizionario::PrepareNewCard()
@@ -494,6 +512,7 @@ void TfrmDizionario::cmdSalvaClick()
             m_file.WriteAt(target.card, m_buffer);
         lblPosizione->setText(QString::number(m_file.Position()));
         m_file.Close();
+        ShowFieldsFromStart();
         ShowInformation(SavedMessage(target.append));
     } catch (const std::exception &) {
         ShowPlainMessage(ArchiveAccessFailureText());

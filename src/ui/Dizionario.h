@@ -4,6 +4,7 @@
 #include "editor/EditorOps.h"
 #include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
+#include "ui/LiveLabel.h"
 #include "ui/Memo.h"
 #include "ui/Widgets.h"
 
@@ -49,11 +50,11 @@ private:
         *shpPulsanti07;
     TPictureButton *cmdNuovo, *cmdSalva, *cmdTrova, *cmdAnteprima, *cmdStampa, *cmdPrimo, *cmdIndietro, *cmdAvanti,
         *cmdUltimo, *cmdExcel, *cmdNonCompletati, *cmdGuida, *cmdEsci;
-    QLabel *lblPosizione;
+    TLiveLabel *lblPosizione;
 
     TGradientPanel *shpSfondo01, *shpSfondo02, *shpSfondo03, *shpSfondo04;
     TGradientPanel *bkgNome;
-    QLabel *lblNome;
+    TLiveLabel *lblNome;
     QPushButton *btnFocus;
 
     QLabel *icoParola;
@@ -75,7 +76,7 @@ private:
     QCheckBox *chkCompletato;
 
     TGradientPanel *shpInfo;
-    QLabel *panInfo;
+    TLiveLabel *panInfo;
     // The open archive; its name is what lblNome shows.
     TOpenArchive lblFile;
 
@@ -112,6 +113,8 @@ private:
     // The control a piece of the editor is named after ("frmDizionario" for the window).
     QWidget *Control(const QString &name);
     TCardTexts CardOnScreen() const;
+    // Long texts show their beginning, not the end where setting them left the cursor.
+    void ShowFieldsFromStart();
     QWidget *FieldOf(RequiredField field) const;
 
     TArchiveFile m_file;

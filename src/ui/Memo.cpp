@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 
 namespace {
@@ -81,6 +82,12 @@ QString TMemo::Text() const
 void TMemo::SetText(const QString &text)
 {
     setPlainText(MemoLinesFromText(text).join(QLatin1Char('\n')));
+}
+
+void TMemo::ShowFromStart()
+{
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 int TMemo::Length() const

@@ -13,6 +13,8 @@ public:
     QString Text() const;
     // Splits at CR LF, LF or CR; a final line break ends the last line.
     void SetText(const QString &text);
+    // The cursor before the first character and the first line in view.
+    void ShowFromStart();
 
     // The most characters the user can bring in by typing, pasting or
     // dropping, a line break counting as one; 0 for no limit. Text the program
