@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -104,6 +105,26 @@ void TResultListView::SelectIndex(int index)
     setCurrentIndex(item);
     selectionModel()->select(item, QItemSelectionModel::ClearAndSelect);
     scrollTo(item);
+}
+
+void TResultListView::mousePressEvent(QMouseEvent *event)
+{
+    if (indexAt(event->position().toPoint()).isValid()) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void TResultListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (indexAt(event->position().toPoint()).isValid()) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    emit doubleClicked(QModelIndex());
 }
 
 // ---------------------------------------------------------------------------

@@ -35,6 +35,13 @@ public:
     int SelectedIndex() const;
     void SelectIndex(int index);
 
+protected:
+    // A double-click anywhere on the list means the selected line (or none):
+    // off the lines it emits doubleClicked with an invalid index, and a press
+    // there leaves the selection as it is.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     TResultListModel *m_model;
 };

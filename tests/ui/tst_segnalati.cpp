@@ -42,6 +42,8 @@ private slots:
     void findStepsThroughTheList();
     void doubleClickRecallsTheLaterOfTwoEqualCards();
     void recallWithoutASelectionOnlyCloses();
+    void doubleClickOffTheLines_data();
+    void doubleClickOffTheLines();
     void closeEmptiesTheList();
 
 private:
@@ -217,6 +219,40 @@ void TestSegnalati::recallWithoutASelectionOnlyCloses()
     });
     QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("in corso"));
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+void TestSegnalati::doubleClickOffTheLines_data()
+{
+    QTest::addColumn<int>("selected"); // -1: none
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("a line selected") << 2 << "Zuppa"
+                                     << "1";
+    QTest::newRow("no line selected") << -1 << "in corso"
+                                      << "";
+}
+
+void TestSegnalati::doubleClickOffTheLines()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, title);
+    QFETCH(QString, position);
+    auto *txtParola = Find<QLineEdit>(m_editor, "txtParola");
+    txtParola->setText(QStringLiteral("in corso"));
+    Open([&](TfrmSegnalati &window) {
+        auto *list = Find<TResultListView>(&window, "lstRecords");
+        QCOMPARE(list->model()->rowCount(), 3);
+        if (selected >= 0)
+            list->selectionModel()->select(list->model()->index(selected, 0), QItemSelectionModel::ClearAndSelect);
+        // Below the last line, where the list is empty.
+        const QPoint below(20, list->viewport()->height() - 10);
+        QVERIFY(!list->indexAt(below).isValid());
+        DoubleClickAt(list, below);
+        QVERIFY(!window.isVisible());
+    });
+    QCOMPARE(txtParola->text(), title);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), position);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 

@@ -12,6 +12,8 @@
 // Double-clicks a row of a list as a mouse does: press, release, and the
 // second press arriving as the double-click.
 void DoubleClickRow(QAbstractItemView *list, int row);
+// The same at a point of the list's viewport, on a row or off the rows.
+void DoubleClickAt(QAbstractItemView *list, const QPoint &at);
 
 // Presses an editor button that opens the dialog Window and runs body while
 // the dialog is "modal": shown, active, owned by owner.
