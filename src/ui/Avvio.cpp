@@ -78,6 +78,13 @@ TfrmAvvio::TfrmAvvio()
     connect(imgEsci, &QToolButton::clicked, this, &TfrmAvvio::imgEsciClick);
 }
 
+void TfrmAvvio::FormShow()
+{
+    // The window opens with no control marked as focused; the first Tab
+    // reaches the information picture, the first control.
+    Panel()->setFocus();
+}
+
 void TfrmAvvio::closeEvent(QCloseEvent *event)
 {
     event->accept();

@@ -40,6 +40,7 @@ private:
     TPictureButton *imgEsci;
 
 protected:
+    void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:

@@ -67,19 +67,20 @@ TfrmCreaArchivio::TfrmCreaArchivio()
 {
     QWidget *pan = Panel();
 
-    bkgFile = new TGradientPanel(pan, QColor(0x46, 0x82, 0xB4), Qt::white);
+    // The name field sits on its steel-blue-to-white panel, inside a white card
+    // that keeps the words around it readable.
+    shpNome = MakeWhitePanel(pan, "shpNome", QRect(4, 180, 987, 420));
+    lblNomeArchivio = MakeLabel(shpNome, QStringLiteral("lblNomeArchivio"), QStringLiteral("Nome del nuovo archivio:"),
+                                MakeFont(QStringLiteral("Verdana"), 16, true), QColor(0x1F, 0x4E, 0x79));
+    lblNomeArchivio->setGeometry(70, 36, 847, 28);
+    bkgFile = new TGradientPanel(shpNome, QColor(0x46, 0x82, 0xB4), Qt::white);
     bkgFile->setObjectName(QStringLiteral("bkgFile"));
     bkgFile->SetBorder(QColor(0xB0, 0xC4, 0xDE));
     bkgFile->SetRadius(6);
-    bkgFile->setGeometry(4, 180, 987, 420);
-    // The field sits on a white card over the gradient so every text keeps its contrast.
-    shpNome = MakeWhitePanel(bkgFile, "shpNome", QRect(50, 36, 887, 156));
-    lblNomeArchivio = MakeLabel(shpNome, QStringLiteral("lblNomeArchivio"), QStringLiteral("Nome del nuovo archivio:"),
-                                MakeFont(QStringLiteral("Verdana"), 16, true), QColor(0x1F, 0x4E, 0x79));
-    lblNomeArchivio->setGeometry(20, 16, 847, 28);
-    txtFile = new QLineEdit(shpNome);
+    bkgFile->setGeometry(50, 72, 887, 80);
+    txtFile = new QLineEdit(bkgFile);
     txtFile->setObjectName(QStringLiteral("txtFile"));
-    txtFile->setGeometry(20, 52, 847, 44);
+    txtFile->setGeometry(20, 18, 847, 44);
     ApplyFieldLook(txtFile, 16, true);
     txtFile->setAccessibleName(QStringLiteral("Nome del nuovo archivio"));
     lblNomeArchivio->setBuddy(txtFile);
@@ -89,9 +90,9 @@ TfrmCreaArchivio::TfrmCreaArchivio()
                              QStringLiteral("Il nome non pu\u00F2 contenere i caratteri  \"  *  /  :  <  >  ?  \\  "
                                             "\u00B0  \u00C7  \u00D1  \u00E7  \u00F1"),
                              MakeFont(QStringLiteral("Verdana"), 13), QColor(0x2F, 0x4F, 0x4F));
-    lblCaratteri->setGeometry(20, 108, 847, 24);
+    lblCaratteri->setGeometry(70, 164, 847, 24);
     icoArchivio =
-        MakePicture(bkgFile, QStringLiteral("icoArchivio"), QStringLiteral("archive"), QRect(418, 214, 150, 150));
+        MakePicture(shpNome, QStringLiteral("icoArchivio"), QStringLiteral("archive"), QRect(418, 214, 150, 150));
 
     shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));
     btnApplica = MakeBarButton(shpPulsanti, "btnApplica", QStringLiteral("APPLICA E CHIUDI"), QRect(20, 13, 340, 53));

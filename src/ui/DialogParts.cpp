@@ -2,6 +2,7 @@
 
 #include "base/OpenURL.h"
 #include "ui/LinkButton.h"
+#include "ui/ReviewWindow.h"
 
 #include <QFontMetrics>
 
@@ -30,12 +31,12 @@ void TLinkWindow::BuildLink(QWidget *parent, QWidget *picture, const QString &te
     lnkWeb->setGeometry(link);
     lnkWeb->setAccessibleDescription(description);
 
-    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), parent);
-    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
-    btnChiudi->setAccessibleName(btnChiudi->text());
-    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 12));
-    btnChiudi->setCursor(Qt::PointingHandCursor);
-    btnChiudi->setGeometry(close);
+    // The same button as the review windows' "Chiudi", in the Verdana 12 these windows give it.
+    btnChiudi =
+        MakeCommandButton(parent, QStringLiteral("btnChiudi"), QStringLiteral("door"), QStringLiteral("Chiudi"), close);
+    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
+    // Enter on the focused button closes the window, as it always did here.
+    btnChiudi->setAutoDefault(true);
 
     connect(btnChiudi, &QPushButton::clicked, this, &TLinkWindow::btnChiudiClick);
     connect(lnkWeb, &TLinkButton::clicked, this, &TLinkWindow::lnkWebClick);
