@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The copies of the archives, kept in Backup/<archive name>/ inside the data
+// folder as "<archive name> AAAA-MM-GG HH.MM.SS.gpt". A copy is written under
+// a hidden temporary name and only takes its own name once it is whole, and an
+// existing copy is never replaced: two programs sharing one archive folder
+// each keep what they copied.
+
+inline constexpr char kBackupFolderName[] = "Backup";
+
+// dataFolder/Backup/ and dataFolder/Backup/<archive name>/, each ending with '/'.
+QString BackupRoot(const QString &dataFolder);
+QString CopyFolder(const QString &dataFolder, const QString &archiveName);
+
+// The name of a copy taken at time; sequence 1 is the plain name, a higher
+// one marks a second copy taken within the same second (" (2)").
+QString CopyFileName(const QString &archiveName, const QDateTime &time, int sequence = 1);
+
+struct TCopyName {
+    bool valid = false;
+    QDateTime time;
+    int sequence = 1;
+};
+// Reads a copy's file name back; anything else found in the folder is not valid.
+TCopyName ParseCopyFileName(const QString &archiveName, const QString &fileName);
+
+// One copy of an archive.
+struct TBackupCopy {
+    QString path;
+    QDateTime time;
+    int sequence = 1;
+    qint64 size = 0;
+    int cards = 0; // the whole cards the copy holds
+};
+
+// The copies of one archive, newest first. An archive without copies, or a
+// folder that cannot be read, gives an empty list.
+QList<TBackupCopy> ListCopies(const QString &dataFolder, const QString &archiveName);
+
+// The names of the archives that have at least one copy under Backup/, in the
+// order of the archive list, deleted archives included.
+QStringList ListBackedUpArchives(const QString &dataFolder);
+
+// The archive a name stands for: the archive file of the data folder that
+// shows that name, whatever the case of its extension, else name + ".gpt".
+QString RestoreTargetPath(const QString &dataFolder, const QString &archiveName);
+
+struct TCopyOutcome {
+    enum Kind {
+        Made,      // a new copy lies at path
+        Identical, // the newest copy already holds these bytes; nothing written
+        NoArchive, // no archive file to copy (missing, or a folder or device in its place)
+        Failed     // error says why; nothing was left under Backup/
+    };
+    Kind kind = Failed;
+    int error = 0;
+    QString path;
+    bool Succeeded() const { return kind != Failed; }
+};
+
+// Copies the archive at archivePath into its copy folder under dataFolder,
+// named after now, then removes the copies that retention no longer keeps
+// (never the one at keep).
+TCopyOutcome TakeCopy(const QString &archivePath, const QString &dataFolder, const QDateTime &now,
+                      const QString &keep = QString());
+
+struct TRestoreOutcome {
+    enum Kind {
+        Restored,         // the archive now holds the copy's bytes
+        SafetyCopyFailed, // the current archive could not be copied: nothing changed
+        Failed            // the copy could not be put in place: the archive is as it was
+    };
+    Kind kind = Failed;
+    int error = 0;
+    TCopyOutcome safetyCopy;
+};
+
+// Replaces the archive at targetPath with the copy at copyPath, byte for byte,
+// after taking a copy of the archive as it is, so that the restore can itself
+// be undone. A missing archive (deleted) is simply brought back.
+TRestoreOutcome RestoreCopy(const QString &copyPath, const QString &targetPath, const QString &dataFolder,
+                            const QDateTime &now);
+
+// How the restore window shows a copy's time and size.
+QString FormatCopyTime(const QDateTime &time);
+QString FormatCopySize(qint64 bytes);

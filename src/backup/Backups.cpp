@@ -1,0 +1,181 @@
+#include "backup/Backups.h"
+
+#include "base/ProgramFolder.h"
+#include "storage/ArchiveCatalog.h"
+#include "storage/ArchiveFile.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+
+namespace {
+
+struct TBackupRun {
+    QSet<QString> copied; // archives copied (or found copied) in this run
+    bool warned = false;
+    std::function<QDateTime()> clock;
+};
+
+TBackupRun &Run()
+{
+    static TBackupRun run;
+    return run;
+}
+
+QDateTime Now()
+{
+    return Run().clock ? Run().clock() : QDateTime::currentDateTime();
+}
+
+// One key per archive file however its path was written.
+QString Key(const QString &archivePath)
+{
+    const QFileInfo info(archivePath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QString DataFolderFor(const QString &archivePath)
+{
+    const QString folder = ProgramFolder();
+    return folder.isEmpty() ? QFileInfo(archivePath).absolutePath() + QLatin1Char('/') : folder;
+}
+
+QString NameOf(const QString &archivePath)
+{
+    return ArchiveDisplayName(QFileInfo(archivePath).fileName());
+}
+
+QString Cause(int errorCode)
+{
+    QString reason = errorCode == EINVAL ? QStringLiteral("nome dell'archivio non valido per una copia")
+                                         : SystemErrorText(errorCode);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+TCopyOutcome Copy(const QString &archivePath)
+{
+    try {
+        return TakeCopy(archivePath, DataFolderFor(archivePath), Now());
+    } catch (...) {
+        TCopyOutcome failed;
+        failed.error = EIO;
+        return failed;
+    }
+}
+
+} // namespace
+
+QString BackupFailureText(const QString &archiveName, int errorCode)
+{
+    return QStringLiteral(
+               "Attenzione: non \u00E8 stato possibile creare la copia di sicurezza dell'archivio \"%1\" (%2).")
+        .arg(archiveName, Cause(errorCode));
+}
+
+QString BackupBeforeChange(const QString &archivePath)
+{
+    TBackupRun &run = Run();
+    const QString key = Key(archivePath);
+    if (run.copied.contains(key))
+        return QString();
+    const TCopyOutcome outcome = Copy(archivePath);
+    if (outcome.kind == TCopyOutcome::Made || outcome.kind == TCopyOutcome::Identical) {
+        run.copied.insert(key);
+        return QString();
+    }
+    // Nothing there yet: the archive's first state is worth a copy before the next change.
+    if (outcome.kind == TCopyOutcome::NoArchive || run.warned)
+        return QString();
+    run.warned = true;
+    return BackupFailureText(NameOf(archivePath), outcome.error) +
+           QStringLiteral("\r\n\r\nLe modifiche vengono salvate comunque, ma finch\u00E9 la copia non sar\u00E0 "
+                          "possibile non potranno essere annullate con il pulsante Ripristina. Accertarsi che il "
+                          "disco non sia pieno e di possedere i privilegi di scrittura nella cartella dei dati del "
+                          "programma.");
+}
+
+QString BackupBeforeDelete(const QString &archivePath)
+{
+    const QString key = Key(archivePath);
+    const TCopyOutcome outcome = Copy(archivePath);
+    if (outcome.Succeeded()) {
+        // A new archive of the same name gets its own copy before its first change.
+        Run().copied.remove(key);
+        return QString();
+    }
+    return BackupFailureText(NameOf(archivePath), outcome.error) +
+           QStringLiteral("\r\n\r\nSe si prosegue, l'archivio eliminato non potr\u00E0 essere recuperato.\r\n\r\n"
+                          "Si conferma comunque l'eliminazione dell'archivio?");
+}
+
+QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName)
+{
+    const QString dataFolder = ProgramFolder();
+    TRestoreOutcome outcome;
+    QString target;
+    try {
+        target = RestoreTargetPath(dataFolder, archiveName);
+        outcome = RestoreCopy(copy.path, target, dataFolder, Now());
+    } catch (...) {
+        outcome.error = EIO;
+    }
+    switch (outcome.kind) {
+    case TRestoreOutcome::Restored:
+        // Its bytes are those of a copy that stays: no copy is due before the next change.
+        Run().copied.insert(Key(target));
+        return QString();
+    case TRestoreOutcome::SafetyCopyFailed:
+        return BackupFailureText(archiveName, outcome.error) +
+               QStringLiteral("\r\n\r\nIl ripristino non \u00E8 stato eseguito e l'archivio \u00E8 rimasto come "
+                              "era.");
+    case TRestoreOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile ripristinare l'archivio \"%1\" (%2).\r\n\r\n"
+                          "L'archivio \u00E8 rimasto come era. Accertarsi che il file non sia in uso da un altro "
+                          "programma e di possedere i privilegi di scrittura nella cartella dei dati del programma.")
+        .arg(archiveName, Cause(outcome.error));
+}
+
+QString RestoreQuestion(const QString &archiveName, const TBackupCopy &copy, bool archiveExists)
+{
+    const QString when = FormatCopyTime(copy.time);
+    const QString cards = copy.cards == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(copy.cards);
+    if (!archiveExists)
+        return QStringLiteral("Si sta per recuperare l'archivio eliminato \"%1\" dalla copia del %2 (%3).\r\n\r\n"
+                              "Si conferma il ripristino dell'archivio?")
+            .arg(archiveName, when, cards);
+    return QStringLiteral("Si sta per sostituire l'archivio \"%1\" con la copia del %2 (%3). Prima della "
+                          "sostituzione l'archivio attuale viene salvato in una nuova copia, cos\u00EC che anche il "
+                          "ripristino possa essere annullato.\r\n\r\nSi conferma il ripristino dell'archivio?")
+        .arg(archiveName, when, cards);
+}
+
+QString RestoredText(const QString &archiveName)
+{
+    return QStringLiteral("L'archivio \"%1\" \u00E8 stato ripristinato con successo.").arg(archiveName);
+}
+
+bool ArchiveExistsNow(const QString &archiveName)
+{
+    try {
+        return QFileInfo::exists(RestoreTargetPath(ProgramFolder(), archiveName));
+    } catch (...) {
+        return false;
+    }
+}
+
+void ResetBackupRun()
+{
+    Run().copied.clear();
+    Run().warned = false;
+}
+
+void SetBackupClock(std::function<QDateTime()> clock)
+{
+    Run().clock = std::move(clock);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "backup/BackupStore.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// What the rest of the program asks of the copies. Everything here works in
+// the data folder, ProgramFolder(), and never throws.
+
+// To be called before the first change to an archive in this run (a save over
+// a card, a new card appended, an import). Copies the archive once per run;
+// the change goes ahead whatever happens here. Returns an empty text, or the
+// warning to show the user when the copy could not be made: only the first
+// such warning of the run is returned, later failures return an empty text
+// (and the copy is tried again before the next change).
+QString BackupBeforeChange(const QString &archivePath);
+
+// To be called right before an archive is deleted: always copies it (unless
+// the newest copy already holds the same bytes). Returns an empty text, or the
+// question to ask before deleting all the same when the copy failed.
+QString BackupBeforeDelete(const QString &archivePath);
+
+// Replaces the archive named archiveName with the copy, after copying the
+// archive as it is. Returns an empty text, or the message that says why
+// nothing was restored.
+QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName);
+
+// The question asked before a restore: archiveExists tells a restore over the
+// archive from the return of a deleted one.
+QString RestoreQuestion(const QString &archiveName, const TBackupCopy &copy, bool archiveExists);
+QString RestoredText(const QString &archiveName);
+// Whether the archive of that name lies in the data folder now.
+bool ArchiveExistsNow(const QString &archiveName);
+
+// The first sentence of every warning about a copy that could not be made.
+QString BackupFailureText(const QString &archiveName, int errorCode);
+
+// For tests: forget what this run has copied and warned, and take the time of
+// new copies from clock (nullptr: the system clock).
+void ResetBackupRun();
+void SetBackupClock(std::function<QDateTime()> clock);

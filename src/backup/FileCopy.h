@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+// Copying and comparing whole files with the system's own calls, so a copy of
+// a large archive costs about what the file system needs and no more.
+
+// Copies everything from the read offset 0 of in to the offset 0 of out, the
+// cheapest way the file system allows: a clone of the extents where they can
+// be shared, an in-kernel copy, or plain reads and writes. Returns 0 or the
+// system's error number; on an error out holds an unknown part of the bytes.
+int CopyFileBytes(int in, int out);
+
+// True when the file open as fd and the file at path hold the same bytes. Any
+// failure to read either counts as a difference.
+bool SameFileBytes(int fd, const QString &path);
+
+// The descriptor of a file opened by path, closed on leaving the scope.
+class TFileHandle {
+public:
+    TFileHandle() = default;
+    explicit TFileHandle(int fd) : m_fd(fd) {}
+    ~TFileHandle();
+    TFileHandle(const TFileHandle &) = delete;
+    TFileHandle &operator=(const TFileHandle &) = delete;
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    // Closes now; returns 0 or the error the system reports on closing (a
+    // network share may report a failed write only then).
+    int Close();
+
+private:
+    int m_fd = -1;
+};
+
+// A shared read lock on the whole file while it lives, so that an append by
+// another program (which takes the exclusive lock) waits until the copy is
+// whole. A file system without locks gets the copy without it.
+class TReadLock {
+public:
+    explicit TReadLock(int fd);
+    ~TReadLock();
+    TReadLock(const TReadLock &) = delete;
+    TReadLock &operator=(const TReadLock &) = delete;
+
+private:
+    int m_fd;
+    bool m_locked = false;
+};
