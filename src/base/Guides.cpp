@@ -83,9 +83,30 @@ QString InitialPasswordSentence()
 
 } // namespace
 
+// The automatic copies and the restore window, after the twelve paragraphs
+// the archive guide has always had.
+QStringList BackupParagraphs()
+{
+    return {
+        QStringLiteral("Copie di sicurezza automatiche. Prima della prima modifica di un archivio in ogni sessione "
+                       "di lavoro (il salvataggio di una scheda, l'inserimento di una nuova scheda, "
+                       "un'importazione) e prima della sua eliminazione, il programma ne conserva una copia nella "
+                       "cartella Backup, all'interno della cartella dei dati. Per ogni archivio restano le 20 copie "
+                       "pi\u00F9 recenti e, oltre a queste, la copia pi\u00F9 recente di ciascuno degli ultimi 30 "
+                       "giorni. Se una copia non pu\u00F2 essere creata, il salvataggio avviene comunque e un "
+                       "avviso ne indica la causa."),
+        QStringLiteral("Il pulsante Ripristina, accanto all'icona del cestino nella schermata di apertura degli "
+                       "archivi, elenca le copie dell'archivio selezionato dalla pi\u00F9 recente, con data, ora, "
+                       "numero di schede e dimensione. Dopo la conferma, la copia scelta prende il posto "
+                       "dell'archivio; prima della sostituzione l'archivio attuale viene salvato in una nuova copia, "
+                       "cos\u00EC che anche il ripristino possa essere annullato. Nell'elenco compaiono anche gli "
+                       "archivi eliminati, che si recuperano allo stesso modo."),
+    };
+}
+
 TGuide ArchiveGuide()
 {
-    return {QStringLiteral("Gestione archivi prompt"), ArchiveParagraphs()};
+    return {QStringLiteral("Gestione archivi prompt"), ArchiveParagraphs() + BackupParagraphs()};
 }
 
 TGuide ExportGuide()

@@ -1,5 +1,6 @@
 #include "ui/ApriArchivio.h"
 
+#include "backup/Backups.h"
 #include "base/Formatting.h"
 #include "base/Guides.h"
 #include "base/MessageDialogs.h"
@@ -8,6 +9,7 @@
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 #include "ui/ArchiveWindows.h"
+#include "ui/Ripristino.h"
 #include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
@@ -77,14 +79,23 @@ TfrmApriArchivio::TfrmApriArchivio()
     btnApri = MakeBarButton(shpPulsanti, "btnApri", QStringLiteral("APRI ARCHIVIO"), QRect(20, 13, 340, 53));
     btnElimina = new TPictureButton(shpPulsanti, QStringLiteral("btnElimina"), QStringLiteral("trash"), QString(),
                                     QStringLiteral("Elimina archivio"));
-    btnElimina->setGeometry(467, 13, 53, 53);
+    btnElimina->setGeometry(392, 13, 53, 53);
     btnElimina->SetIconPixels(44);
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
+    // Beside the bin, the way back from it: the copies the program keeps.
+    btnRipristina = new TPictureButton(shpPulsanti, QStringLiteral("btnRipristina"), QStringLiteral("restore"),
+                                       QStringLiteral("Ripristina"), QStringLiteral("Ripristina"));
+    btnRipristina->setGeometry(455, 13, 140, 53);
+    btnRipristina->SetIconPixels(40);
+    btnRipristina->SetTextFont(MakeFont(QStringLiteral("Verdana"), 15, true), QColor(0x1F, 0x4E, 0x79));
+    btnRipristina->setToolTip(QStringLiteral("Ripristina un archivio, anche eliminato, da una copia di sicurezza"));
+    btnRipristina->setAccessibleDescription(btnRipristina->toolTip());
     btnAnnulla = MakeBarButton(shpPulsanti, "btnAnnulla", QStringLiteral("ANNULLA"), QRect(627, 13, 340, 53));
 
     connect(btnApri, &QToolButton::clicked, this, &TfrmApriArchivio::btnApriClick);
     connect(btnElimina, &QToolButton::clicked, this, &TfrmApriArchivio::btnEliminaClick);
     connect(btnAnnulla, &QToolButton::clicked, this, &TfrmApriArchivio::btnAnnullaClick);
+    connect(btnRipristina, &QToolButton::clicked, this, &TfrmApriArchivio::btnRipristinaClick);
     // Desktop habits: a double-click or Enter on a name opens it, as the open button does.
     connect(lstFiles, &QListView::doubleClicked, this, &TfrmApriArchivio::btnApriClick);
     OnEnterKey(lstFiles, [this] { btnApriClick(); });
@@ -153,7 +164,12 @@ void TfrmApriArchivio::btnEliminaClick()
                                                  "Si conferma l'eliminazione dell'archivio?")))
         return;
     Guarded([this] {
-        lblFile = ArchivePath(ProgramFolder(), SelectedName());
+        const QString path = ArchivePath(ProgramFolder(), SelectedName());
+        // The copy is what makes a deletion recoverable; without it the user decides again.
+        const QString question = BackupBeforeDelete(path);
+        if (!question.isEmpty() && !AskConfirmation(question))
+            return;
+        lblFile = path;
         const int error = DeleteArchiveFile(lblFile);
         if (error == 0)
             ShowInformation(QStringLiteral("L'archivio \u00E8 stato eliminato con successo."));
@@ -168,6 +184,26 @@ void TfrmApriArchivio::btnEliminaClick()
 void TfrmApriArchivio::btnAnnullaClick()
 {
     close();
+}
+
+void TfrmApriArchivio::btnRipristinaClick()
+{
+    const QString selected = SelectedName();
+    const QString archive = selected.isEmpty() ? QString() : ArchiveDisplayName(selected);
+    RunDialog<TfrmRipristino>(this, [&archive](TfrmRipristino &window) { window.SetArchive(archive); });
+    // A restored archive that had been deleted is listed again.
+    Silently([this] { FillList(); });
+    Reselect(selected);
+}
+
+void TfrmApriArchivio::Reselect(const QString &name)
+{
+    const int row = static_cast<int>(m_names->stringList().indexOf(name));
+    if (name.isEmpty() || row < 0)
+        return;
+    const QModelIndex index = m_names->index(row, 0);
+    lstFiles->setCurrentIndex(index);
+    lstFiles->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void TfrmApriArchivio::closeEvent(QCloseEvent *event)

@@ -33,6 +33,7 @@ private:
     QLabel *lblCreati;
     TGradientPanel *shpPulsanti;
     TPictureButton *btnApri, *btnElimina, *btnAnnulla;
+    TPictureButton *btnRipristina;
 
     TMemory lblMemory = TMemory::Avvio;
     // The archive chosen or being deleted; the folder while none is.
@@ -46,9 +47,11 @@ private slots:
     void btnApriClick();
     void btnEliminaClick();
     void btnAnnullaClick();
+    void btnRipristinaClick();
 
 private:
     void FillList();
+    void Reselect(const QString &name);
     bool HasSelection() const;
 
     QStringListModel *m_names;

@@ -1,5 +1,6 @@
 #include "ui/Dizionario.h"
 
+#include "backup/Backups.h"
 #include "base/Formatting.h"
 #include "base/Guides.h"
 #include "base/MessageDialogs.h"
@@ -502,6 +503,8 @@ void TfrmDizionario::cmdSalvaClick()
         FieldOf(missing)->setFocus();
         return;
     }
+    // A copy of the archive as it was comes first; it never holds the save back.
+    const QString backupWarning = BackupBeforeChange(lblFile.path);
     try {
         m_file.OpenOrCreate(lblFile.path);
         const SaveTarget target = SaveTargetFromLabel(lblPosizione->text());
@@ -517,6 +520,8 @@ void TfrmDizionario::cmdSalvaClick()
     } catch (const std::exception &) {
         ShowPlainMessage(ArchiveAccessFailureText());
     }
+    if (!backupWarning.isEmpty())
+        ShowWarning(backupWarning);
 }
 
 void TfrmDizionario::cmdTrovaClick()

@@ -62,7 +62,7 @@ void TestGuides::shapes_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("paragraphs");
     QTest::newRow("archive management") << "archive"
-                                        << "Gestione archivi prompt" << 12;
+                                        << "Gestione archivi prompt" << 14;
     QTest::newRow("export") << "export"
                             << "Esportazione archivio prompt in Excel" << 3;
     QTest::newRow("overview") << "overview"
@@ -97,7 +97,8 @@ void TestGuides::shapes()
 void TestGuides::overviewRepeatsTheArchiveGuide()
 {
     const QStringList overview = OverviewGuide().paragraphs;
-    QCOMPARE(overview.mid(1, 12), ArchiveGuide().paragraphs);
+    // ... the twelve of them; the two on copies and restore are the archive guide's own.
+    QCOMPARE(overview.mid(1, 12), ArchiveGuide().paragraphs.mid(0, 12));
     // The five guide buttons share three guides: every call gives the same text.
     QCOMPARE(BuildGuideText(ArchiveGuide().paragraphs), BuildGuideText(ArchiveGuide().paragraphs));
 }
@@ -207,6 +208,9 @@ void TestGuides::openingWords_data()
     QTest::newRow("G08") << "archive" << 7
                          << QStringLiteral("Il pulsante Trova consente di effettuare una ricerca fra i prompt presenti "
                                            "in archivio");
+    QTest::newRow("automatic copies") << "archive" << 12 << QStringLiteral("Copie di sicurezza automatiche. ");
+    QTest::newRow("restore window") << "archive" << 13
+                                    << QStringLiteral("Il pulsante Ripristina, accanto all'icona del cestino");
     QTest::newRow("G16") << "overview" << 0
                          << QStringLiteral("Lumetra \u00E8 un software progettato per offrire una gestione completa di "
                                            "prompt personalizzati destinati all'uso con qualsiasi chatbot di "

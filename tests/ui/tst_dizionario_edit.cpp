@@ -432,9 +432,16 @@ void TestDizionarioEdit::failedSaveKeepsEverything()
         Find<TPictureButton>(m_editor, "cmdSalva")->click();
     }
 
-    QCOMPARE(m_app->dialogs.shown.size(), 1);
-    QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
-    QCOMPARE(m_app->dialogs.LastText(), kAccessFailure);
+    // The copy of the archive taken first meets the same full disk: its warning
+    // comes after the save's own message.
+    QCOMPARE(m_app->dialogs.shown.size(), archive == QLatin1String("short") ? 2 : 1);
+    QCOMPARE(m_app->dialogs.shown.first().first, QStringLiteral("plain"));
+    QCOMPARE(m_app->dialogs.shown.first().second, kAccessFailure);
+    if (archive == QLatin1String("short")) {
+        QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
+        QVERIFY(m_app->dialogs.LastText().startsWith(
+            QStringLiteral("Attenzione: non \u00E8 stato possibile creare la copia di sicurezza dell'archivio")));
+    }
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), label);
     QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo nuovo"));
     QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), QStringLiteral("P\r\n"));

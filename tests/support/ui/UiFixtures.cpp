@@ -1,5 +1,6 @@
 #include "UiFixtures.h"
 
+#include "backup/Backups.h"
 #include "base/OpenURL.h"
 #include "program/Coordinator.h"
 #include "ui/WindowFlow.h"
@@ -23,7 +24,11 @@ namespace {
 TCoordinator *g_windows = nullptr;
 } // namespace
 
-TUiFixture::TUiFixture() = default;
+TUiFixture::TUiFixture()
+{
+    // Each test is a run of its own: its first change to an archive is copied.
+    ResetBackupRun();
+}
 
 TUiFixture::~TUiFixture()
 {

@@ -1,0 +1,441 @@
+#include "UiFixtures.h"
+#include "WriteFailure.h"
+#include "backup/BackupStore.h"
+#include "backup/Backups.h"
+#include "base/ProgramFolder.h"
+#include "program/Coordinator.h"
+#include "ui/ApriArchivio.h"
+#include "ui/Avvio.h"
+#include "ui/Dizionario.h"
+#include "ui/Memo.h"
+#include "ui/WindowFlow.h"
+
+#include <QDirIterator>
+#include <QHeaderView>
+#include <QListView>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cerrno>
+
+namespace {
+
+const QString kUpdated = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString kInserted = QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.");
+const QString kDeleted = QStringLiteral("L'archivio \u00E8 stato eliminato con successo.");
+const QString kConfirmDelete =
+    QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file eliminato non potr\u00E0 "
+                   "essere recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
+const QString kCopyFailed =
+    QStringLiteral("Attenzione: non \u00E8 stato possibile creare la copia di sicurezza dell'archivio \"Prompt\" (");
+
+TScheda Card(int n)
+{
+    return MakeCard({QStringLiteral("Titolo %1").arg(n), QStringLiteral("Categoria"), QStringLiteral("Autore"),
+                     QStringLiteral("01/01/2025"), QStringLiteral("Testo %1\r\n").arg(n), QStringLiteral("Scopo"),
+                     QString(), QStringLiteral("No")});
+}
+
+QStringList FilesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    return files;
+}
+
+QStringList Rows(const QAbstractItemModel *model)
+{
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(QLatin1String(" | "));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestRipristino : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void restoreButtonBesideTheBin();
+    void saveCopiesBeforeTheFirstChange_data();
+    void saveCopiesBeforeTheFirstChange();
+    void failingCopyNeverBlocksTheSave_data();
+    void failingCopyNeverBlocksTheSave();
+    void copiesNewestFirst();
+    void answeringNoChangesNothing();
+    void noCopiesAtAll();
+    void deleteThenRestoreByKeyboard();
+    void deleteAsksAgainWhenTheCopyFails_data();
+    void deleteAsksAgainWhenTheCopyFails();
+    void everyControlHasAName();
+
+private:
+    void ShowOpenWindow();
+    void Select(const QString &name);
+    void SaveInEditor(const QString &position, const QString &title);
+    // Clicks Ripristina in the open-archive window and runs drive in the restore window.
+    void RunRestoreWindow(const std::function<void(QDialog &)> &drive);
+    QString Path(const QString &name) const { return m_app->folder.Path(name); }
+
+    TAppFixture *m_app = nullptr;
+    TfrmApriArchivio *m_open = nullptr;
+    QDateTime m_now;
+};
+
+void TestRipristino::init()
+{
+    m_app = new TAppFixture;
+    m_open = Windows().frmApriArchivio();
+    m_now = QDateTime(QDate(2026, 3, 15), QTime(9, 30, 0));
+    SetBackupClock([this] { return m_now; });
+}
+
+void TestRipristino::cleanup()
+{
+    SetBackupClock(nullptr);
+    SetDialogRunner({});
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestRipristino::ShowOpenWindow()
+{
+    Windows().frmAvvio()->show();
+    Find<TPictureButton>(Windows().frmAvvio(), "btnApp02")->click();
+    QVERIFY(m_open->isVisible());
+}
+
+void TestRipristino::Select(const QString &name)
+{
+    auto *list = m_open->findChild<QListView *>(QStringLiteral("lstFiles"));
+    const int row = static_cast<int>(Rows(list->model()).indexOf(name));
+    QVERIFY(row >= 0);
+    const QModelIndex index = list->model()->index(row, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QCOMPARE(m_open->SelectedName(), name);
+}
+
+void TestRipristino::SaveInEditor(const QString &position, const QString &title)
+{
+    TfrmDizionario *editor = Windows().frmDizionario();
+    if (editor->Archive().path.isEmpty())
+        editor->OpenArchive({Path(QStringLiteral("Prompt.gpt")), QStringLiteral("Prompt")});
+    Find<QLineEdit>(editor, "txtParola")->setText(title);
+    Find<QLineEdit>(editor, "txtSettore")->setText(QStringLiteral("Categoria"));
+    Find<TMemo>(editor, "txtSpiegazione")->SetText(QStringLiteral("Testo\r\n"));
+    Find<QLineEdit>(editor, "txtDefinizione")->setText(QStringLiteral("Scopo"));
+    Find<QLabel>(editor, "lblPosizione")->setText(position);
+    Find<QAbstractButton>(editor, "cmdSalva")->click();
+}
+
+void TestRipristino::RunRestoreWindow(const std::function<void(QDialog &)> &drive)
+{
+    int runs = 0;
+    SetDialogRunner([&](QDialog &dialog) {
+        ++runs;
+        QCOMPARE(dialog.objectName(), QStringLiteral("frmRipristino"));
+        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(m_open));
+        QVERIFY(dialog.isModal());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        drive(dialog);
+        dialog.findChild<QAbstractButton *>(QStringLiteral("btnChiudi"))->click();
+        QVERIFY(!dialog.isVisible());
+    });
+    m_open->findChild<QAbstractButton *>(QStringLiteral("btnRipristina"))->click();
+    SetDialogRunner({});
+    QCOMPARE(runs, 1);
+}
+
+void TestRipristino::restoreButtonBesideTheBin()
+{
+    WriteArchive(Path(QStringLiteral("Ricette.gpt")), {Card(1)});
+    ShowOpenWindow();
+    auto *restore = m_open->findChild<QToolButton *>(QStringLiteral("btnRipristina"));
+    auto *bin = m_open->findChild<QToolButton *>(QStringLiteral("btnElimina"));
+    QVERIFY(restore && bin);
+    QCOMPARE(restore->text(), QStringLiteral("Ripristina"));
+    QCOMPARE(restore->accessibleName(), QStringLiteral("Ripristina"));
+    QVERIFY(restore->toolTip().contains(QStringLiteral("copia di sicurezza")));
+    QVERIFY(!restore->icon().isNull());
+    QCOMPARE(restore->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(restore->focusPolicy() & Qt::TabFocus);
+    // Beside the bin, on its bar, level with it, between the two wide buttons.
+    QCOMPARE(restore->parentWidget(), bin->parentWidget());
+    QCOMPARE(restore->geometry().center().y(), bin->geometry().center().y());
+    QVERIFY(restore->x() > bin->geometry().right() && restore->x() - bin->geometry().right() < 30);
+    const QWidget *apri = m_open->findChild<QWidget *>(QStringLiteral("btnApri"));
+    const QWidget *annulla = m_open->findChild<QWidget *>(QStringLiteral("btnAnnulla"));
+    QVERIFY(bin->x() > apri->geometry().right());
+    QVERIFY(restore->geometry().right() < annulla->x());
+    // The whole word fits.
+    QVERIFY(restore->sizeHint().width() <= restore->width());
+    Select(QStringLiteral("Ricette.gpt"));
+    SaveShot(m_open, QStringLiteral("apri-archivio-ripristina"));
+}
+
+void TestRipristino::saveCopiesBeforeTheFirstChange_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("save over card 2") << "2" << kUpdated;
+    QTest::newRow("new card appended") << "" << kInserted;
+}
+
+void TestRipristino::saveCopiesBeforeTheFirstChange()
+{
+    QFETCH(QString, position);
+    QFETCH(QString, message);
+    const QString archive = Path(QStringLiteral("Prompt.gpt"));
+    WriteArchive(archive, {Card(1), Card(2), Card(3)});
+    const QByteArray before = ReadBytes(archive);
+
+    SaveInEditor(position, QStringLiteral("Titolo cambiato"));
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"information", message}}));
+    QVERIFY(ReadBytes(archive) != before);
+    const QList<TBackupCopy> copies = ListCopies(ProgramFolder(), QStringLiteral("Prompt"));
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(ReadBytes(copies.first().path), before);
+
+    // Later saves of the same run add no copy.
+    m_now = m_now.addSecs(120);
+    SaveInEditor(Find<QLabel>(Windows().frmDizionario(), "lblPosizione")->text(), QStringLiteral("Ancora"));
+    QCOMPARE(ListCopies(ProgramFolder(), QStringLiteral("Prompt")).size(), 1);
+    QCOMPARE(m_app->dialogs.shown.size(), 2);
+}
+
+void TestRipristino::failingCopyNeverBlocksTheSave_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("the disk fills up during the copy") << "full";
+    QTest::newRow("a file where Backup should be") << "file";
+}
+
+void TestRipristino::failingCopyNeverBlocksTheSave()
+{
+    QFETCH(QString, obstacle);
+    const QString archive = Path(QStringLiteral("Prompt.gpt"));
+    WriteArchive(archive, {Card(1), Card(2), Card(3)});
+    if (obstacle == QLatin1String("file"))
+        WriteBytes(Path(QStringLiteral("Backup")), "x");
+    {
+        // No file may grow past the archive's size: the save writes inside it, the copy cannot.
+        const TFileSizeLimit limit(obstacle == QLatin1String("full") ? 3 * kCardSize : RLIM_INFINITY);
+        SaveInEditor(QStringLiteral("2"), QStringLiteral("Titolo salvato"));
+        // Once per run: the next save warns no more.
+        SaveInEditor(QStringLiteral("2"), QStringLiteral("Titolo salvato di nuovo"));
+    }
+    QCOMPARE(m_app->dialogs.shown.size(), 3);
+    QCOMPARE(m_app->dialogs.shown.at(0), qMakePair(QStringLiteral("information"), kUpdated));
+    QCOMPARE(m_app->dialogs.shown.at(1).first, QStringLiteral("warning"));
+    const QString warning = m_app->dialogs.shown.at(1).second;
+    QVERIFY2(warning.startsWith(kCopyFailed), qPrintable(warning));
+    QVERIFY(warning.startsWith(
+        BackupFailureText(QStringLiteral("Prompt"), obstacle == QLatin1String("full") ? EFBIG : ENOTDIR)));
+    QCOMPARE(m_app->dialogs.shown.at(2), qMakePair(QStringLiteral("information"), kUpdated));
+
+    // The save went through.
+    TScheda stored;
+    std::memcpy(&stored, ReadBytes(archive).constData() + kCardSize, kCardSize);
+    QCOMPARE(DecodeField(stored.Parola), QStringLiteral("Titolo salvato di nuovo"));
+    QCOMPARE(ReadBytes(archive).size(), 3 * kCardSize);
+    // Nothing half-written lies under Backup/.
+    if (obstacle == QLatin1String("full"))
+        QCOMPARE(FilesUnder(Path(QStringLiteral("Backup"))), QStringList());
+    else
+        QVERIFY(QFileInfo(Path(QStringLiteral("Backup"))).isFile());
+}
+
+void TestRipristino::copiesNewestFirst()
+{
+    const QString archive = Path(QStringLiteral("Ricette.gpt"));
+    WriteArchive(archive, {Card(1)});
+    QVERIFY(TakeCopy(archive, ProgramFolder(), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9))).Succeeded());
+    WriteArchive(archive, {Card(1), Card(2), Card(3)});
+    QVERIFY(TakeCopy(archive, ProgramFolder(), QDateTime(QDate(2026, 3, 14), QTime(18, 0, 0))).Succeeded());
+    WriteArchive(archive, {Card(1), Card(2)});
+    QVERIFY(TakeCopy(archive, ProgramFolder(), QDateTime(QDate(2026, 3, 10), QTime(12, 0, 0))).Succeeded());
+    WriteArchive(Path(QStringLiteral("Vecchio.gpt")), {Card(9)});
+    QVERIFY(TakeCopy(Path(QStringLiteral("Vecchio.gpt")), ProgramFolder(), m_now).Succeeded());
+    QFile::remove(Path(QStringLiteral("Vecchio.gpt")));
+    WriteArchive(Path(QStringLiteral("Appunti.gpt")), {});
+
+    ShowOpenWindow();
+    Select(QStringLiteral("Ricette.gpt"));
+    RunRestoreWindow([](QDialog &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral(" Lumetra - Ripristino archivio prompt"));
+        auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchivi"));
+        auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopie"));
+        // Every archive with copies, the deleted one too; the one chosen is selected.
+        QCOMPARE(Rows(archives->model()), (QStringList{"Ricette", "Vecchio"}));
+        QCOMPARE(archives->selectionModel()->selectedIndexes().value(0).data().toString(), QStringLiteral("Ricette"));
+        QCOMPARE(copies->horizontalHeaderItem(0)->text(), QStringLiteral("Data e ora"));
+        QCOMPARE(copies->horizontalHeaderItem(1)->text(), QStringLiteral("Schede"));
+        QCOMPARE(copies->horizontalHeaderItem(2)->text(), QStringLiteral("Dimensione"));
+        QCOMPARE(Rows(copies->model()),
+                 (QStringList{"14/03/2026 18:00:00 | 3 | 16,8 KB", "10/03/2026 12:00:00 | 2 | 11,2 KB",
+                              "01/03/2026 08:05:09 | 1 | 5,6 KB"}));
+        // The newest is ready to restore.
+        QCOMPARE(copies->selectionModel()->selectedRows().value(0).row(), 0);
+        auto *count = dialog.findChild<QLabel *>(QStringLiteral("lblCopie"));
+        QCOMPARE(count->text(), QStringLiteral("Sono presenti 3 copie, dalla pi\u00F9 recente alla pi\u00F9 vecchia."));
+        QCOMPARE(count->accessibleName(), count->text());
+        SaveShot(&dialog, QStringLiteral("ripristino"));
+
+        // Choosing the other archive shows its copies.
+        QTest::mouseClick(archives->viewport(), Qt::LeftButton, {},
+                          archives->visualRect(archives->model()->index(1, 0)).center());
+        QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 1 | 5,6 KB"});
+    });
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+    QCOMPARE(m_open->SelectedName(), QStringLiteral("Ricette.gpt"));
+}
+
+void TestRipristino::answeringNoChangesNothing()
+{
+    const QString archive = Path(QStringLiteral("Ricette.gpt"));
+    WriteArchive(archive, {Card(1)});
+    QVERIFY(TakeCopy(archive, ProgramFolder(), m_now.addDays(-1)).Succeeded());
+    WriteArchive(archive, {Card(1), Card(2)});
+    const QByteArray before = ReadBytes(archive);
+    m_app->dialogs.answers = {false};
+
+    ShowOpenWindow();
+    Select(QStringLiteral("Ricette.gpt"));
+    RunRestoreWindow(
+        [](QDialog &dialog) { dialog.findChild<QAbstractButton *>(QStringLiteral("btnRipristina"))->click(); });
+    QCOMPARE(m_app->dialogs.shown.size(), 1);
+    QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("confirmation"));
+    QCOMPARE(m_app->dialogs.LastText(),
+             QStringLiteral("Si sta per sostituire l'archivio \"Ricette\" con la copia del 14/03/2026 09:30:00 (1 "
+                            "scheda). Prima della sostituzione l'archivio attuale viene salvato in una nuova copia, "
+                            "cos\u00EC che anche il ripristino possa essere annullato.\r\n\r\nSi conferma il "
+                            "ripristino dell'archivio?"));
+    QCOMPARE(ReadBytes(archive), before);
+    QCOMPARE(ListCopies(ProgramFolder(), QStringLiteral("Ricette")).size(), 1);
+}
+
+void TestRipristino::noCopiesAtAll()
+{
+    WriteArchive(Path(QStringLiteral("Ricette.gpt")), {Card(1)});
+    ShowOpenWindow();
+    RunRestoreWindow([](QDialog &dialog) {
+        QCOMPARE(dialog.findChild<QListView *>(QStringLiteral("lstArchivi"))->model()->rowCount(), 0);
+        QCOMPARE(dialog.findChild<QTableWidget *>(QStringLiteral("grdCopie"))->rowCount(), 0);
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblCopie"))->text(),
+                 QStringLiteral("Non \u00E8 ancora stata creata nessuna copia di sicurezza."));
+        dialog.findChild<QAbstractButton *>(QStringLiteral("btnRipristina"))->click();
+    });
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{
+                 {"warning", "Attenzione: l'elenco non contiene nessuna copia da ripristinare."}}));
+
+    // The archive chosen in the list is shown even without copies, to say so.
+    m_app->dialogs.Clear();
+    Select(QStringLiteral("Ricette.gpt"));
+    RunRestoreWindow([](QDialog &dialog) {
+        QCOMPARE(Rows(dialog.findChild<QListView *>(QStringLiteral("lstArchivi"))->model()), QStringList{"Ricette"});
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblCopie"))->text(),
+                 QStringLiteral("Non \u00E8 presente nessuna copia di questo archivio."));
+    });
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+// A user deletes an archive by mistake and brings it back with the keyboard alone.
+void TestRipristino::deleteThenRestoreByKeyboard()
+{
+    const QString archive = Path(QStringLiteral("Viaggi.gpt"));
+    WriteArchive(archive, {Card(1), Card(2)});
+    const QByteArray bytes = ReadBytes(archive);
+    WriteArchive(Path(QStringLiteral("Altro.gpt")), {});
+
+    ShowOpenWindow();
+    Select(QStringLiteral("Viaggi.gpt"));
+    m_open->findChild<QAbstractButton *>(QStringLiteral("btnElimina"))->click();
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}, {"information", kDeleted}}));
+    QVERIFY(!QFile::exists(archive));
+    auto *list = m_open->findChild<QListView *>(QStringLiteral("lstFiles"));
+    QCOMPARE(Rows(list->model()), QStringList{"Altro.gpt"});
+    m_app->dialogs.Clear();
+
+    m_now = m_now.addSecs(300);
+    RunRestoreWindow([&](QDialog &dialog) {
+        auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchivi"));
+        auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopie"));
+        QCOMPARE(Rows(archives->model()), QStringList{"Viaggi"});
+        QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 2 | 11,2 KB"});
+        // The focus starts on the copies; Enter restores the selected one.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(copies));
+        QTest::keyClick(copies, Qt::Key_Return);
+    });
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{
+                 {"confirmation", "Si sta per recuperare l'archivio eliminato \"Viaggi\" dalla copia del 15/03/2026 "
+                                  "09:30:00 (2 schede).\r\n\r\nSi conferma il ripristino dell'archivio?"},
+                 {"information", "L'archivio \"Viaggi\" \u00E8 stato ripristinato con successo."}}));
+    QCOMPARE(ReadBytes(archive), bytes);
+    // Back in the list as soon as the restore window closes.
+    QCOMPARE(Rows(list->model()), (QStringList{"Altro.gpt", "Viaggi.gpt"}));
+    QCOMPARE(Find<QLabel>(m_open, "lblCreati")->text(), QStringLiteral("Sono stati creati 2 archivi."));
+}
+
+void TestRipristino::deleteAsksAgainWhenTheCopyFails_data()
+{
+    QTest::addColumn<bool>("deleteAnyway");
+    QTest::newRow("No keeps the archive") << false;
+    QTest::newRow("Yes deletes it") << true;
+}
+
+void TestRipristino::deleteAsksAgainWhenTheCopyFails()
+{
+    QFETCH(bool, deleteAnyway);
+    const QString archive = Path(QStringLiteral("Prompt.gpt"));
+    WriteArchive(archive, {Card(1)});
+    WriteBytes(Path(QStringLiteral("Backup")), "x");
+    m_app->dialogs.answers = {true, deleteAnyway};
+
+    ShowOpenWindow();
+    Select(QStringLiteral("Prompt.gpt"));
+    m_open->findChild<QAbstractButton *>(QStringLiteral("btnElimina"))->click();
+    QCOMPARE(m_app->dialogs.shown.size(), deleteAnyway ? 3 : 2);
+    QCOMPARE(m_app->dialogs.shown.at(0), qMakePair(QStringLiteral("confirmation"), kConfirmDelete));
+    QCOMPARE(m_app->dialogs.shown.at(1).first, QStringLiteral("confirmation"));
+    QVERIFY(m_app->dialogs.shown.at(1).second.startsWith(kCopyFailed));
+    QVERIFY(m_app->dialogs.shown.at(1).second.endsWith(
+        QStringLiteral("Si conferma comunque l'eliminazione dell'archivio?")));
+    QCOMPARE(QFile::exists(archive), !deleteAnyway);
+    if (deleteAnyway)
+        QCOMPARE(m_app->dialogs.LastText(), kDeleted);
+    else
+        QCOMPARE(m_open->SelectedName(), QStringLiteral("Prompt.gpt"));
+}
+
+void TestRipristino::everyControlHasAName()
+{
+    ShowOpenWindow();
+    RunRestoreWindow([](QDialog &dialog) {
+        QCOMPARE(dialog.accessibleName(), QStringLiteral("Lumetra - Ripristino archivio prompt"));
+        for (const char *name : {"lstArchivi", "grdCopie", "btnRipristina", "btnChiudi"}) {
+            auto *control = dialog.findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(control, name);
+            QVERIFY2(!control->accessibleName().isEmpty(), name);
+            QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
+        }
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("btnRipristina"))->accessibleName(),
+                 QStringLiteral("RIPRISTINA"));
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("btnChiudi"))->accessibleName(), QStringLiteral("CHIUDI"));
+    });
+}
+
+QTEST_MAIN(TestRipristino)
+#include "tst_ripristino.moc"
