@@ -23,6 +23,8 @@
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kRuns = 5;
@@ -80,19 +82,21 @@ bool Cp(const QString &from, const QString &to)
     return QProcess::execute(QStringLiteral("cp"), {from, to}) == 0;
 }
 
-// The editor's save over one card, as the save button does it.
+// The editor's save over one card, as the save button does it; every save
+// stores other bytes, so that a save always changes the archive.
 void SaveOverCard(const QString &path, int k)
 {
+    static int saves = 0;
     TArchiveFile file;
     file.OpenOrCreate(path);
-    file.WriteAt(k, BenchCard(-k));
+    file.WriteAt(k, BenchCard(-(++saves)));
     file.Close();
 }
 
 // Each run times `cp` right before the work, so that the ratio holds even
 // when other programs load the machine unevenly. prepare runs untimed.
 void Report(const char *name, const QString &archive, const QString &scratch, const std::function<void()> &prepare,
-            const std::function<void()> &work)
+            const std::function<void()> &work, int copiesAfter = -1)
 {
     std::vector<double> times;
     std::vector<double> ratios;
@@ -101,6 +105,9 @@ void Report(const char *name, const QString &archive, const QString &scratch, co
         QFile::remove(scratch);
         prepare();
         const double ms = Elapsed(work);
+        const int copies = int(ListCopies(ProgramFolder(), QStringLiteral("Grande")).size());
+        if (copiesAfter >= 0 && copies != copiesAfter)
+            std::fprintf(stderr, "%s: %d copies instead of %d\n", name, copies, copiesAfter);
         times.push_back(ms);
         ratios.push_back(ms / std::max(cpMs, 1e-3));
     }
@@ -153,7 +160,8 @@ int main(int argc, char **argv)
         [&] {
             if (TakeCopy(archive, ProgramFolder(), now).kind != TCopyOutcome::Made)
                 std::fprintf(stderr, "the copy failed\n");
-        });
+        },
+        1);
     // The goal is checked on a run of its own, alternating cp and the copy.
     for (int run = 0; run < kRuns; ++run) {
         clearCopies();
@@ -177,21 +185,44 @@ int main(int argc, char **argv)
         [&] {
             BackupBeforeChange(archive);
             SaveOverCard(archive, middle);
-        });
+        },
+        1);
+    // An earlier copy of the same size: the bytes are compared up to the changed card, then copied.
     Report(
-        "first save, with the copy (earlier copy differs in the last card)", archive, scratch,
+        "first save, with the copy (earlier copy differs in the middle card)", archive, scratch,
         [&] {
             clearCopies();
             nextSecond();
             TakeCopy(archive, ProgramFolder(), now);
-            SaveOverCard(archive, cards);
+            SaveOverCard(archive, middle);
             ResetBackupRun();
             nextSecond();
         },
         [&] {
             BackupBeforeChange(archive);
             SaveOverCard(archive, middle);
-        });
+        },
+        2);
+    // A card appended since: the sizes differ, nothing is compared.
+    Report(
+        "first save, with the copy (earlier copy one card shorter)", archive, scratch,
+        [&] {
+            clearCopies();
+            nextSecond();
+            ::truncate(QFile::encodeName(archive).constData(), qint64(cards - 1) * kCardSize);
+            TakeCopy(archive, ProgramFolder(), now);
+            TArchiveFile file;
+            file.OpenOrCreate(archive);
+            file.Append(BenchCard(cards));
+            file.Close();
+            ResetBackupRun();
+            nextSecond();
+        },
+        [&] {
+            BackupBeforeChange(archive);
+            SaveOverCard(archive, middle);
+        },
+        2);
     Report(
         "first save, archive unchanged since its last copy", archive, scratch,
         [&] {
@@ -204,7 +235,8 @@ int main(int argc, char **argv)
         [&] {
             BackupBeforeChange(archive);
             SaveOverCard(archive, middle);
-        });
+        },
+        1);
     Report(
         "later save of the same run", archive, scratch, [] {},
         [&] {
@@ -214,6 +246,7 @@ int main(int argc, char **argv)
     clearCopies();
 
     const double ratio = Median(copyRatios);
+    std::fflush(stderr);
     std::printf("copy / cp = %.2f (goal 1.20): %s\n", ratio, ratio <= 1.2 ? "within" : "OVER");
     return ratio <= 1.2 ? 0 : 1;
 }

@@ -29,7 +29,7 @@ QString CountText(int copies)
     if (copies == 0)
         return QStringLiteral("Non \u00E8 presente nessuna copia di questo archivio.");
     if (copies == 1)
-        return QStringLiteral("\u00C8 presente 1 copia, scegliere se ripristinarla.");
+        return QStringLiteral("\u00C8 presente 1 copia.");
     return QStringLiteral("Sono presenti %1 copie, dalla pi\u00F9 recente alla pi\u00F9 vecchia.").arg(copies);
 }
 
