@@ -11,6 +11,7 @@
 #include "ui/Guida.h"
 #include "ui/Info.h"
 #include "ui/Password.h"
+#include "ui/Ripristino.h"
 #include "ui/Segnalati.h"
 #include "ui/Splash.h"
 #include "ui/StampaLemma.h"
@@ -76,6 +77,10 @@ void TCoordinator::Connect()
     });
     connect(m_apriArchivio, &TfrmApriArchivio::guideRequested, this,
             [this](const TGuide &guide) { ShowGuide(m_apriArchivio, guide); });
+    connect(m_apriArchivio, &TfrmApriArchivio::restoreRequested, this, [this](const QString &archiveName) {
+        RunDialog<TfrmRipristino>(m_apriArchivio,
+                                  [&archiveName](TfrmRipristino &restore) { restore.SetArchive(archiveName); });
+    });
 
     connect(m_dizionario, &TfrmDizionario::closed, this, [this] { SwitchWindow(m_avvio, m_dizionario); });
     connect(m_dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);

@@ -9,7 +9,6 @@
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 #include "ui/ArchiveWindows.h"
-#include "ui/Ripristino.h"
 #include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
@@ -190,7 +189,7 @@ void TfrmApriArchivio::btnRipristinaClick()
 {
     const QString selected = SelectedName();
     const QString archive = selected.isEmpty() ? QString() : ArchiveDisplayName(selected);
-    RunDialog<TfrmRipristino>(this, [&archive](TfrmRipristino &window) { window.SetArchive(archive); });
+    emit restoreRequested(archive);
     // A restored archive that had been deleted is listed again.
     Silently([this] { FillList(); });
     Reselect(selected);

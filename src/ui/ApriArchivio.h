@@ -26,6 +26,10 @@ signals:
     void closed();
     // Closed by the open button: the editor takes the archive.
     void archiveChosen(const TOpenArchive &archive);
+    // The restore button: the copies of the archive (its name without the
+    // extension, empty when none is selected) are to be shown. The window
+    // lists the archives again once the handler returns.
+    void restoreRequested(const QString &archiveName);
 
 private:
     TGradientPanel *shpElenco;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backup/BackupStore.h"
-#include "ui/WindowBases.h"
 #include "ui/Widgets.h"
+#include "ui/WindowBases.h"
 
 #include <QLabel>
 #include <QList>
