@@ -197,7 +197,9 @@ TExportResult WriteCards(const QString &archivePath, const QString &path, const 
 {
     TExportResult result;
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered: QSaveFile commits even when flushing its buffer fails, which
+    // would put a short file in the place of the earlier one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.failure = WriteFailure(path);
         return result;
     }
