@@ -234,11 +234,16 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
         }
         for (int f = 0; f < kExchangeFieldCount; ++f) {
             if (row.lengthBeforeCut[static_cast<std::size_t>(f)] > 0)
-                plan.cuts.push_back({record.line, f, row.lengthBeforeCut[static_cast<std::size_t>(f)]});
+                plan.cuts.push_back({record.line, f, row.lengthBeforeCut[static_cast<std::size_t>(f)], !fresh});
         }
         plan.unencodable += row.unencodable;
         plan.incomplete += row.incomplete;
         plan.datedToday += row.datedToday;
+        if (!fresh) {
+            plan.inDuplicates.unencodable += row.unencodable;
+            plan.inDuplicates.incomplete += row.incomplete;
+            plan.inDuplicates.datedToday += row.datedToday;
+        }
         return true;
     });
     return plan;

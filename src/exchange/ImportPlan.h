@@ -37,6 +37,7 @@ struct TImportCut {
     int line;
     int field;
     qsizetype length; // before the cut
+    bool duplicate;   // in a row that repeats a card
 };
 struct TImportSkip {
     int line;
@@ -61,6 +62,12 @@ struct TImportPlan {
     std::vector<TImportSkip> skipped;
     int incomplete = 0;
     int datedToday = 0;
+    // The part of the three counts above that falls on duplicate rows.
+    struct {
+        qsizetype unencodable = 0;
+        int incomplete = 0;
+        int datedToday = 0;
+    } inDuplicates;
 
     int ToAdd(bool withDuplicates) const { return usable - (withDuplicates ? 0 : static_cast<int>(duplicates.size())); }
 };

@@ -170,6 +170,7 @@ TfrmDizionario::TfrmDizionario()
     connect(cmdAnteprima, &QToolButton::clicked, this, &TfrmDizionario::cmdAnteprimaClick);
     connect(cmdStampa, &QToolButton::clicked, this, &TfrmDizionario::cmdStampaClick);
     connect(cmdGuida, &QToolButton::clicked, this, &TfrmDizionario::cmdGuidaClick);
+    connect(cmdImporta, &QToolButton::clicked, this, &TfrmDizionario::cmdImportaClick);
     connect(btnCopia, &QToolButton::clicked, this, &TfrmDizionario::btnCopiaClick);
     connect(btnChatGPT, &QToolButton::clicked, this, &TfrmDizionario::btnChatGPTClick);
     connect(btnGemini, &QToolButton::clicked, this, &TfrmDizionario::btnGeminiClick);
@@ -181,11 +182,11 @@ TfrmDizionario::TfrmDizionario()
 
     // Tab walks the card's fields in reading order first, then the buttons
     // beside the prompt and the toolbar, so a keyboard user fills a card in one pass.
-    const QList<QWidget *> tabOrder = {txtParola,      txtSettore, txtCreatore,      txtAnno,     txtSpiegazione,
-                                       txtDefinizione, txtNote,    chkCompletato,    btnCopia,    btnChatGPT,
-                                       btnGemini,      btnCopilot, cmdNuovo,         cmdSalva,    cmdTrova,
-                                       cmdAnteprima,   cmdStampa,  cmdPrimo,         cmdIndietro, cmdAvanti,
-                                       cmdUltimo,      cmdExcel,   cmdNonCompletati, cmdGuida,    cmdEsci};
+    const QList<QWidget *> tabOrder = {
+        txtParola,     txtSettore,       txtCreatore, txtAnno,   txtSpiegazione, txtDefinizione, txtNote,
+        chkCompletato, btnCopia,         btnChatGPT,  btnGemini, btnCopilot,     cmdNuovo,       cmdSalva,
+        cmdTrova,      cmdAnteprima,     cmdStampa,   cmdPrimo,  cmdIndietro,    cmdAvanti,      cmdUltimo,
+        cmdExcel,      cmdNonCompletati, cmdGuida,    cmdEsci,   cmdImporta};
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 }
@@ -263,6 +264,11 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     lblNome = LiveLabel(bkgNome, "lblNome", QStringLiteral("Nome Archivio"), QStringLiteral("Nome dell'archivio"),
                         MakeFont(QStringLiteral("Verdana"), 16, true), Qt::yellow, Qt::AlignCenter);
     lblNome->setGeometry(4, 2, 958, 30);
+    cmdImporta = ToolButton(bkgNome, "cmdImporta", "import", QStringLiteral("Importa schede"), 3, 2);
+    cmdImporta->setFixedSize(30, 30);
+    cmdImporta->SetIconPixels(24);
+    cmdImporta->setStyleSheet(cmdImporta->styleSheet() +
+                              QStringLiteral("QToolButton { background: white; border-radius: 4px; }"));
     btnFocus = new QPushButton(bkgNome);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setGeometry(0, 0, 1, 1);
@@ -547,6 +553,11 @@ void TfrmDizionario::cmdStampaClick()
 void TfrmDizionario::cmdGuidaClick()
 {
     emit guideRequested(ArchiveGuide());
+}
+
+void TfrmDizionario::cmdImportaClick()
+{
+    emit importRequested();
 }
 
 void TfrmDizionario::btnCopiaClick()
