@@ -159,7 +159,16 @@ TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today)
     TCardValues &values = row.values;
     for (int f = 0; f < kExchangeFieldCount; ++f) {
         const auto i = static_cast<std::size_t>(f);
-        values[i] = f == kTesto ? PromptText(record.values[i], ExchangeFieldLimit(f)) : OneLine(record.values[i]);
+        QString value = record.values[i];
+        // A field ends at its first zero byte: a zero inside would hide the rest.
+        value.remove(QChar(0));
+        values[i] = f == kTesto ? PromptText(value, ExchangeFieldLimit(f)) : OneLine(value);
+        // Cut before any test, so that what is tested is what will be stored;
+        // the completed mark is replaced by one of its two texts anyway.
+        if (f != kCompletato && values[i].size() > ExchangeFieldLimit(f)) {
+            row.lengthBeforeCut[i] = values[i].size();
+            values[i].truncate(ExchangeFieldLimit(f));
+        }
     }
     row.missingTitle = IsBlankLow(values[kTitolo]);
     row.missingPrompt = IsBlankLow(values[kTesto]);
@@ -170,20 +179,14 @@ TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today)
     if (IsBlankLow(values[kData])) {
         values[kData] = today.toString(QStringLiteral("dd/MM/yyyy"));
         row.datedToday = true;
+        row.lengthBeforeCut[kData] = 0;
     }
     row.incomplete = IsBlankLow(values[kCategoria]) || IsBlankLow(values[kScopo]);
     const bool completed = record.present[kCompletato] ? SaysYes(values[kCompletato]) : true;
     values[kCompletato] = CompletedText(completed && !row.incomplete);
 
-    for (int f = 0; f < kExchangeFieldCount; ++f) {
-        const auto i = static_cast<std::size_t>(f);
-        const int limit = ExchangeFieldLimit(f);
-        if (values[i].size() > limit) {
-            row.lengthBeforeCut[i] = values[i].size();
-            values[i].truncate(limit);
-        }
-        row.unencodable += UnencodableCount(values[i]);
-    }
+    for (const QString &value : values)
+        row.unencodable += UnencodableCount(value);
     return row;
 }
 

@@ -63,6 +63,8 @@ private slots:
     void completedMark();
     void promptLineBreaks_data();
     void promptLineBreaks();
+    void storedTextIsWhatIsTested_data();
+    void storedTextIsWhatIsTested();
     void failurePartWay();
     void unreadableArchive();
     void roundTrip_data();
@@ -218,6 +220,40 @@ void TestImportPlan::promptLineBreaks()
     QCOMPARE(row.values[kTesto], stored);
     QCOMPARE(row.lengthBeforeCut[kTesto], qsizetype(0));
     QCOMPARE(row.values[kTitolo], QStringLiteral("T su due righe"));
+}
+
+void TestImportPlan::storedTextIsWhatIsTested_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("title of blanks beyond the field")
+        << int(kTitolo) << QString(130, QLatin1Char(' ')) + "x" << false << "";
+    QTest::newRow("date of blanks beyond the field")
+        << int(kData) << QString(12, QLatin1Char(' ')) + "2025" << true << "30/06/2025";
+    QTest::newRow("zero inside the title")
+        << int(kTitolo) << QStringLiteral("Prima") + QChar(0) + "dopo" << true << "Primadopo";
+    QTest::newRow("only zeros as date") << int(kData) << QString(3, QChar(0)) << true << "30/06/2025";
+    QTest::newRow("completed mark longer than its field")
+        << int(kCompletato) << "completato" << true << QStringLiteral("S\u00EC");
+}
+
+void TestImportPlan::storedTextIsWhatIsTested()
+{
+    QFETCH(int, field);
+    QFETCH(QString, given);
+    QFETCH(bool, usable);
+    QFETCH(QString, stored);
+    TImportRecord record;
+    record.values = {QStringLiteral("T"), QStringLiteral("C"), QString(), QStringLiteral("01/01/2025"),
+                     QStringLiteral("P"), QStringLiteral("S"), QString(), QStringLiteral("S\u00EC")};
+    record.present.fill(true);
+    record.values[static_cast<std::size_t>(field)] = given;
+    const TPreparedRow row = PrepareRow(record, kToday);
+    QCOMPARE(row.usable, usable);
+    if (usable)
+        QCOMPARE(row.values[static_cast<std::size_t>(field)], stored);
 }
 
 void TestImportPlan::failurePartWay()
