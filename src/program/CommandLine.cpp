@@ -178,6 +178,8 @@ int RunCommandLineIfAsked(int argc, char **argv)
     TCommandLineContext context;
     context.dataFolder = ProgramFolder();
     context.today = QDate::currentDate();
+    // The copy before an import: BackupBeforeChange of backup/Backups.h, once the
+    // backup area is in the program, as the import flow of the windows takes it.
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int status = RunCommandLine(arguments, context, out, err);

@@ -3,7 +3,6 @@
 #include "base/Guides.h"
 #include "exchange/ImportReport.h"
 #include "ui/DialogParts.h"
-#include "ui/Guida.h"
 #include "ui/ReviewWindow.h"
 
 #include <QAccessible>
@@ -120,5 +119,5 @@ void TfrmImporta::chkDuplicatiClick()
 
 void TfrmImporta::cmdGuidaClick()
 {
-    ShowGuide(this, ExchangeGuide());
+    emit guideRequested(ExchangeGuide());
 }

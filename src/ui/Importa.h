@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+struct TGuide;
+
 // The preview of an import: what the file will add to the archive, before
 // anything is written. "Importa" closes it with the choice made; "Annulla"
 // closes it and nothing is added.
@@ -22,6 +24,10 @@ public:
     bool ImportChosen() const { return m_chosen; }
     bool WithDuplicates() const { return chkDuplicati->isChecked(); }
 
+signals:
+    void guideRequested(const TGuide &guide);
+
+private:
     QWidget *panContainer;
     TGradientPanel *shpSfondo;
     QWidget *imgLogo;

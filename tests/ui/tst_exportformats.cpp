@@ -3,12 +3,13 @@
 
 #include "ExportFixtures.h"
 #include "UiFixtures.h"
+#include "base/Guides.h"
 #include "ui/ExpDizionario.h"
 #include "ui/FileDialogs.h"
-#include "ui/Guida.h"
 #include "ui/WindowFlow.h"
 
 #include <QMenu>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -45,6 +46,7 @@ private slots:
 private:
     QAction *Action(const char *name) const;
 
+    TUiFixture *m_ui = nullptr;
     TTestFolder *m_folder = nullptr;
     TRecordingDialogs *m_dialogs = nullptr;
     TOpenRecorder *m_shell = nullptr;
@@ -55,9 +57,10 @@ private:
 
 void TestExportFormats::init()
 {
-    m_folder = new TTestFolder;
-    m_dialogs = new TRecordingDialogs;
-    m_shell = new TOpenRecorder;
+    m_ui = new TUiFixture;
+    m_folder = &m_ui->folder;
+    m_dialogs = &m_ui->dialogs;
+    m_shell = &m_ui->shell;
     m_files = new TSaveAnswers;
     m_archive = m_folder->Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_archive, ExportFixtureCards());
@@ -71,9 +74,7 @@ void TestExportFormats::cleanup()
     SetDialogRunner({});
     delete m_window;
     delete m_files;
-    delete m_shell;
-    delete m_dialogs;
-    delete m_folder;
+    delete m_ui;
 }
 
 QAction *TestExportFormats::Action(const char *name) const
@@ -88,11 +89,12 @@ void TestExportFormats::buttonBesideTheWorksheet()
     QVERIFY(button);
     QCOMPARE(button->accessibleName(), QStringLiteral("Altri formati"));
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
-    const QRect worksheet = m_window->cmdEsporta->geometry();
+    const QRect worksheet = Find<QToolButton>(m_window, "cmdEsporta")->geometry();
+    const QRect guide = Find<QToolButton>(m_window, "cmdGuida")->geometry();
     QCOMPARE(worksheet, QRect(566, 15, 49, 50));
-    QCOMPARE(m_window->cmdGuida->geometry(), QRect(670, 13, 50, 55));
+    QCOMPARE(guide, QRect(670, 13, 50, 55));
     QVERIFY(button->geometry().left() > worksheet.right());
-    QVERIFY(button->geometry().right() < m_window->cmdGuida->geometry().left());
+    QVERIFY(button->geometry().right() < guide.left());
     QStringList texts;
     for (QAction *action : button->menu()->actions()) {
         if (!action->isSeparator())
@@ -103,7 +105,7 @@ void TestExportFormats::buttonBesideTheWorksheet()
                           QStringLiteral("Documento Markdown (.md)"),
                           QStringLiteral("Cartella di lavoro di Excel (.xlsx)"), QStringLiteral("Guida ai formati")}));
     // The grid is the archive's, as before.
-    QCOMPARE(m_window->grdRecords->model()->rowCount(), 3);
+    QCOMPARE(Find<QTableView>(m_window, "grdRecords")->model()->rowCount(), 3);
     SaveShot(m_window, QStringLiteral("export-formats-button"));
 }
 
@@ -172,12 +174,10 @@ void TestExportFormats::failureMessage()
 void TestExportFormats::guide()
 {
     QStringList titles;
-    SetDialogRunner([&titles](QDialog &dialog) {
-        if (auto *guide = qobject_cast<TfrmGuida *>(&dialog))
-            titles << guide->lblTitolo->text();
-    });
+    connect(m_window, &TfrmExpDizionario::guideRequested, this,
+            [&titles](const TGuide &guide) { titles << guide.title; });
     Action("actGuidaFormati")->trigger();
-    m_window->cmdGuida->click();
+    Find<QToolButton>(m_window, "cmdGuida")->click();
     QCOMPARE(titles, (QStringList{QStringLiteral("Importazione ed esportazione in altri formati"),
                                   QStringLiteral("Esportazione archivio prompt in Excel")}));
 }

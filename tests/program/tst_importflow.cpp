@@ -3,13 +3,16 @@
 
 #include "UiFixtures.h"
 #include "WriteFailure.h"
+#include "program/Coordinator.h"
+#include "program/ImportFlow.h"
 #include "storage/ArchiveFile.h"
 #include "ui/Dizionario.h"
 #include "ui/FileDialogs.h"
 #include "ui/Guida.h"
-#include "ui/ImportFlow.h"
 #include "ui/Importa.h"
 #include "ui/WindowFlow.h"
+
+#include <QSignalSpy>
 
 #include <QtTest>
 
@@ -59,12 +62,13 @@ TScheda ReadCard(const QString &archive, int k)
 
 } // namespace
 
-class TestImporta : public QObject {
+class TestImportFlow : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
     void buttonAndKeys();
+    void coordinatorRunsTheFlow();
     void actPromptListThroughThePreview();
     void spreadsheetWithAccents();
     void duplicatesOnlyWhenTicked();
@@ -75,17 +79,19 @@ private slots:
     void previewGuide();
 
 private:
-    TTestFolder *m_folder = nullptr;
+    TUiFixture *m_ui = nullptr;
     TRecordingDialogs *m_dialogs = nullptr;
+    TTestFolder *m_folder = nullptr;
     TFileAnswers *m_files = nullptr;
     TfrmDizionario *m_editor = nullptr;
     QString m_archive;
 };
 
-void TestImporta::init()
+void TestImportFlow::init()
 {
-    m_folder = new TTestFolder;
-    m_dialogs = new TRecordingDialogs;
+    m_ui = new TUiFixture;
+    m_folder = &m_ui->folder;
+    m_dialogs = &m_ui->dialogs;
     m_files = new TFileAnswers;
     m_editor = new TfrmDizionario;
     m_archive = m_folder->Path(QStringLiteral("Prompt.gpt"));
@@ -93,20 +99,18 @@ void TestImporta::init()
                                        QStringLiteral("01/01/2025"),
                                        QStringLiteral("I want you to act as a travel guide, in Milano or Roma.\r\n"),
                                        QStringLiteral("Guida"), QString(), QStringLiteral("S\u00EC")})});
-    m_editor->lblFile->setText(m_archive);
-    m_editor->lblNome->setText(QStringLiteral("Prompt"));
+    m_editor->OpenArchive({m_archive, QStringLiteral("Prompt")});
 }
 
-void TestImporta::cleanup()
+void TestImportFlow::cleanup()
 {
     SetDialogRunner({});
     delete m_editor;
     delete m_files;
-    delete m_dialogs;
-    delete m_folder;
+    delete m_ui;
 }
 
-void TestImporta::buttonAndKeys()
+void TestImportFlow::buttonAndKeys()
 {
     auto *button = m_editor->findChild<TPictureButton *>(QStringLiteral("cmdImporta"));
     QVERIFY(button);
@@ -118,13 +122,29 @@ void TestImporta::buttonAndKeys()
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_editor));
     SaveShot(m_editor, QStringLiteral("import-editor-button"));
+    QSignalSpy asked(m_editor, &TfrmDizionario::importRequested);
     QTest::keyClick(m_editor, Qt::Key_I, Qt::ControlModifier);
-    QCOMPARE(m_files->asked, QStringList{ImportDialogCaption() + QLatin1Char('|') + ImportDialogFilter()});
+    QCOMPARE(asked.count(), 1);
     button->click();
-    QCOMPARE(m_files->asked.size(), 2);
+    QCOMPARE(asked.count(), 2);
+    QVERIFY(m_files->asked.isEmpty());
 }
 
-void TestImporta::actPromptListThroughThePreview()
+void TestImportFlow::coordinatorRunsTheFlow()
+{
+    // The editor says what the user chose; the coordinator runs the import on its archive.
+    delete m_editor;
+    m_editor = nullptr;
+    TCoordinator windows;
+    TfrmDizionario *editor = windows.frmDizionario();
+    editor->OpenArchive({m_archive, QStringLiteral("Prompt")});
+    m_files->open = Fixture("act_prompt.csv");
+    const QStringList run = DialogsRunBy([editor] { Find<TPictureButton>(editor, "cmdImporta")->click(); });
+    QCOMPARE(m_files->asked, QStringList{ImportDialogCaption() + QLatin1Char('|') + ImportDialogFilter()});
+    QCOMPARE(run, QStringList{QStringLiteral("frmImporta")});
+}
+
+void TestImportFlow::actPromptListThroughThePreview()
 {
     m_files->open = Fixture("act_prompt.csv");
     QStringList seen;
@@ -164,7 +184,7 @@ void TestImporta::actPromptListThroughThePreview()
     QVERIFY(DecodeField(second.Spiegazione).contains(QStringLiteral("should show.\r\nReply only")));
 }
 
-void TestImporta::spreadsheetWithAccents()
+void TestImportFlow::spreadsheetWithAccents()
 {
     m_files->open = Fixture("spreadsheet_cp1252.csv");
     QString summary;
@@ -185,7 +205,7 @@ void TestImporta::spreadsheetWithAccents()
     QCOMPARE(DecodeField(third.Parola), QStringLiteral("Prezzi \u20AC e \u201Cvirgolette\u201D"));
 }
 
-void TestImporta::duplicatesOnlyWhenTicked()
+void TestImportFlow::duplicatesOnlyWhenTicked()
 {
     m_files->open = Fixture("act_prompt.csv");
     QStringList summaries;
@@ -205,7 +225,7 @@ void TestImporta::duplicatesOnlyWhenTicked()
     QCOMPARE(CardCount(m_archive), 4);
 }
 
-void TestImporta::cancelAddsNothing()
+void TestImportFlow::cancelAddsNothing()
 {
     m_files->open = Fixture("act_prompt.csv");
     const QByteArray before = ReadBytes(m_archive);
@@ -218,14 +238,14 @@ void TestImporta::cancelAddsNothing()
     QVERIFY(m_dialogs->shown.isEmpty());
 }
 
-void TestImporta::fileDialogClosedAddsNothing()
+void TestImportFlow::fileDialogClosedAddsNothing()
 {
     QStringList run = DialogsRunBy([this] { QCOMPARE(RunImportFlow(m_editor, m_archive), 0); });
     QVERIFY(run.isEmpty());
     QVERIFY(m_dialogs->shown.isEmpty());
 }
 
-void TestImporta::unusableFileIsReported()
+void TestImportFlow::unusableFileIsReported()
 {
     const QString file = m_folder->Path(QStringLiteral("senza_titoli.csv"));
     WriteBytes(file, "Categoria;Scopo\r\nx;y\r\n");
@@ -237,7 +257,7 @@ void TestImporta::unusableFileIsReported()
     QCOMPARE(CardCount(m_archive), 1);
 }
 
-void TestImporta::failurePartWayIsReported()
+void TestImportFlow::failurePartWayIsReported()
 {
     m_files->open = Fixture("spreadsheet_cp1252.csv");
     std::optional<TFileSizeLimit> limit;
@@ -256,13 +276,13 @@ void TestImporta::failurePartWayIsReported()
              qPrintable(m_dialogs->LastText()));
 }
 
-void TestImporta::previewGuide()
+void TestImportFlow::previewGuide()
 {
     m_files->open = Fixture("act_prompt.csv");
     QStringList titles;
     SetDialogRunner([&titles](QDialog &dialog) {
         if (auto *guide = qobject_cast<TfrmGuida *>(&dialog)) {
-            titles << guide->lblTitolo->text();
+            titles << Find<QLabel>(guide, "lblTitolo")->text();
             return;
         }
         dialog.findChild<QToolButton *>(QStringLiteral("cmdGuida"))->click();
@@ -272,5 +292,5 @@ void TestImporta::previewGuide()
     QCOMPARE(titles, QStringList{QStringLiteral("Importazione ed esportazione in altri formati")});
 }
 
-QTEST_MAIN(TestImporta)
-#include "tst_importa.moc"
+QTEST_MAIN(TestImportFlow)
+#include "tst_importflow.moc"

@@ -1,8 +1,9 @@
-#include "ui/ImportFlow.h"
+#include "program/ImportFlow.h"
 
 #include "base/MessageDialogs.h"
 #include "exchange/ImportReport.h"
 #include "ui/FileDialogs.h"
+#include "ui/Guida.h"
 #include "ui/Importa.h"
 #include "ui/WindowFlow.h"
 
@@ -12,6 +13,8 @@
 namespace {
 
 // The copy of the archive taken before its first change; a warning to show, or "".
+// Backups before a change are the backup area's: BackupBeforeChange(archivePath)
+// of backup/Backups.h is to be returned here once that area is in the program.
 QString BeforeArchiveChange(const QString &archivePath)
 {
     Q_UNUSED(archivePath);
@@ -62,6 +65,8 @@ int RunImportFlow(QWidget *owner, const QString &archivePath)
     {
         // A fresh preview owned by the caller, shown modally and gone when it closes.
         TfrmImporta preview(owner);
+        QObject::connect(&preview, &TfrmImporta::guideRequested, &preview,
+                         [&preview](const TGuide &guide) { ShowGuide(&preview, guide); });
         preview.SetPlan(plan, ImportSourceDescription(source, QFileInfo(path).fileName()), source.Kind());
         ExecDialog(preview);
         if (!preview.ImportChosen())
