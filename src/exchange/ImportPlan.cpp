@@ -11,22 +11,6 @@
 
 namespace {
 
-// Code points 0x80-0xFF that Windows-1252 holds, by their low byte.
-bool InCodePage(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return true;
-    static const QSet<char16_t> high = [] {
-        QSet<char16_t> set;
-        for (int b = 0x80; b < 0xA0; ++b) {
-            const char byte = static_cast<char>(b);
-            set.insert(FromCp1252(&byte, 1).at(0).unicode());
-        }
-        return set;
-    }();
-    return high.contains(c);
-}
-
 QString OneLine(const QString &text)
 {
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
@@ -45,8 +29,28 @@ QString OneLine(const QString &text)
     return result;
 }
 
+// Whether every line break of the text is already CR LF.
+bool BreaksAreCrLf(const QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), i + 2)) {
+        if (i + 1 >= n || text.at(i + 1) != QLatin1Char('\n'))
+            return false;
+    }
+    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1)) {
+        if (i == 0 || text.at(i - 1) != QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
 QString PromptText(const QString &text, int limit)
 {
+    if (BreaksAreCrLf(text)) {
+        if (IsBlankLow(text) || text.endsWith(QLatin1String("\r\n")) || text.size() + 2 > limit)
+            return text;
+        return text + QLatin1String("\r\n");
+    }
     QString result;
     result.reserve(text.size() + 2);
     const qsizetype n = text.size();
@@ -116,11 +120,41 @@ TKey KeyOfCard(const TScheda &card)
                         TrimmedBytes(card.Spiegazione, length(card.Spiegazione, sizeof card.Spiegazione)));
 }
 
-TKey KeyOfRow(const TCardValues &values)
+TKey KeyOfRow(const TPreparedRow &row)
 {
-    const QByteArray title = ToCp1252(values[kTitolo]);
-    const QByteArray prompt = ToCp1252(values[kTesto]);
+    const QByteArray &title = row.bytes[kTitolo];
+    const QByteArray &prompt = row.bytes[kTesto];
     return DuplicateKey(TrimmedBytes(title.constData(), title.size()), TrimmedBytes(prompt.constData(), prompt.size()));
+}
+
+void KeepCard(TImportPlan &plan, const TPreparedRow &row)
+{
+    plan.cardStart.push_back(plan.cards.size());
+    for (const QByteArray &field : row.bytes) {
+        const auto length = static_cast<quint16>(field.size());
+        plan.cards.append(static_cast<char>(length & 0xFF));
+        plan.cards.append(static_cast<char>(length >> 8));
+        plan.cards.append(field);
+    }
+}
+
+// A kept card into a record, every byte behind the terminators zero.
+void FillKeptCard(const QByteArray &cards, qsizetype start, TScheda &card)
+{
+    std::memset(&card, 0, sizeof card);
+    char *const fields[kExchangeFieldCount] = {card.Parola,      card.Settore,     card.Creatore, card.Anno,
+                                               card.Spiegazione, card.Definizione, card.Note,     card.Completato};
+    const int widths[kExchangeFieldCount] = {int(sizeof card.Parola),      int(sizeof card.Settore),
+                                             int(sizeof card.Creatore),    int(sizeof card.Anno),
+                                             int(sizeof card.Spiegazione), int(sizeof card.Definizione),
+                                             int(sizeof card.Note),        int(sizeof card.Completato)};
+    const char *p = cards.constData() + start;
+    for (int f = 0; f < kExchangeFieldCount; ++f) {
+        const int length = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8);
+        p += 2;
+        std::memcpy(fields[f], p, static_cast<std::size_t>(std::min(length, widths[f] - 1)));
+        p += length;
+    }
 }
 
 QString RowLabel(const TCardValues &values)
@@ -134,24 +168,6 @@ QString RowLabel(const TCardValues &values)
 }
 
 } // namespace
-
-qsizetype UnencodableCount(const QString &text)
-{
-    qsizetype count = 0;
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c < 0x80)
-            continue;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
-            ++i;
-        else if (InCodePage(c))
-            continue;
-        ++count;
-    }
-    return count;
-}
 
 TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today)
 {
@@ -185,8 +201,12 @@ TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today)
     const bool completed = record.present[kCompletato] ? SaysYes(values[kCompletato]) : true;
     values[kCompletato] = CompletedText(completed && !row.incomplete);
 
-    for (const QString &value : values)
-        row.unencodable += UnencodableCount(value);
+    // Encoded once: for the record, the duplicate test and the count of characters
+    // the code page lacks (a '?' in the bytes that was not one in the text).
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        row.bytes[i] = ToCp1252(values[i]);
+        row.unencodable += row.bytes[i].count('?') - values[i].count(QLatin1Char('?'));
+    }
     return row;
 }
 
@@ -229,7 +249,8 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
             return true;
         }
         ++plan.usable;
-        const auto [it, fresh] = seen.emplace(KeyOfRow(row.values), -record.line);
+        const auto [it, fresh] = seen.emplace(KeyOfRow(row), -record.line);
+        KeepCard(plan, row);
         plan.duplicate.push_back(!fresh);
         if (!fresh) {
             plan.duplicates.push_back(
@@ -252,8 +273,8 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
     return plan;
 }
 
-TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
-                         bool withDuplicates, const QDate &today, const TImportProgress &progress)
+TImportOutcome RunImport(const TImportPlan &plan, const QString &archivePath, bool withDuplicates,
+                         const TImportProgress &progress)
 {
     TImportOutcome outcome;
     outcome.rowsSkipped = static_cast<int>(plan.skipped.size());
@@ -261,28 +282,37 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
         outcome.failure = plan.error;
         return outcome;
     }
+    // About a megabyte of cards per write.
+    constexpr int kBlockCards = 182;
+    std::vector<TScheda> block(kBlockCards);
     TArchiveFile file;
-    TScheda card;
-    std::size_t index = 0;
+    int filled = 0;
+    const auto flush = [&] {
+        int appended = 0;
+        try {
+            file.AppendCards(block.data(), filled, appended);
+        } catch (...) {
+            outcome.added += appended;
+            throw;
+        }
+        outcome.added += appended;
+        filled = 0;
+        if (progress)
+            progress(outcome.added);
+    };
     try {
         file.OpenOrCreate(archivePath);
-        source.ForEach([&](const TImportRecord &record) {
-            const TPreparedRow row = PrepareRow(record, today);
-            if (!row.usable)
-                return true;
-            const bool duplicate = index < plan.duplicate.size() && plan.duplicate[index];
-            ++index;
-            if (duplicate && !withDuplicates) {
+        for (std::size_t i = 0; i < plan.cardStart.size(); ++i) {
+            if (i < plan.duplicate.size() && plan.duplicate[i] && !withDuplicates) {
                 ++outcome.duplicatesSkipped;
-                return true;
+                continue;
             }
-            FillCard(row.values, card);
-            file.Append(card);
-            ++outcome.added;
-            if (progress && outcome.added % 1000 == 0)
-                progress(outcome.added);
-            return true;
-        });
+            FillKeptCard(plan.cards, plan.cardStart[i], block[static_cast<std::size_t>(filled)]);
+            if (++filled == kBlockCards)
+                flush();
+        }
+        if (filled > 0)
+            flush();
         file.Close();
     } catch (const std::exception &error) {
         outcome.failure = QString::fromStdString(error.what());

@@ -17,6 +17,7 @@ struct TPreparedRow {
     bool missingTitle = false;
     bool missingPrompt = false;
     TCardValues values;                                           // as they will be stored, each cut to its field
+    std::array<QByteArray, kExchangeFieldCount> bytes;            // the same in Windows-1252, for a usable row
     std::array<qsizetype, kExchangeFieldCount> lengthBeforeCut{}; // 0 where nothing was cut
     qsizetype unencodable = 0;                                    // characters Windows-1252 lacks, stored as '?'
     bool incomplete = false;                                      // no category or no purpose: stored as not completed
@@ -29,9 +30,6 @@ struct TPreparedRow {
 // file's mark decides (yes, sì, true, 1, x ... for "Sì"), and "Sì" when the
 // file gives none.
 TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today);
-
-// Characters of the text that Windows-1252 cannot hold (a pair of surrogates is one).
-qsizetype UnencodableCount(const QString &text);
 
 struct TImportCut {
     int line;
@@ -69,12 +67,18 @@ struct TImportPlan {
         int datedToday = 0;
     } inDuplicates;
 
+    // The cards of the usable rows as they will be stored, in file order: for
+    // each, the eight fields' bytes, each behind its 16-bit length.
+    QByteArray cards;
+    std::vector<qsizetype> cardStart; // one per usable row
+
     int ToAdd(bool withDuplicates) const { return usable - (withDuplicates ? 0 : static_cast<int>(duplicates.size())); }
 };
 
 // Reads the archive once (a missing one counts as empty) to find the rows that
 // repeat a card already there, or an earlier row of the file: the same title
-// and prompt text, both trimmed, as they would be stored.
+// and prompt text, both trimmed, as they would be stored. Reads the file once
+// too: the plan keeps the cards it will append.
 TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, const QDate &today);
 
 struct TImportOutcome {
@@ -87,11 +91,12 @@ struct TImportOutcome {
 // Told how many cards are appended so far.
 using TImportProgress = std::function<void(int added)>;
 
-// Appends the usable rows in file order, each through the archive's locked
-// append, leaving out the duplicates unless withDuplicates. A failure stops
-// the import: the cards appended before it stay, each whole.
-TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
-                         bool withDuplicates, const QDate &today, const TImportProgress &progress = {});
+// Appends the planned cards in file order through the archive's locked
+// append, a block of cards at a time, leaving out the duplicates unless
+// withDuplicates. A failure stops the import: the cards appended before it
+// stay, each whole.
+TImportOutcome RunImport(const TImportPlan &plan, const QString &archivePath, bool withDuplicates,
+                         const TImportProgress &progress = {});
 
 // "Importate N schede, M duplicati saltati, K righe scartate."
 QString ImportSummaryText(const TImportOutcome &outcome);

@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -19,6 +20,23 @@ namespace {
 // no grid column and gets a wide one of its own.
 constexpr int kGridColumnOf[kExchangeFieldCount] = {1, 2, 3, 4, -1, 5, 6, 7};
 constexpr int kPromptColumnPixels = 500;
+// About as many characters of the default font as a line of that column holds,
+// and the height of one line, in points. Excel fits a wrapped row to its text
+// when it opens the file, other spreadsheet programs keep the height written:
+// the rows are written about as high as their prompt text needs.
+constexpr int kPromptLineChars = 70;
+constexpr double kLinePoints = 15.0;
+constexpr double kHighestRowPoints = 409.0; // Excel's limit
+
+double RowPoints(const QString &prompt)
+{
+    int lines = 0;
+    for (const QString &line : prompt.split(QLatin1Char('\n')))
+        lines += std::max<int>(1, int((line.size() + kPromptLineChars - 1) / kPromptLineChars));
+    if (prompt.endsWith(QLatin1Char('\n')))
+        --lines; // the break behind the last line opens no line of its own
+    return std::min(kHighestRowPoints, std::max(1, lines) * kLinePoints);
+}
 
 QString FailureText(const QString &path)
 {
@@ -100,12 +118,14 @@ TExportResult ExportXlsx(const QString &archivePath, const QString &path)
         file.OpenOrCreate(archivePath);
         lxw_row_t row = 0;
         while (!file.AtEnd()) {
-            const TCardValues values = CardValues(file.ReadNextInPlace());
+            TCardValues values = CardValues(file.ReadNextInPlace());
             ++row;
-            for (int f = 0; f < kExchangeFieldCount; ++f) {
-                QString text = values[static_cast<std::size_t>(f)];
-                // A cell's line breaks are single line feeds.
+            // A cell's line breaks are single line feeds.
+            for (QString &text : values)
                 text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            worksheet_set_row(sheet, row, RowPoints(values[kTesto]), nullptr);
+            for (int f = 0; f < kExchangeFieldCount; ++f) {
+                const QString &text = values[static_cast<std::size_t>(f)];
                 if (text.isEmpty())
                     continue;
                 if (worksheet_write_string(sheet, row, lxw_col_t(f), text.toUtf8().constData(),

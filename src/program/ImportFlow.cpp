@@ -80,7 +80,7 @@ int RunImportFlow(QWidget *owner, const QString &archivePath)
     TImportOutcome outcome;
     {
         TWaitCursor wait;
-        outcome = RunImport(source, plan, archivePath, withDuplicates, today);
+        outcome = RunImport(plan, archivePath, withDuplicates);
     }
     if (!outcome.failure.isEmpty())
         ShowPlainMessage(ImportFailureText(outcome));

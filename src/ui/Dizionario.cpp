@@ -182,13 +182,14 @@ TfrmDizionario::TfrmDizionario()
 
     // Tab walks the card's fields in reading order first, then the buttons
     // beside the prompt and the toolbar, so a keyboard user fills a card in one pass.
-    const QList<QWidget *> tabOrder = {
-        txtParola,     txtSettore,       txtCreatore, txtAnno,   txtSpiegazione, txtDefinizione, txtNote,
-        chkCompletato, btnCopia,         btnChatGPT,  btnGemini, btnCopilot,     cmdNuovo,       cmdSalva,
-        cmdTrova,      cmdAnteprima,     cmdStampa,   cmdPrimo,  cmdIndietro,    cmdAvanti,      cmdUltimo,
-        cmdExcel,      cmdNonCompletati, cmdGuida,    cmdEsci,   cmdImporta};
+    const QList<QWidget *> tabOrder = {txtParola,      txtSettore, txtCreatore,      txtAnno,     txtSpiegazione,
+                                       txtDefinizione, txtNote,    chkCompletato,    btnCopia,    btnChatGPT,
+                                       btnGemini,      btnCopilot, cmdNuovo,         cmdSalva,    cmdTrova,
+                                       cmdAnteprima,   cmdStampa,  cmdPrimo,         cmdIndietro, cmdAvanti,
+                                       cmdUltimo,      cmdExcel,   cmdNonCompletati, cmdGuida,    cmdEsci};
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    setTabOrder(cmdEsci, cmdImporta);
 }
 
 QWidget *TfrmDizionario::Control(const QString &name)
