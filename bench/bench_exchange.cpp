@@ -132,7 +132,7 @@ int main(int argc, char **argv)
         const TImportSource source = TImportSource::FromFile(csv);
         const TImportPlan plan = PlanImport(source, imported, today);
         const double planMs = Ms(timer);
-        const TImportOutcome outcome = RunImport(plan, imported, false);
+        const TImportOutcome outcome = RunImport(source, plan, imported, false, today);
         const double importMs = Ms(timer);
         if (!outcome.failure.isEmpty() || outcome.added != cards) {
             std::fprintf(stderr, "import failed: %d added\n", outcome.added);

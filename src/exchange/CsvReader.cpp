@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
 
 bool IsContinuation(unsigned char b)
@@ -18,6 +20,15 @@ bool IsValidUtf8(const char *data, qsizetype size)
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     qsizetype i = 0;
     while (i < size) {
+        // Eight plain ASCII bytes at a time.
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
@@ -138,9 +149,8 @@ bool TCsvReader::Next(std::vector<QByteArray> &fields)
     if (m_pos >= m_size)
         return false;
     m_recordLine = m_line;
-    QByteArray field;
     for (;;) {
-        field.clear();
+        m_field.clear();
         if (m_pos < m_size && m_data[m_pos] == '"') {
             ++m_pos;
             for (;;) {
@@ -152,12 +162,12 @@ bool TCsvReader::Next(std::vector<QByteArray> &fields)
                         ++m_line;
                     ++m_pos;
                 }
-                field.append(m_data + start, m_pos - start);
+                m_field.append(m_data + start, static_cast<std::size_t>(m_pos - start));
                 if (m_pos >= m_size)
                     break; // a quote left open
                 ++m_pos;   // the quote
                 if (m_pos < m_size && m_data[m_pos] == '"') {
-                    field += '"';
+                    m_field += '"';
                     ++m_pos;
                     continue;
                 }
@@ -168,8 +178,8 @@ bool TCsvReader::Next(std::vector<QByteArray> &fields)
         const qsizetype start = m_pos;
         while (m_pos < m_size && m_data[m_pos] != m_separator && !AtLineEnd())
             ++m_pos;
-        field.append(m_data + start, m_pos - start);
-        fields.push_back(field);
+        m_field.append(m_data + start, static_cast<std::size_t>(m_pos - start));
+        fields.emplace_back(m_field.data(), static_cast<qsizetype>(m_field.size()));
         if (m_pos >= m_size)
             return true;
         if (m_data[m_pos] == m_separator) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 enum class TTextEncoding { Utf8, Windows1252 };
@@ -60,6 +61,7 @@ private:
     char m_separator;
     int m_line = 1;
     int m_recordLine = 0;
+    std::string m_field; // the field being read, grown by doubling
 };
 
 // A "sep=X" line (Excel's hint for the separator) at the start: X, else 0.

@@ -127,19 +127,8 @@ TKey KeyOfRow(const TPreparedRow &row)
     return DuplicateKey(TrimmedBytes(title.constData(), title.size()), TrimmedBytes(prompt.constData(), prompt.size()));
 }
 
-void KeepCard(TImportPlan &plan, const TPreparedRow &row)
-{
-    plan.cardStart.push_back(plan.cards.size());
-    for (const QByteArray &field : row.bytes) {
-        const auto length = static_cast<quint16>(field.size());
-        plan.cards.append(static_cast<char>(length & 0xFF));
-        plan.cards.append(static_cast<char>(length >> 8));
-        plan.cards.append(field);
-    }
-}
-
-// A kept card into a record, every byte behind the terminators zero.
-void FillKeptCard(const QByteArray &cards, qsizetype start, TScheda &card)
+// A prepared row into a record, every byte behind the terminators zero.
+void FillPreparedCard(const TPreparedRow &row, TScheda &card)
 {
     std::memset(&card, 0, sizeof card);
     char *const fields[kExchangeFieldCount] = {card.Parola,      card.Settore,     card.Creatore, card.Anno,
@@ -148,12 +137,10 @@ void FillKeptCard(const QByteArray &cards, qsizetype start, TScheda &card)
                                              int(sizeof card.Creatore),    int(sizeof card.Anno),
                                              int(sizeof card.Spiegazione), int(sizeof card.Definizione),
                                              int(sizeof card.Note),        int(sizeof card.Completato)};
-    const char *p = cards.constData() + start;
     for (int f = 0; f < kExchangeFieldCount; ++f) {
-        const int length = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8);
-        p += 2;
-        std::memcpy(fields[f], p, static_cast<std::size_t>(std::min(length, widths[f] - 1)));
-        p += length;
+        const QByteArray &bytes = row.bytes[static_cast<std::size_t>(f)];
+        std::memcpy(fields[f], bytes.constData(),
+                    static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), widths[f] - 1)));
     }
 }
 
@@ -250,7 +237,6 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
         }
         ++plan.usable;
         const auto [it, fresh] = seen.emplace(KeyOfRow(row), -record.line);
-        KeepCard(plan, row);
         plan.duplicate.push_back(!fresh);
         if (!fresh) {
             plan.duplicates.push_back(
@@ -273,8 +259,8 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
     return plan;
 }
 
-TImportOutcome RunImport(const TImportPlan &plan, const QString &archivePath, bool withDuplicates,
-                         const TImportProgress &progress)
+TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
+                         bool withDuplicates, const QDate &today, const TImportProgress &progress)
 {
     TImportOutcome outcome;
     outcome.rowsSkipped = static_cast<int>(plan.skipped.size());
@@ -302,15 +288,22 @@ TImportOutcome RunImport(const TImportPlan &plan, const QString &archivePath, bo
     };
     try {
         file.OpenOrCreate(archivePath);
-        for (std::size_t i = 0; i < plan.cardStart.size(); ++i) {
-            if (i < plan.duplicate.size() && plan.duplicate[i] && !withDuplicates) {
+        std::size_t index = 0;
+        source.ForEach([&](const TImportRecord &record) {
+            const TPreparedRow row = PrepareRow(record, today);
+            if (!row.usable)
+                return true;
+            const bool duplicate = index < plan.duplicate.size() && plan.duplicate[index];
+            ++index;
+            if (duplicate && !withDuplicates) {
                 ++outcome.duplicatesSkipped;
-                continue;
+                return true;
             }
-            FillKeptCard(plan.cards, plan.cardStart[i], block[static_cast<std::size_t>(filled)]);
+            FillPreparedCard(row, block[static_cast<std::size_t>(filled)]);
             if (++filled == kBlockCards)
                 flush();
-        }
+            return true;
+        });
         if (filled > 0)
             flush();
         file.Close();

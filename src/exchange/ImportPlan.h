@@ -67,18 +67,12 @@ struct TImportPlan {
         int datedToday = 0;
     } inDuplicates;
 
-    // The cards of the usable rows as they will be stored, in file order: for
-    // each, the eight fields' bytes, each behind its 16-bit length.
-    QByteArray cards;
-    std::vector<qsizetype> cardStart; // one per usable row
-
     int ToAdd(bool withDuplicates) const { return usable - (withDuplicates ? 0 : static_cast<int>(duplicates.size())); }
 };
 
 // Reads the archive once (a missing one counts as empty) to find the rows that
 // repeat a card already there, or an earlier row of the file: the same title
-// and prompt text, both trimmed, as they would be stored. Reads the file once
-// too: the plan keeps the cards it will append.
+// and prompt text, both trimmed, as they would be stored.
 TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, const QDate &today);
 
 struct TImportOutcome {
@@ -91,12 +85,13 @@ struct TImportOutcome {
 // Told how many cards are appended so far.
 using TImportProgress = std::function<void(int added)>;
 
-// Appends the planned cards in file order through the archive's locked
-// append, a block of cards at a time, leaving out the duplicates unless
-// withDuplicates. A failure stops the import: the cards appended before it
-// stay, each whole.
-TImportOutcome RunImport(const TImportPlan &plan, const QString &archivePath, bool withDuplicates,
-                         const TImportProgress &progress = {});
+// Appends the usable rows in file order through the archive's locked append,
+// a block of cards at a time, leaving out the duplicates unless withDuplicates.
+// The file is read again rather than kept as cards: a large import needs no
+// more memory than the file itself. A failure stops the import: the cards
+// appended before it stay, each whole.
+TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
+                         bool withDuplicates, const QDate &today, const TImportProgress &progress = {});
 
 // "Importate N schede, M duplicati saltati, K righe scartate."
 QString ImportSummaryText(const TImportOutcome &outcome);

@@ -91,7 +91,7 @@ QString UnguardedCell(const QString &cell)
 TImportSource TImportSource::FromFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         TImportSource source;
         source.m_error =
             QStringLiteral("Impossibile leggere il file %1.\r\n\r\n%2")
@@ -100,6 +100,10 @@ TImportSource TImportSource::FromFile(const QString &path)
                                                      : file.errorString());
         return source;
     }
+    // A UTF-8 mark is left unread: dropping it later would copy the whole file.
+    const bool mark = file.peek(3) == QByteArray("\xEF\xBB\xBF");
+    if (mark)
+        file.skip(3);
     const QByteArray bytes = file.readAll();
     const QString suffix = QFileInfo(path).suffix().toLower();
     Format format = Format::Csv;

@@ -80,7 +80,7 @@ int Import(const QStringList &arguments, const TCommandLineContext &context, QTe
         if (!warning.isEmpty())
             err << DisplayText(warning) << '\n';
     }
-    const TImportOutcome outcome = RunImport(plan, archive, withDuplicates);
+    const TImportOutcome outcome = RunImport(source, plan, archive, withDuplicates, context.today);
     if (!outcome.failure.isEmpty())
         return Fail(err, ImportFailureText(outcome));
     out << ImportSummaryText(outcome) << '\n';

@@ -80,7 +80,7 @@ int RunImportFlow(QWidget *owner, const QString &archivePath)
     TImportOutcome outcome;
     {
         TWaitCursor wait;
-        outcome = RunImport(plan, archivePath, withDuplicates);
+        outcome = RunImport(source, plan, archivePath, withDuplicates, today);
     }
     if (!outcome.failure.isEmpty())
         ShowPlainMessage(ImportFailureText(outcome));

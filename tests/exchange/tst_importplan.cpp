@@ -121,7 +121,7 @@ void TestImportPlan::storedCards()
     WriteArchive(archive, {Card(QStringLiteral("Esistente"), QStringLiteral("Prompt esistente\r\n"))});
     const TImportSource source = Csv(kMixedFile);
     const TImportPlan plan = PlanImport(source, archive, kToday);
-    const TImportOutcome outcome = RunImport(plan, archive, false);
+    const TImportOutcome outcome = RunImport(source, plan, archive, false, kToday);
     QCOMPARE(outcome.failure, QString());
     QCOMPARE(outcome.added, 2);
     QCOMPARE(outcome.duplicatesSkipped, 2);
@@ -150,7 +150,7 @@ void TestImportPlan::duplicatesOnRequest()
     WriteArchive(archive, {Card(QStringLiteral("Esistente"), QStringLiteral("Prompt esistente\r\n"))});
     const TImportSource source = Csv(kMixedFile);
     const TImportPlan plan = PlanImport(source, archive, kToday);
-    const TImportOutcome outcome = RunImport(plan, archive, true);
+    const TImportOutcome outcome = RunImport(source, plan, archive, true, kToday);
     QCOMPARE(outcome.added, 4);
     QCOMPARE(outcome.duplicatesSkipped, 0);
     const QList<TScheda> cards = ReadCards(archive);
@@ -272,7 +272,7 @@ void TestImportPlan::failurePartWay()
     {
         // Room for the card there and two and a half more.
         TFileSizeLimit limit(rlim_t(kCardSize) * 3 + kCardSize / 2);
-        outcome = RunImport(plan, archive, false);
+        outcome = RunImport(source, plan, archive, false, kToday);
     }
     QCOMPARE(outcome.added, 2);
     QVERIFY(!outcome.failure.isEmpty());
@@ -332,7 +332,7 @@ void TestImportPlan::roundTrip()
     const TImportPlan plan = PlanImport(imported, target, kToday);
     QCOMPARE(plan.cuts.size(), std::size_t(0));
     QCOMPARE(plan.skipped.size(), std::size_t(0));
-    const TImportOutcome outcome = RunImport(plan, target, false);
+    const TImportOutcome outcome = RunImport(imported, plan, target, false, kToday);
     QCOMPARE(outcome.added, 3);
     QCOMPARE(ReadBytes(target), ReadBytes(source));
 }
