@@ -13,6 +13,8 @@ struct TGuide {
 TGuide ArchiveGuide();
 // The guide of the export window.
 TGuide ExportGuide();
+// The guide of importing and of the export formats beside the worksheet.
+TGuide ExchangeGuide();
 // The guide of the start window.
 TGuide OverviewGuide();
 

@@ -20,6 +20,8 @@ const QList<TEditorHint> &EditorHints()
         {QStringLiteral("cmdUltimo"), QStringLiteral("Visualizza l'ultima scheda in archivio."),
          QKeySequence(Qt::ALT | Qt::Key_End)},
         {QStringLiteral("cmdExcel"), QStringLiteral("Esporta le schede in archivio in un file di Excel."), {}},
+        {QStringLiteral("cmdImporta"), QStringLiteral("Importa nell'archivio le schede di un file CSV o JSON."),
+         QKeySequence(Qt::CTRL | Qt::Key_I)},
         {QStringLiteral("cmdNonCompletati"), QStringLiteral("Visualizza il riepilogo delle schede da completare."), {}},
         {QStringLiteral("cmdGuida"),
          QStringLiteral("Visualizza la pagina della guida in linea sensibile al contesto."),

@@ -1,6 +1,7 @@
 #include "program/Coordinator.h"
 
 #include "base/Guides.h"
+#include "program/ImportFlow.h"
 #include "ui/AnteprimaLemma.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
@@ -86,6 +87,7 @@ void TCoordinator::Connect()
     connect(m_dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);
     connect(m_dizionario, &TfrmDizionario::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
     connect(m_dizionario, &TfrmDizionario::exportRequested, this, &TCoordinator::RunExport);
+    connect(m_dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
     connect(m_dizionario, &TfrmDizionario::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
     connect(m_dizionario, &TfrmDizionario::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
     connect(m_dizionario, &TfrmDizionario::guideRequested, this,
@@ -116,6 +118,11 @@ void TCoordinator::RunExport()
         connect(&exportWindow, &TfrmExpDizionario::guideRequested, this,
                 [this, &exportWindow](const TGuide &guide) { ShowGuide(&exportWindow, guide); });
     });
+}
+
+void TCoordinator::RunImport()
+{
+    RunImportFlow(m_dizionario, m_dizionario->Archive().path);
 }
 
 void TCoordinator::RunCardSheetPreview()

@@ -61,6 +61,7 @@ private:
     void RunSearch();
     void RunIncompleteCards();
     void RunExport();
+    void RunImport();
     void RunCardSheetPreview();
     void RunCardSheetPrint();
 

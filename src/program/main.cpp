@@ -1,9 +1,13 @@
 #include "base/ProgramFolder.h"
+#include "program/CommandLine.h"
 #include "program/Coordinator.h"
 #include "ui/LumetraApplication.h"
 
 int main(int argc, char **argv)
 {
+    // import, export, --help, --version: no window opens.
+    if (const int status = RunCommandLineIfAsked(argc, argv); status >= 0)
+        return status;
     // Draw in software: the program must run the same on any graphics hardware.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     TLumetraApplication app(argc, argv);

@@ -293,6 +293,37 @@ void TArchiveFile::Append(const TScheda &card)
     m_size = std::max(size, offset + kCardSize);
 }
 
+void TArchiveFile::AppendCards(const TScheda *cards, int count, int &appended)
+{
+    appended = 0;
+    RequireOpen();
+    DropReadAhead();
+    if (count <= 0)
+        return;
+    FileLock lock(m_fd);
+    const qint64 size = FileSize();
+    const qint64 existing = size / kCardSize;
+    const int room = static_cast<int>(std::max<qint64>(0, kMaxCards - existing));
+    const int n = std::min(count, room);
+    const qint64 offset = existing * kCardSize;
+    int error = 0;
+    qint64 written = 0;
+    if (n > 0 && !WriteWhole(m_fd, cards, qint64(n) * kCardSize, offset, error, &written)) {
+        appended = static_cast<int>(written / kCardSize);
+        // The cards that went in whole stay; the piece of the next one goes.
+        if (::ftruncate(m_fd, offset + qint64(appended) * kCardSize) != 0) {
+        }
+        m_position = static_cast<int>(existing + appended);
+        m_size = offset + qint64(appended) * kCardSize;
+        RaiseInOutError(error);
+    }
+    appended = n;
+    m_position = static_cast<int>(existing + n);
+    m_size = std::max(size, offset + qint64(n) * kCardSize);
+    if (n < count)
+        RaiseInOutError(EOVERFLOW);
+}
+
 void TArchiveFile::ReadNext(TScheda &card)
 {
     std::memcpy(&card, &ReadNextInPlace(), kCardSize);

@@ -42,6 +42,10 @@ public:
     // Writes the card behind the last whole card, under an exclusive lock so
     // that two programs appending to one shared archive never collide.
     void Append(const TScheda &card);
+    // Appends count cards in one write under the same lock; appended tells how
+    // many went in whole. A failure part-way keeps those cards, cuts away the
+    // piece of the card that was being written, and raises the I/O error.
+    void AppendCards(const TScheda *cards, int count, int &appended);
     void ReadNext(TScheda &card);
     // ReadNext without the copy: the card as it lies in the read-ahead block,
     // valid until the next call on this object. Long scans use it.

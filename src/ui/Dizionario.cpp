@@ -171,6 +171,7 @@ TfrmDizionario::TfrmDizionario()
     connect(cmdAnteprima, &QToolButton::clicked, this, &TfrmDizionario::cmdAnteprimaClick);
     connect(cmdStampa, &QToolButton::clicked, this, &TfrmDizionario::cmdStampaClick);
     connect(cmdGuida, &QToolButton::clicked, this, &TfrmDizionario::cmdGuidaClick);
+    connect(cmdImporta, &QToolButton::clicked, this, &TfrmDizionario::cmdImportaClick);
     connect(btnCopia, &QToolButton::clicked, this, &TfrmDizionario::btnCopiaClick);
     connect(btnChatGPT, &QToolButton::clicked, this, &TfrmDizionario::btnChatGPTClick);
     connect(btnGemini, &QToolButton::clicked, this, &TfrmDizionario::btnGeminiClick);
@@ -189,6 +190,7 @@ TfrmDizionario::TfrmDizionario()
                                        cmdUltimo,      cmdExcel,   cmdNonCompletati, cmdGuida,    cmdEsci};
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    setTabOrder(cmdEsci, cmdImporta);
 }
 
 QWidget *TfrmDizionario::Control(const QString &name)
@@ -264,6 +266,11 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     lblNome = LiveLabel(bkgNome, "lblNome", QStringLiteral("Nome Archivio"), QStringLiteral("Nome dell'archivio"),
                         MakeFont(QStringLiteral("Verdana"), 16, true), Qt::yellow, Qt::AlignCenter);
     lblNome->setGeometry(4, 2, 958, 30);
+    cmdImporta = ToolButton(bkgNome, "cmdImporta", "import", QStringLiteral("Importa schede"), 3, 2);
+    cmdImporta->setFixedSize(30, 30);
+    cmdImporta->SetIconPixels(24);
+    cmdImporta->setStyleSheet(cmdImporta->styleSheet() +
+                              QStringLiteral("QToolButton { background: white; border-radius: 4px; }"));
     btnFocus = new QPushButton(bkgNome);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setGeometry(0, 0, 1, 1);
@@ -552,6 +559,11 @@ void TfrmDizionario::cmdStampaClick()
 void TfrmDizionario::cmdGuidaClick()
 {
     emit guideRequested(ArchiveGuide());
+}
+
+void TfrmDizionario::cmdImportaClick()
+{
+    emit importRequested();
 }
 
 void TfrmDizionario::btnCopiaClick()

@@ -43,6 +43,8 @@ signals:
     void cardSheetPreviewRequested();
     void cardSheetPrintRequested();
     void guideRequested(const TGuide &guide);
+    // Cards to be brought in from a file into the open archive.
+    void importRequested();
 
 private:
     TGradientPanel *shpContainer;
@@ -55,6 +57,9 @@ private:
     TGradientPanel *shpSfondo01, *shpSfondo02, *shpSfondo03, *shpSfondo04;
     TGradientPanel *bkgNome;
     TLiveLabel *lblNome;
+    // Brings cards in from a CSV or JSON file (Ctrl+I); at the left end of the
+    // title strip, the toolbar row having no room left.
+    TPictureButton *cmdImporta;
     QPushButton *btnFocus;
 
     QLabel *icoParola;
@@ -98,6 +103,7 @@ private slots:
     void cmdAnteprimaClick();
     void cmdStampaClick();
     void cmdGuidaClick();
+    void cmdImportaClick();
     void btnCopiaClick();
     void btnChatGPTClick();
     void btnGeminiClick();

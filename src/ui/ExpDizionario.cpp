@@ -5,6 +5,7 @@
 #include "base/OpenURL.h"
 #include "output/Export.h"
 #include "storage/Text.h"
+#include "ui/ExportFormats.h"
 #include "ui/WindowFlow.h"
 
 #include <QGuiApplication>
@@ -121,6 +122,11 @@ TfrmExpDizionario::TfrmExpDizionario(QWidget *owner)
     cmdEsporta = PictureButton(panContainer, "cmdEsporta", "excel", EsportaHint(), QRect(566, 15, 49, 50));
     cmdGuida = PictureButton(panContainer, "cmdGuida", "help", GuidaHint(), QRect(670, 13, 50, 55));
     cmdEsci = PictureButton(panContainer, "cmdEsci", "door", EsciHint(), QRect(766, 15, 40, 50));
+    cmdAltriFormati = MakeFormatsButton(
+        panContainer, QRect(620, 15, 44, 50), [this](TExchangeFormat format) { ExportFormat(format); },
+        [this] { emit guideRequested(ExchangeGuide()); });
+    setTabOrder(cmdEsporta, cmdAltriFormati);
+    setTabOrder(cmdAltriFormati, cmdGuida);
 
     grdRecords = new TExportGrid(panContainer);
     grdRecords->setObjectName(QStringLiteral("grdRecords"));
@@ -141,8 +147,9 @@ TfrmExpDizionario::TfrmExpDizionario(QWidget *owner)
         OnMouseMove(area, [this] { FormMouseMove(); });
     // A move over a button is the button's alone: it must not reach the panel
     // behind it, whose own handler would clear the button's hint at once.
-    for (QWidget *button : {cmdEsporta, cmdGuida, cmdEsci})
+    for (QWidget *button : {cmdEsporta, cmdAltriFormati, cmdGuida, cmdEsci})
         button->setAttribute(Qt::WA_NoMousePropagation);
+    OnMouseMove(cmdAltriFormati, [this] { cmdAltriFormatiMouseMove(); });
     OnMouseMove(cmdEsporta, [this] { cmdEsportaMouseMove(); });
     OnMouseMove(cmdGuida, [this] { cmdGuidaMouseMove(); });
     OnMouseMove(cmdEsci, [this] { cmdEsciMouseMove(); });
@@ -257,4 +264,14 @@ void TfrmExpDizionario::cmdGuidaMouseMove()
 void TfrmExpDizionario::cmdEsciMouseMove()
 {
     ShowHint(EsciHint());
+}
+
+void TfrmExpDizionario::cmdAltriFormatiMouseMove()
+{
+    ShowHint(FormatsHint());
+}
+
+void TfrmExpDizionario::ExportFormat(TExchangeFormat format)
+{
+    Guarded([this, format] { RunFormatExport(this, m_archivePath, format); });
 }

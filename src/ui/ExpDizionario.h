@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/Exporters.h"
 #include "output/ExportGrid.h"
 #include "ui/Widgets.h"
 
@@ -42,6 +43,9 @@ private:
     QWidget *imgLogo;
     QLabel *icoHand;
     TPictureButton *cmdEsporta, *cmdGuida, *cmdEsci;
+    // Beside the worksheet's button: the whole archive, prompt texts included,
+    // in CSV, JSON, Markdown or an Excel workbook.
+    TPictureButton *cmdAltriFormati;
     TExportGrid *grdRecords;
     TGradientPanel *shpInfo;
     QLabel *panInfo;
@@ -58,8 +62,11 @@ private slots:
     void cmdEsportaMouseMove();
     void cmdGuidaMouseMove();
     void cmdEsciMouseMove();
+    void cmdAltriFormatiMouseMove();
 
 private:
+    void ExportFormat(TExchangeFormat format);
+
     void BuildBanner();
     void ShowHint(const QString &text);
 };

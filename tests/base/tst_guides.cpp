@@ -267,6 +267,7 @@ void TestGuides::manualHasItsChapters()
         QStringLiteral("Ricerca delle schede e schede da completare"),
         QStringLiteral("Stampa"),
         QStringLiteral("Esportazione in Excel"),
+        QStringLiteral("Importare ed esportare in altri formati"),
         QStringLiteral("Cambiare la password"),
         QStringLiteral("Lavorare in rete o su chiavetta USB"),
         QStringLiteral("Copie di sicurezza"),

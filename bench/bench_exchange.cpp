@@ -1,0 +1,180 @@
+// CSV export and import of a large archive, against a plain copy of the
+// archive file measured in the same run. Run by hand in a Release build:
+//   build/release/bench/bench_exchange [cards]
+// The CSV export should take at most 1.5 times the copy, and importing that
+// export into an empty archive (reading, the preview's plan, the appending)
+// at most 3 times the export. JSON, Markdown and .xlsx are timed once, for
+// information.
+
+#include "base/ProgramFolder.h"
+#include "exchange/Exporters.h"
+#include "exchange/ImportPlan.h"
+#include "storage/Scheda.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+TScheda BenchCard(int n)
+{
+    TScheda card;
+    std::memset(&card, 0, sizeof card);
+    EncodeField(QStringLiteral("Prompt numero %1 per la scrittura di un articolo").arg(n), card.Parola);
+    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.Settore);
+    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.Creatore);
+    EncodeField(
+        QStringLiteral("%1/%2/2025").arg(1 + n % 28, 2, 10, QLatin1Char('0')).arg(1 + n % 12, 2, 10, QLatin1Char('0')),
+        card.Anno);
+    EncodeField(
+        QStringLiteral("Scrivi un testo chiaro, ordinato e \"preciso\" sull'argomento indicato.\r\n").repeated(25) +
+            QStringLiteral("Numero %1, citt\u00E0 e perch\u00E9.\r\n").arg(n),
+        card.Spiegazione);
+    EncodeField(QStringLiteral("Ottenere una bozza & una scaletta <breve> per l'articolo n. %1").arg(n),
+                card.Definizione);
+    EncodeField(n % 3 ? QStringLiteral("Da rivedere con calma, citt\u00E0 e date") : QString(), card.Note);
+    EncodeField(CompletedText(n % 2 == 0), card.Completato);
+    return card;
+}
+
+bool WriteArchive(const QString &path, int cards)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<TScheda> block(1000);
+    for (int done = 0; done < cards;) {
+        const int n = std::min(cards - done, int(block.size()));
+        for (int i = 0; i < n; ++i)
+            block[std::size_t(i)] = BenchCard(done + i + 1);
+        const qint64 bytes = qint64(n) * kCardSize;
+        if (file.write(reinterpret_cast<const char *>(block.data()), bytes) != bytes)
+            return false;
+        done += n;
+    }
+    return file.flush();
+}
+
+// A plain copy: read and write in blocks, as a file manager would.
+bool CopyFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.write(buffer.data(), n) != n)
+            return false;
+    }
+    return out.flush();
+}
+
+double Ms(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int cards = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const int rounds = 3;
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    SetProgramFolder(dir.path());
+    const QString archive = dir.filePath(QStringLiteral("Grande.gpt"));
+    const QString copy = dir.filePath(QStringLiteral("Copia.gpt"));
+    const QString csv = dir.filePath(QStringLiteral("Grande.csv"));
+    const QString imported = dir.filePath(QStringLiteral("Importato.gpt"));
+    if (!WriteArchive(archive, cards)) {
+        std::fprintf(stderr, "cannot write the archive\n");
+        return 2;
+    }
+    std::printf("archive: %d cards, %.1f MB\n", cards, double(qint64(cards) * kCardSize) / 1e6);
+
+    double bestCopy = 1e300, bestExport = 1e300, bestImport = 1e300, bestPlan = 1e300;
+    const QDate today(2025, 6, 30);
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!CopyFile(archive, copy))
+            return 2;
+        const double copyMs = Ms(timer);
+        QFile::remove(copy);
+
+        timer.restart();
+        const TExportResult exported = ExportArchive(archive, csv, TExchangeFormat::Csv, QString());
+        const double exportMs = Ms(timer);
+        if (!exported.failure.isEmpty() || exported.cards != cards) {
+            std::fprintf(stderr, "export failed\n");
+            return 2;
+        }
+
+        QFile::remove(imported);
+        timer.restart();
+        const TImportSource source = TImportSource::FromFile(csv);
+        const TImportPlan plan = PlanImport(source, imported, today);
+        const double planMs = Ms(timer);
+        const TImportOutcome outcome = RunImport(source, plan, imported, false, today);
+        const double importMs = Ms(timer);
+        if (!outcome.failure.isEmpty() || outcome.added != cards) {
+            std::fprintf(stderr, "import failed: %d added\n", outcome.added);
+            return 2;
+        }
+        if (round == 0) {
+            QFile a(archive), b(imported);
+            if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+                return 2;
+            while (!a.atEnd()) {
+                if (a.read(1 << 20) != b.read(1 << 20)) {
+                    std::fprintf(stderr, "the imported archive differs from the exported one\n");
+                    return 2;
+                }
+            }
+        }
+        std::printf("round %d: copy %.0f ms, CSV export %.0f ms, CSV import %.0f ms (read and plan %.0f ms)\n",
+                    round + 1, copyMs, exportMs, importMs, planMs);
+        bestCopy = std::min(bestCopy, copyMs);
+        bestExport = std::min(bestExport, exportMs);
+        bestImport = std::min(bestImport, importMs);
+        bestPlan = std::min(bestPlan, planMs);
+    }
+    std::printf("CSV file: %.1f MB\n", double(QFile(csv).size()) / 1e6);
+
+    for (const auto &[format, name] :
+         {std::pair{TExchangeFormat::Json, "JSON"}, std::pair{TExchangeFormat::Markdown, "Markdown"},
+          std::pair{TExchangeFormat::Xlsx, ".xlsx"}}) {
+        const QString path = dir.filePath(QStringLiteral("Grande.") + FormatExtension(format));
+        QElapsedTimer timer;
+        timer.start();
+        const TExportResult result = ExportArchive(archive, path, format, QStringLiteral("Grande"));
+        std::printf("%s export: %.0f ms, %.1f MB%s\n", name, Ms(timer), double(QFile(path).size()) / 1e6,
+                    result.failure.isEmpty() ? "" : " FAILED");
+        QFile::remove(path);
+    }
+
+    const double exportRatio = bestExport / bestCopy;
+    const double importRatio = bestImport / bestExport;
+    std::printf("best: copy %.0f ms, CSV export %.0f ms, CSV import %.0f ms (read and plan %.0f ms)\n", bestCopy,
+                bestExport, bestImport, bestPlan);
+    std::printf("export / copy = %.2f (budget 1.50): %s\n", exportRatio, exportRatio <= 1.5 ? "within" : "OVER");
+    std::printf("import / export = %.2f (budget 3.00): %s\n", importRatio, importRatio <= 3.0 ? "within" : "OVER");
+    return exportRatio <= 1.5 && importRatio <= 3.0 ? 0 : 1;
+}

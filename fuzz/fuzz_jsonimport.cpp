@@ -1,0 +1,39 @@
+// A JSON file of any bytes, read as the import reads it: every object prepared
+// as the card it would become, checked against the rules a stored card follows.
+#include "exchange/ImportPlan.h"
+#include "storage/Text.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const TImportSource source = TImportSource::FromBytes(bytes, TImportSource::Format::Json);
+    if (!source.Error().isEmpty())
+        return 0;
+    const QDate today(2025, 1, 31);
+    int previous = 0;
+    source.ForEach([&](const TImportRecord &record) {
+        Check(record.line > previous);
+        previous = record.line;
+        const TPreparedRow row = PrepareRow(record, today);
+        if (!row.usable)
+            return true;
+        for (int f = 0; f < kExchangeFieldCount; ++f)
+            Check(row.values[static_cast<std::size_t>(f)].size() <= ExchangeFieldLimit(f));
+        Check(row.values[kCompletato] == QStringLiteral("S\u00EC") || row.values[kCompletato] == QStringLiteral("No"));
+        return true;
+    });
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The eight fields of a card as the import and export formats name them.
+
+#include "storage/Scheda.h"
+
+#include <QString>
+
+#include <array>
+
+enum TExchangeField { kTitolo, kCategoria, kCreatore, kData, kTesto, kScopo, kNote, kCompletato, kExchangeFieldCount };
+
+// One card's eight texts, in the order above.
+using TCardValues = std::array<QString, kExchangeFieldCount>;
+
+// The name a header row or a preview shows: "Titolo", "Categoria", "Creatore",
+// "Data creazione", "Testo prompt", "Scopo", "Note", "Completato".
+QString ExchangeFieldName(int field);
+// The key the JSON export writes ("titolo", "data_creazione", ...).
+QString ExchangeFieldKey(int field);
+// The longest text a field of the card holds, in characters.
+int ExchangeFieldLimit(int field);
+
+// A column or key name reduced for matching: accents dropped, ASCII letters
+// folded to lower case, everything but letters and digits left out.
+QString NormalizedHeaderName(const QString &name);
+// The field a column or key name stands for, Italian or English, or -1.
+int FieldOfHeaderName(const QString &name);
+
+// The card's texts as stored (DecodeField of each field), untrimmed.
+TCardValues CardValues(const TScheda &card);
+// The texts into a zeroed record, each cut to its field.
+void FillCard(const TCardValues &values, TScheda &card);

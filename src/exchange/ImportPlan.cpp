@@ -1,0 +1,330 @@
+#include "exchange/ImportPlan.h"
+
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+QString OneLine(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    bool inBreak = false;
+    for (QChar c : text) {
+        const bool isBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        if (isBreak && !inBreak)
+            result += QLatin1Char(' ');
+        else if (!isBreak)
+            result += c;
+        inBreak = isBreak;
+    }
+    return result;
+}
+
+// Whether every line break of the text is already CR LF.
+bool BreaksAreCrLf(const QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), i + 2)) {
+        if (i + 1 >= n || text.at(i + 1) != QLatin1Char('\n'))
+            return false;
+    }
+    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1)) {
+        if (i == 0 || text.at(i - 1) != QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+QString PromptText(const QString &text, int limit)
+{
+    if (BreaksAreCrLf(text)) {
+        if (IsBlankLow(text) || text.endsWith(QLatin1String("\r\n")) || text.size() + 2 > limit)
+            return text;
+        return text + QLatin1String("\r\n");
+    }
+    QString result;
+    result.reserve(text.size() + 2);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            result += QLatin1String("\r\n");
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            result += QLatin1String("\r\n");
+        } else {
+            result += c;
+        }
+    }
+    // The editor's memo ends its last line too; never at the cost of a cut.
+    if (!IsBlankLow(result) && !result.endsWith(QLatin1String("\r\n")) && result.size() + 2 <= limit)
+        result += QLatin1String("\r\n");
+    return result;
+}
+
+bool SaysYes(const QString &text)
+{
+    static const QSet<QString> yes = {QStringLiteral("si"),         QStringLiteral("s"),         QStringLiteral("yes"),
+                                      QStringLiteral("y"),          QStringLiteral("true"),      QStringLiteral("vero"),
+                                      QStringLiteral("1"),          QStringLiteral("x"),         QStringLiteral("ok"),
+                                      QStringLiteral("completato"), QStringLiteral("completed"), QStringLiteral("done"),
+                                      QStringLiteral("fatto")};
+    return yes.contains(NormalizedHeaderName(text));
+}
+
+struct TKey {
+    quint64 a;
+    quint64 b;
+    bool operator==(const TKey &other) const { return a == other.a && b == other.b; }
+};
+struct TKeyHash {
+    std::size_t operator()(const TKey &key) const { return static_cast<std::size_t>(key.a); }
+};
+
+QByteArrayView TrimmedBytes(const char *data, qsizetype size)
+{
+    qsizetype begin = 0;
+    while (begin < size && static_cast<unsigned char>(data[begin]) <= 32)
+        ++begin;
+    while (size > begin && static_cast<unsigned char>(data[size - 1]) <= 32)
+        --size;
+    return QByteArrayView(data + begin, size - begin);
+}
+
+// Title and prompt text, trimmed, as Windows-1252 bytes: two hashes of
+// different seeds stand for the pair, so a large archive costs little memory.
+TKey DuplicateKey(QByteArrayView title, QByteArrayView prompt)
+{
+    const std::size_t seedA = 0x9E3779B97F4A7C15ull, seedB = 0xC2B2AE3D27D4EB4Full;
+    const std::size_t titleA = qHash(title, seedA), titleB = qHash(title, seedB);
+    return {qHash(prompt, titleA ^ seedB), qHash(prompt, titleB ^ seedA)};
+}
+
+TKey KeyOfCard(const TScheda &card)
+{
+    const auto length = [](const char *field, std::size_t width) {
+        const void *zero = std::memchr(field, 0, width);
+        return zero ? static_cast<const char *>(zero) - field : static_cast<qsizetype>(width);
+    };
+    return DuplicateKey(TrimmedBytes(card.Parola, length(card.Parola, sizeof card.Parola)),
+                        TrimmedBytes(card.Spiegazione, length(card.Spiegazione, sizeof card.Spiegazione)));
+}
+
+TKey KeyOfRow(const TPreparedRow &row)
+{
+    const QByteArray &title = row.bytes[kTitolo];
+    const QByteArray &prompt = row.bytes[kTesto];
+    return DuplicateKey(TrimmedBytes(title.constData(), title.size()), TrimmedBytes(prompt.constData(), prompt.size()));
+}
+
+// A prepared row into a record, every byte behind the terminators zero.
+void FillPreparedCard(const TPreparedRow &row, TScheda &card)
+{
+    std::memset(&card, 0, sizeof card);
+    char *const fields[kExchangeFieldCount] = {card.Parola,      card.Settore,     card.Creatore, card.Anno,
+                                               card.Spiegazione, card.Definizione, card.Note,     card.Completato};
+    const int widths[kExchangeFieldCount] = {int(sizeof card.Parola),      int(sizeof card.Settore),
+                                             int(sizeof card.Creatore),    int(sizeof card.Anno),
+                                             int(sizeof card.Spiegazione), int(sizeof card.Definizione),
+                                             int(sizeof card.Note),        int(sizeof card.Completato)};
+    for (int f = 0; f < kExchangeFieldCount; ++f) {
+        const QByteArray &bytes = row.bytes[static_cast<std::size_t>(f)];
+        std::memcpy(fields[f], bytes.constData(),
+                    static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), widths[f] - 1)));
+    }
+}
+
+QString RowLabel(const TCardValues &values)
+{
+    for (int field : {int(kTitolo), int(kTesto), int(kCategoria), int(kScopo), int(kNote), int(kCreatore)}) {
+        const QString text = TrimLow(OneLine(values[static_cast<std::size_t>(field)]));
+        if (!text.isEmpty())
+            return text.size() > 60 ? text.left(57) + QStringLiteral("...") : text;
+    }
+    return QString();
+}
+
+} // namespace
+
+TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today)
+{
+    TPreparedRow row;
+    TCardValues &values = row.values;
+    for (int f = 0; f < kExchangeFieldCount; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        QString value = record.values[i];
+        // A field ends at its first zero byte: a zero inside would hide the rest.
+        value.remove(QChar(0));
+        values[i] = f == kTesto ? PromptText(value, ExchangeFieldLimit(f)) : OneLine(value);
+        // Cut before any test, so that what is tested is what will be stored;
+        // the completed mark is replaced by one of its two texts anyway.
+        if (f != kCompletato && values[i].size() > ExchangeFieldLimit(f)) {
+            row.lengthBeforeCut[i] = values[i].size();
+            values[i].truncate(ExchangeFieldLimit(f));
+        }
+    }
+    row.missingTitle = IsBlankLow(values[kTitolo]);
+    row.missingPrompt = IsBlankLow(values[kTesto]);
+    row.usable = !row.missingTitle && !row.missingPrompt;
+    if (!row.usable)
+        return row;
+
+    if (IsBlankLow(values[kData])) {
+        values[kData] = today.toString(QStringLiteral("dd/MM/yyyy"));
+        row.datedToday = true;
+        row.lengthBeforeCut[kData] = 0;
+    }
+    row.incomplete = IsBlankLow(values[kCategoria]) || IsBlankLow(values[kScopo]);
+    const bool completed = record.present[kCompletato] ? SaysYes(values[kCompletato]) : true;
+    values[kCompletato] = CompletedText(completed && !row.incomplete);
+
+    // Encoded once: for the record, the duplicate test and the count of characters
+    // the code page lacks (a '?' in the bytes that was not one in the text).
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        row.bytes[i] = ToCp1252(values[i]);
+        row.unencodable += row.bytes[i].count('?') - values[i].count(QLatin1Char('?'));
+    }
+    return row;
+}
+
+TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, const QDate &today)
+{
+    TImportPlan plan;
+    plan.error = source.Error();
+    if (!plan.error.isEmpty())
+        return plan;
+
+    // What each key was first seen as: a card of the archive (> 0) or a row of the file (< 0).
+    std::unordered_map<TKey, int, TKeyHash> seen;
+    try {
+        TArchiveFile file;
+        file.OpenOrCreate(archivePath);
+        seen.reserve(static_cast<std::size_t>(file.Count()));
+        while (!file.AtEnd()) {
+            const TScheda &card = file.ReadNextInPlace();
+            seen.emplace(KeyOfCard(card), file.Position());
+        }
+        file.Close();
+    } catch (const std::exception &error) {
+        plan.error = QStringLiteral("Attenzione: il sistema non permette di leggere l'archivio.\r\n\r\n%1")
+                         .arg(QString::fromStdString(error.what()));
+        return plan;
+    }
+
+    source.ForEach([&](const TImportRecord &record) {
+        ++plan.rows;
+        const TPreparedRow row = PrepareRow(record, today);
+        if (!row.usable) {
+            QString reason;
+            if (row.missingTitle && row.missingPrompt)
+                reason = QStringLiteral("mancano il titolo e il testo del prompt");
+            else if (row.missingTitle)
+                reason = QStringLiteral("manca il titolo");
+            else
+                reason = QStringLiteral("manca il testo del prompt");
+            plan.skipped.push_back({record.line, reason, RowLabel(row.values)});
+            return true;
+        }
+        ++plan.usable;
+        const auto [it, fresh] = seen.emplace(KeyOfRow(row), -record.line);
+        plan.duplicate.push_back(!fresh);
+        if (!fresh) {
+            plan.duplicates.push_back(
+                {record.line, RowLabel(row.values), std::max(it->second, 0), std::max(-it->second, 0)});
+        }
+        for (int f = 0; f < kExchangeFieldCount; ++f) {
+            if (row.lengthBeforeCut[static_cast<std::size_t>(f)] > 0)
+                plan.cuts.push_back({record.line, f, row.lengthBeforeCut[static_cast<std::size_t>(f)], !fresh});
+        }
+        plan.unencodable += row.unencodable;
+        plan.incomplete += row.incomplete;
+        plan.datedToday += row.datedToday;
+        if (!fresh) {
+            plan.inDuplicates.unencodable += row.unencodable;
+            plan.inDuplicates.incomplete += row.incomplete;
+            plan.inDuplicates.datedToday += row.datedToday;
+        }
+        return true;
+    });
+    return plan;
+}
+
+TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
+                         bool withDuplicates, const QDate &today, const TImportProgress &progress)
+{
+    TImportOutcome outcome;
+    outcome.rowsSkipped = static_cast<int>(plan.skipped.size());
+    if (!plan.error.isEmpty()) {
+        outcome.failure = plan.error;
+        return outcome;
+    }
+    // About a megabyte of cards per write.
+    constexpr int kBlockCards = 182;
+    std::vector<TScheda> block(kBlockCards);
+    TArchiveFile file;
+    int filled = 0;
+    const auto flush = [&] {
+        int appended = 0;
+        try {
+            file.AppendCards(block.data(), filled, appended);
+        } catch (...) {
+            outcome.added += appended;
+            throw;
+        }
+        outcome.added += appended;
+        filled = 0;
+        if (progress)
+            progress(outcome.added);
+    };
+    try {
+        file.OpenOrCreate(archivePath);
+        std::size_t index = 0;
+        source.ForEach([&](const TImportRecord &record) {
+            const TPreparedRow row = PrepareRow(record, today);
+            if (!row.usable)
+                return true;
+            const bool duplicate = index < plan.duplicate.size() && plan.duplicate[index];
+            ++index;
+            if (duplicate && !withDuplicates) {
+                ++outcome.duplicatesSkipped;
+                return true;
+            }
+            FillPreparedCard(row, block[static_cast<std::size_t>(filled)]);
+            if (++filled == kBlockCards)
+                flush();
+            return true;
+        });
+        if (filled > 0)
+            flush();
+        file.Close();
+    } catch (const std::exception &error) {
+        outcome.failure = QString::fromStdString(error.what());
+    }
+    return outcome;
+}
+
+QString ImportSummaryText(const TImportOutcome &outcome)
+{
+    return QStringLiteral("Importate %1 schede, %2 duplicati saltati, %3 righe scartate.")
+        .arg(outcome.added)
+        .arg(outcome.duplicatesSkipped)
+        .arg(outcome.rowsSkipped);
+}
+
+QString ImportFailureText(const TImportOutcome &outcome)
+{
+    return QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio %1 "
+                          "schede complete.\r\n\r\nMotivo: %2")
+        .arg(outcome.added)
+        .arg(outcome.failure);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// What an import will do to an archive, worked out before anything is written,
+// and the import itself.
+
+#include "exchange/ImportSource.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// A row turned into the card it becomes.
+struct TPreparedRow {
+    bool usable = false; // has a title and a prompt text
+    bool missingTitle = false;
+    bool missingPrompt = false;
+    TCardValues values;                                           // as they will be stored, each cut to its field
+    std::array<QByteArray, kExchangeFieldCount> bytes;            // the same in Windows-1252, for a usable row
+    std::array<qsizetype, kExchangeFieldCount> lengthBeforeCut{}; // 0 where nothing was cut
+    qsizetype unencodable = 0;                                    // characters Windows-1252 lacks, stored as '?'
+    bool incomplete = false;                                      // no category or no purpose: stored as not completed
+    bool datedToday = false;                                      // no date: the import day
+};
+
+// Line breaks of the prompt text become CR LF, with one behind the last line,
+// as the editor stores them; the one-line fields take a blank for a break.
+// A card that lacks a category or a purpose is marked "No"; otherwise the
+// file's mark decides (yes, sì, true, 1, x ... for "Sì"), and "Sì" when the
+// file gives none.
+TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today);
+
+struct TImportCut {
+    int line;
+    int field;
+    qsizetype length; // before the cut
+    bool duplicate;   // in a row that repeats a card
+};
+struct TImportSkip {
+    int line;
+    QString reason; // "manca il titolo", ...
+    QString text;   // the title or the start of the prompt, to recognise the row
+};
+struct TImportDuplicate {
+    int line;
+    QString title;
+    int card;     // the archive's card it repeats, or 0
+    int sameLine; // the earlier row of the file it repeats, or 0
+};
+
+struct TImportPlan {
+    QString error; // from the source, or the archive could not be read
+    int rows = 0;  // rows read, blank rows left out
+    int usable = 0;
+    std::vector<bool> duplicate; // one per usable row, in order
+    std::vector<TImportDuplicate> duplicates;
+    std::vector<TImportCut> cuts;
+    qsizetype unencodable = 0;
+    std::vector<TImportSkip> skipped;
+    int incomplete = 0;
+    int datedToday = 0;
+    // The part of the three counts above that falls on duplicate rows.
+    struct {
+        qsizetype unencodable = 0;
+        int incomplete = 0;
+        int datedToday = 0;
+    } inDuplicates;
+
+    int ToAdd(bool withDuplicates) const { return usable - (withDuplicates ? 0 : static_cast<int>(duplicates.size())); }
+};
+
+// Reads the archive once (a missing one counts as empty) to find the rows that
+// repeat a card already there, or an earlier row of the file: the same title
+// and prompt text, both trimmed, as they would be stored.
+TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, const QDate &today);
+
+struct TImportOutcome {
+    int added = 0;
+    int duplicatesSkipped = 0;
+    int rowsSkipped = 0;
+    QString failure; // the system's reason when the appending stopped part-way
+};
+
+// Told how many cards are appended so far.
+using TImportProgress = std::function<void(int added)>;
+
+// Appends the usable rows in file order through the archive's locked append,
+// a block of cards at a time, leaving out the duplicates unless withDuplicates.
+// The file is read again rather than kept as cards: a large import needs no
+// more memory than the file itself. A failure stops the import: the cards
+// appended before it stay, each whole.
+TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
+                         bool withDuplicates, const QDate &today, const TImportProgress &progress = {});
+
+// "Importate N schede, M duplicati saltati, K righe scartate."
+QString ImportSummaryText(const TImportOutcome &outcome);
+// Why and where an import stopped.
+QString ImportFailureText(const TImportOutcome &outcome);

@@ -1,0 +1,90 @@
+#include "program/ImportFlow.h"
+
+#include "base/MessageDialogs.h"
+#include "exchange/ImportReport.h"
+#include "ui/FileDialogs.h"
+#include "ui/Guida.h"
+#include "ui/Importa.h"
+#include "ui/WindowFlow.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+// The copy of the archive taken before its first change; a warning to show, or "".
+// Backups before a change are the backup area's: BackupBeforeChange(archivePath)
+// of backup/Backups.h is to be returned here once that area is in the program.
+QString BeforeArchiveChange(const QString &archivePath)
+{
+    Q_UNUSED(archivePath);
+    return QString();
+}
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+} // namespace
+
+QString ImportDialogCaption()
+{
+    return QStringLiteral(" Scegli il file delle schede da importare");
+}
+
+QString ImportDialogFilter()
+{
+    return QStringLiteral("File di schede (*.csv *.json *.txt);;File CSV (*.csv *.txt);;File JSON (*.json);;"
+                          "Tutti i file (*)");
+}
+
+int RunImportFlow(QWidget *owner, const QString &archivePath)
+{
+    const QString path = FileDialogs().AskOpenFileName(owner, ImportDialogCaption(), ImportDialogFilter());
+    if (path.isEmpty())
+        return 0;
+
+    const QDate today = QDate::currentDate();
+    TImportSource source;
+    TImportPlan plan;
+    {
+        TWaitCursor wait;
+        source = TImportSource::FromFile(path);
+        plan = PlanImport(source, archivePath, today);
+    }
+    if (!plan.error.isEmpty()) {
+        ShowWarning(plan.error);
+        return 0;
+    }
+
+    bool withDuplicates = false;
+    {
+        // A fresh preview owned by the caller, shown modally and gone when it closes.
+        TfrmImporta preview(owner);
+        QObject::connect(&preview, &TfrmImporta::guideRequested, &preview,
+                         [&preview](const TGuide &guide) { ShowGuide(&preview, guide); });
+        preview.SetPlan(plan, ImportSourceDescription(source, QFileInfo(path).fileName()), source.Kind());
+        ExecDialog(preview);
+        if (!preview.ImportChosen())
+            return 0;
+        withDuplicates = preview.WithDuplicates();
+    }
+
+    const QString warning = BeforeArchiveChange(archivePath);
+    if (!warning.isEmpty())
+        ShowWarning(warning);
+    TImportOutcome outcome;
+    {
+        TWaitCursor wait;
+        outcome = RunImport(source, plan, archivePath, withDuplicates, today);
+    }
+    if (!outcome.failure.isEmpty())
+        ShowPlainMessage(ImportFailureText(outcome));
+    else
+        ShowInformation(ImportSummaryText(outcome));
+    return outcome.added;
+}

@@ -1,0 +1,123 @@
+#include "ui/Importa.h"
+
+#include "base/Guides.h"
+#include "exchange/ImportReport.h"
+#include "ui/DialogParts.h"
+#include "ui/ReviewWindow.h"
+
+#include <QAccessible>
+
+namespace {
+
+const QColor kDarkBlue(0x1F, 0x4E, 0x79);
+
+} // namespace
+
+TfrmImporta::TfrmImporta(QWidget *owner)
+    : TDialogWindow(owner, QStringLiteral("frmImporta"), QStringLiteral(" Importa schede prompt"), QSize(720, 560),
+                    QColor(0x9B, 0xBD, 0xD9), Qt::white, true)
+{
+    panContainer = MakeCentredPanel(this, QSize(700, 540));
+
+    shpSfondo = new TGradientPanel(panContainer, Qt::white, Qt::white);
+    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
+    shpSfondo->SetBorder(QColor(0x7C, 0xA9, 0xCF));
+    shpSfondo->setGeometry(8, 8, 684, 65);
+    imgLogo = MakeBanner(panContainer, QStringLiteral("imgLogo"), QStringLiteral("import"),
+                         QStringLiteral("IMPORTAZIONE DI SCHEDE"), QRect(13, 13, 560, 55),
+                         MakeFont(QStringLiteral("Verdana"), 26, true), kDarkBlue);
+    cmdGuida = new TPictureButton(panContainer, QStringLiteral("cmdGuida"), QStringLiteral("help"), QString(),
+                                  QStringLiteral("Guida all'importazione e all'esportazione"));
+    cmdGuida->setGeometry(630, 13, 50, 55);
+    cmdGuida->SetIconPixels(46);
+    cmdGuida->setToolTip(QStringLiteral("Visualizza la guida all'importazione e all'esportazione."));
+
+    lblFile = MakeLabel(panContainer, QStringLiteral("lblFile"), QString(),
+                        MakeFont(QStringLiteral("Verdana"), 13, true), kDarkBlue);
+    lblFile->setGeometry(12, 80, 676, 24);
+    lblFile->setAccessibleDescription(QStringLiteral("File da importare"));
+
+    shpRiepilogo = new TGradientPanel(panContainer, Qt::white, Qt::white);
+    shpRiepilogo->setObjectName(QStringLiteral("shpRiepilogo"));
+    shpRiepilogo->SetBorder(QColor(0x7C, 0xA9, 0xCF));
+    shpRiepilogo->setGeometry(8, 108, 684, 172);
+    lblRiepilogo = MakeLabel(shpRiepilogo, QStringLiteral("lblRiepilogo"), QString(),
+                             MakeFont(QStringLiteral("Tahoma"), 14), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+    lblRiepilogo->setGeometry(12, 8, 664, 158);
+    lblRiepilogo->setWordWrap(true);
+    lblRiepilogo->setAccessibleDescription(QStringLiteral("Riepilogo dell'importazione"));
+
+    txtDettagli = new QPlainTextEdit(panContainer);
+    txtDettagli->setObjectName(QStringLiteral("txtDettagli"));
+    txtDettagli->setGeometry(8, 288, 684, 190);
+    txtDettagli->setReadOnly(true);
+    txtDettagli->setFont(MakeFont(QStringLiteral("Tahoma"), 13));
+    txtDettagli->setAccessibleName(QStringLiteral("Dettagli delle righe"));
+    txtDettagli->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #7CA9CF; }"));
+
+    chkDuplicati = new QCheckBox(QStringLiteral("Importa anche i duplicati"), panContainer);
+    chkDuplicati->setObjectName(QStringLiteral("chkDuplicati"));
+    chkDuplicati->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
+    chkDuplicati->setCursor(Qt::PointingHandCursor);
+    chkDuplicati->setAccessibleName(chkDuplicati->text());
+    chkDuplicati->setGeometry(12, 494, 330, 28);
+
+    btnImporta = MakeCommandButton(panContainer, QStringLiteral("btnImporta"), QStringLiteral("import"),
+                                   QStringLiteral("Importa"), QRect(434, 490, 122, 36));
+    btnAnnulla = MakeCommandButton(panContainer, QStringLiteral("btnAnnulla"), QStringLiteral("door"),
+                                   QStringLiteral("Annulla"), QRect(568, 490, 122, 36));
+    setTabOrder(chkDuplicati, btnImporta);
+    setTabOrder(btnImporta, btnAnnulla);
+    setTabOrder(btnAnnulla, txtDettagli);
+    setTabOrder(txtDettagli, cmdGuida);
+
+    connect(btnImporta, &QPushButton::clicked, this, &TfrmImporta::btnImportaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImporta::btnAnnullaClick);
+    connect(chkDuplicati, &QCheckBox::toggled, this, &TfrmImporta::chkDuplicatiClick);
+    connect(cmdGuida, &QToolButton::clicked, this, &TfrmImporta::cmdGuidaClick);
+}
+
+void TfrmImporta::SetPlan(const TImportPlan &plan, const QString &description, TImportSource::Format format)
+{
+    m_plan = plan;
+    lblFile->setText(description);
+    lblFile->setAccessibleName(description);
+    QString details = ImportDetailsText(plan, format);
+    if (details.isEmpty())
+        details = QStringLiteral("Nessuna riga da segnalare: tutte le righe del file saranno importate come sono.");
+    txtDettagli->setPlainText(details);
+    chkDuplicati->setEnabled(!plan.duplicates.empty());
+    ShowSummary();
+}
+
+void TfrmImporta::ShowSummary()
+{
+    const QString summary = ImportSummaryLines(m_plan, chkDuplicati->isChecked()).join(QLatin1Char('\n'));
+    lblRiepilogo->setText(summary);
+    lblRiepilogo->setAccessibleName(summary);
+    btnImporta->setEnabled(m_plan.ToAdd(chkDuplicati->isChecked()) > 0);
+    QAccessibleEvent event(lblRiepilogo, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TfrmImporta::btnImportaClick()
+{
+    m_chosen = true;
+    close();
+}
+
+void TfrmImporta::btnAnnullaClick()
+{
+    m_chosen = false;
+    close();
+}
+
+void TfrmImporta::chkDuplicatiClick()
+{
+    ShowSummary();
+}
+
+void TfrmImporta::cmdGuidaClick()
+{
+    emit guideRequested(ExchangeGuide());
+}

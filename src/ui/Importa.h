@@ -1,0 +1,53 @@
+#pragma once
+
+#include "exchange/ImportPlan.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+struct TGuide;
+
+// The preview of an import: what the file will add to the archive, before
+// anything is written. "Importa" closes it with the choice made; "Annulla"
+// closes it and nothing is added.
+class TfrmImporta : public TDialogWindow {
+    Q_OBJECT
+public:
+    explicit TfrmImporta(QWidget *owner);
+
+    // Shows what the plan found in the file described.
+    void SetPlan(const TImportPlan &plan, const QString &description, TImportSource::Format format);
+    // After the window has closed: whether "Importa" closed it, and with duplicates or not.
+    bool ImportChosen() const { return m_chosen; }
+    bool WithDuplicates() const { return chkDuplicati->isChecked(); }
+
+signals:
+    void guideRequested(const TGuide &guide);
+
+private:
+    QWidget *panContainer;
+    TGradientPanel *shpSfondo;
+    QWidget *imgLogo;
+    TPictureButton *cmdGuida;
+    QLabel *lblFile;
+    TGradientPanel *shpRiepilogo;
+    QLabel *lblRiepilogo;
+    QPlainTextEdit *txtDettagli;
+    QCheckBox *chkDuplicati;
+    QPushButton *btnImporta, *btnAnnulla;
+
+private slots:
+    void btnImportaClick();
+    void btnAnnullaClick();
+    void chkDuplicatiClick();
+    void cmdGuidaClick();
+
+private:
+    void ShowSummary();
+
+    TImportPlan m_plan;
+    bool m_chosen = false;
+};

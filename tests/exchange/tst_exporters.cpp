@@ -1,0 +1,271 @@
+// The export files: their bytes, their shape, and what a failure leaves behind.
+
+#include "CardFixtures.h"
+#include "ExportFixtures.h"
+#include "WriteFailure.h"
+#include "exchange/Exporters.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+TScheda SampleCard()
+{
+    return MakeCard({QStringLiteral("Prezzi, sconti"), QStringLiteral("Vendite"), QStringLiteral("Jos\u00E9"),
+                     QStringLiteral("03/02/2025"), QStringLiteral("Di' \"ciao\"\r\nSeconda riga\r\n"),
+                     QStringLiteral("=SCONTO()"), QString(), QStringLiteral("S\u00EC")});
+}
+
+QStringList FilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestExporters : public QObject {
+    Q_OBJECT
+private slots:
+    void formatOfPath_data();
+    void formatOfPath();
+    void csvBytes();
+    void csvQuoting_data();
+    void csvQuoting();
+    void jsonShape();
+    void jsonOfEmptyArchive();
+    void markdownDocument();
+    void markdownFenceOutgrowsBackticks();
+    void xlsxIsAWorkbook();
+    void worksheetStaysAsItWas();
+    void failureKeepsEarlierFile_data();
+    void failureKeepsEarlierFile();
+    void missingFolder_data();
+    void missingFolder();
+};
+
+void TestExporters::formatOfPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format");
+    QTest::newRow("csv") << "/a/b.csv" << int(TExchangeFormat::Csv);
+    QTest::newRow("CSV") << "B.CSV" << int(TExchangeFormat::Csv);
+    QTest::newRow("json") << "b.json" << int(TExchangeFormat::Json);
+    QTest::newRow("md") << "b.md" << int(TExchangeFormat::Markdown);
+    QTest::newRow("xlsx") << "b.xlsx" << int(TExchangeFormat::Xlsx);
+    QTest::newRow("xls") << "Lumetra.xls" << int(TExchangeFormat::Xls);
+    QTest::newRow("txt") << "b.txt" << int(TExchangeFormat::Unknown);
+    QTest::newRow("none") << "b" << int(TExchangeFormat::Unknown);
+}
+
+void TestExporters::formatOfPath()
+{
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    QCOMPARE(int(FormatOfPath(path)), format);
+}
+
+void TestExporters::csvBytes()
+{
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    WriteArchive(archive, {SampleCard(), MakeCard({QStringLiteral("Due"), {}, {}, {}, {}, {}, {}, {}})});
+    const QString path = folder.Path(QStringLiteral("a.csv"));
+    const TExportResult result = ExportArchive(archive, path, TExchangeFormat::Csv, QString());
+    QCOMPARE(result.failure, QString());
+    QCOMPARE(result.cards, 2);
+    QCOMPARE(ReadBytes(path),
+             QByteArray("\xEF\xBB\xBFTitolo,Categoria,Creatore,Data creazione,Testo prompt,Scopo,Note,Completato\r\n"
+                        "\"Prezzi, sconti\",Vendite,Jos\xC3\xA9,03/02/2025,\"Di' \"\"ciao\"\"\r\nSeconda riga\r\n\","
+                        "'=SCONTO(),,S\xC3\xAC\r\n"
+                        "Due,,,,,,,\r\n"));
+}
+
+void TestExporters::csvQuoting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("plain") << "abc" << QByteArray("abc,");
+    QTest::newRow("comma") << "a,b" << QByteArray("\"a,b\",");
+    QTest::newRow("quote") << "5\" disk" << QByteArray("\"5\"\" disk\",");
+    QTest::newRow("LF") << "a\nb" << QByteArray("\"a\nb\",");
+    QTest::newRow("semicolon needs nothing") << "a;b" << QByteArray("a;b,");
+    QTest::newRow("formula") << "=1+1" << QByteArray("'=1+1,");
+    QTest::newRow("formula with comma") << "=A1,B1" << QByteArray("\"'=A1,B1\",");
+    QTest::newRow("minus") << "-x" << QByteArray("'-x,");
+    QTest::newRow("at") << "@x" << QByteArray("'@x,");
+    QTest::newRow("plus behind apostrophes") << "''+x" << QByteArray("'''+x,");
+    QTest::newRow("apostrophe alone") << "'x" << QByteArray("'x,");
+    QTest::newRow("euro") << QStringLiteral("\u20AC") << QByteArray("\xE2\x82\xAC,");
+}
+
+void TestExporters::csvQuoting()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, field);
+    CardTexts texts;
+    texts.parola = text;
+    texts.completato = QString();
+    QByteArray out;
+    AppendCsvCard(out, MakeCard(texts));
+    QCOMPARE(out, field + ",,,,,,\r\n");
+}
+
+void TestExporters::jsonShape()
+{
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    WriteArchive(archive, {SampleCard(), MakeCard({QStringLiteral("Due\x01"), {}, {}, {}, {}, {}, {}, {}})});
+    const QString path = folder.Path(QStringLiteral("a.json"));
+    QCOMPARE(ExportArchive(archive, path, TExchangeFormat::Json, QString()).failure, QString());
+    const QByteArray bytes = ReadBytes(path);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray cards = document.array();
+    QCOMPARE(cards.size(), 2);
+    const QJsonObject first = cards.at(0).toObject();
+    QCOMPARE(first.value(QLatin1String("numero")).toInt(), 1);
+    QCOMPARE(first.value(QLatin1String("titolo")).toString(), QStringLiteral("Prezzi, sconti"));
+    QCOMPARE(first.value(QLatin1String("creatore")).toString(), QStringLiteral("Jos\u00E9"));
+    QCOMPARE(first.value(QLatin1String("testo_prompt")).toString(), QStringLiteral("Di' \"ciao\"\r\nSeconda riga\r\n"));
+    QCOMPARE(first.value(QLatin1String("completato")).toString(), QStringLiteral("S\u00EC"));
+    QCOMPARE(first.size(), 9);
+    QCOMPARE(cards.at(1).toObject().value(QLatin1String("numero")).toInt(), 2);
+    QCOMPARE(cards.at(1).toObject().value(QLatin1String("titolo")).toString(), QStringLiteral("Due\x01"));
+    // The keys in card order, as a reader of the file sees them.
+    const QList<QByteArray> order = {"\"numero\"",   "\"titolo\"",         "\"categoria\"",
+                                     "\"creatore\"", "\"data_creazione\"", "\"testo_prompt\"",
+                                     "\"scopo\"",    "\"note\"",           "\"completato\""};
+    qsizetype at = 0;
+    for (const QByteArray &key : order) {
+        const qsizetype found = bytes.indexOf(key, at);
+        QVERIFY2(found > at, key.constData());
+        at = found;
+    }
+}
+
+void TestExporters::jsonOfEmptyArchive()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("a.json"));
+    const TExportResult result =
+        ExportArchive(folder.Path(QStringLiteral("nuovo.gpt")), path, TExchangeFormat::Json, QString());
+    QCOMPARE(result.cards, 0);
+    QCOMPARE(ReadBytes(path), QByteArray("[\n]\n"));
+    // A missing archive is created empty, as the windows do.
+    QVERIFY(QFile::exists(folder.Path(QStringLiteral("nuovo.gpt"))));
+}
+
+void TestExporters::markdownDocument()
+{
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    WriteArchive(archive, {SampleCard()});
+    const QString path = folder.Path(QStringLiteral("a.md"));
+    QCOMPARE(ExportArchive(archive, path, TExchangeFormat::Markdown, QStringLiteral("Prompt_di *prova*")).failure,
+             QString());
+    QCOMPARE(QString::fromUtf8(ReadBytes(path)), QStringLiteral("# Prompt\\_di \\*prova\\*\n\n"
+                                                                "## 1. Prezzi, sconti\n\n"
+                                                                "- **Categoria:** Vendite\n"
+                                                                "- **Creatore:** Jos\u00E9\n"
+                                                                "- **Data creazione:** 03/02/2025\n"
+                                                                "- **Scopo:** =SCONTO()\n"
+                                                                "- **Note:**\n"
+                                                                "- **Completato:** S\u00EC\n"
+                                                                "\n"
+                                                                "```text\n"
+                                                                "Di' \"ciao\"\n"
+                                                                "Seconda riga\n"
+                                                                "```\n\n"));
+}
+
+void TestExporters::markdownFenceOutgrowsBackticks()
+{
+    CardTexts texts;
+    texts.parola = QStringLiteral("Codice");
+    texts.spiegazione = QStringLiteral("Esempio:\r\n````cpp\r\nint x;\r\n````");
+    QByteArray out;
+    AppendMarkdownCard(out, MakeCard(texts), 7);
+    const QString text = QString::fromUtf8(out);
+    QVERIFY2(text.contains(QStringLiteral("\n`````text\nEsempio:\n````cpp\nint x;\n````\n`````\n")), qPrintable(text));
+    QVERIFY(text.startsWith(QStringLiteral("## 7. Codice\n")));
+}
+
+void TestExporters::xlsxIsAWorkbook()
+{
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    WriteArchive(archive, {SampleCard(), SampleCard()});
+    const QString path = folder.Path(QStringLiteral("a.xlsx"));
+    const TExportResult result = ExportArchive(archive, path, TExchangeFormat::Xlsx, QString());
+    QCOMPARE(result.failure, QString());
+    QCOMPARE(result.cards, 2);
+    QVERIFY(ReadBytes(path).startsWith("PK\x03\x04"));
+    QVERIFY(QFileInfo(path).permission(QFileDevice::ReadOther));
+    // Nothing of the temporary file is left.
+    QCOMPARE(FilesIn(folder.Path()), (QStringList{QStringLiteral("a.gpt"), QStringLiteral("a.xlsx")}));
+}
+
+void TestExporters::worksheetStaysAsItWas()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Lumetra.xls"));
+    QCOMPARE(ExportArchive(folder.Path(QStringLiteral("vuoto.gpt")), path, TExchangeFormat::Xls, QString()).failure,
+             QString());
+    QCOMPARE(ReadBytes(path), FixtureBytes("export_empty_archive.xls"));
+}
+
+void TestExporters::failureKeepsEarlierFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << "out.csv";
+    QTest::newRow("json") << "out.json";
+    QTest::newRow("md") << "out.md";
+    QTest::newRow("xlsx") << "out.xlsx";
+    QTest::newRow("xls") << "out.xls";
+}
+
+void TestExporters::failureKeepsEarlierFile()
+{
+    QFETCH(QString, name);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    QList<TScheda> cards;
+    for (int i = 0; i < 20; ++i)
+        cards.append(SampleCard());
+    WriteArchive(archive, cards);
+    const QString path = folder.Path(name);
+    WriteBytes(path, "earlier");
+    TExportResult result;
+    {
+        TFileSizeLimit limit(100);
+        result = ExportArchive(archive, path, FormatOfPath(path), QString());
+    }
+    QVERIFY(!result.failure.isEmpty());
+    QVERIFY2(result.failure.contains(name), qPrintable(result.failure));
+    QCOMPARE(ReadBytes(path), QByteArray("earlier"));
+    QCOMPARE(FilesIn(folder.Path()), (QStringList{QStringLiteral("a.gpt"), name}));
+}
+
+void TestExporters::missingFolder_data()
+{
+    failureKeepsEarlierFile_data();
+}
+
+void TestExporters::missingFolder()
+{
+    QFETCH(QString, name);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    WriteArchive(archive, {SampleCard()});
+    const QString path = folder.Path(QStringLiteral("manca/") + name);
+    const TExportResult result = ExportArchive(archive, path, FormatOfPath(path), QString());
+    QVERIFY(!result.failure.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestExporters)
+#include "tst_exporters.moc"

@@ -1,0 +1,232 @@
+// Files made elsewhere, read into rows: the fixtures under tests/fixtures/import
+// and the matching of column and key names.
+
+#include "exchange/ImportSource.h"
+
+#include <QtTest>
+
+namespace {
+
+QString Fixture(const char *name)
+{
+    return QStringLiteral(LUMETRA_FIXTURES "/import/") + QLatin1String(name);
+}
+
+QList<TImportRecord> Records(const TImportSource &source)
+{
+    QList<TImportRecord> records;
+    source.ForEach([&records](const TImportRecord &record) {
+        records.append(record);
+        return true;
+    });
+    return records;
+}
+
+} // namespace
+
+class TestImportSource : public QObject {
+    Q_OBJECT
+private slots:
+    void headerNames_data();
+    void headerNames();
+    void actPromptList();
+    void spreadsheetInWindows1252();
+    void englishNamesWithMark();
+    void tabsAndColumnOrder();
+    void jsonOfAnotherProgram();
+    void unusable_data();
+    void unusable();
+    void formulaGuardIsUndone_data();
+    void formulaGuardIsUndone();
+    void visitCanStop();
+};
+
+void TestImportSource::headerNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("field");
+    QTest::newRow("Titolo") << "Titolo" << int(kTitolo);
+    QTest::newRow("TITLE") << "TITLE" << int(kTitolo);
+    QTest::newRow("act") << "act" << int(kTitolo);
+    QTest::newRow("Categoria with blanks") << "  Categoria " << int(kCategoria);
+    QTest::newRow("Autore") << "Autore" << int(kCreatore);
+    QTest::newRow("author") << "author" << int(kCreatore);
+    QTest::newRow("Creator") << "Creator" << int(kCreatore);
+    QTest::newRow("Data creazione") << "Data creazione" << int(kData);
+    QTest::newRow("data_creazione") << "data_creazione" << int(kData);
+    QTest::newRow("DATA CREAZIONE:") << "DATA CREAZIONE:" << int(kData);
+    QTest::newRow("date") << "date" << int(kData);
+    QTest::newRow("Testo prompt") << "Testo prompt" << int(kTesto);
+    QTest::newRow("Prompt") << "Prompt" << int(kTesto);
+    QTest::newRow("text") << "text" << int(kTesto);
+    QTest::newRow("Scopo") << "Scopo" << int(kScopo);
+    QTest::newRow("purpose") << "purpose" << int(kScopo);
+    QTest::newRow("Description") << "Description" << int(kScopo);
+    QTest::newRow("Note") << "Note" << int(kNote);
+    QTest::newRow("notes") << "notes" << int(kNote);
+    QTest::newRow("Completato with accents") << QStringLiteral("C\u00F3mpl\u00E8tato") << int(kCompletato);
+    QTest::newRow("Scheda completata") << "Scheda completata" << int(kCompletato);
+    QTest::newRow("completed") << "completed" << int(kCompletato);
+    QTest::newRow("number column") << "N." << -1;
+    QTest::newRow("unknown") << "rating" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestImportSource::headerNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, field);
+    QCOMPARE(FieldOfHeaderName(name), field);
+}
+
+void TestImportSource::actPromptList()
+{
+    const TImportSource source = TImportSource::FromFile(Fixture("act_prompt.csv"));
+    QCOMPARE(source.Error(), QString());
+    QCOMPARE(source.Kind(), TImportSource::Format::Csv);
+    QCOMPARE(source.EncodingName(), QStringLiteral("UTF-8"));
+    const QList<TImportRecord> records = Records(source);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[0].line, 2);
+    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Linux Terminal"));
+    QCOMPARE(records[0].values[kTesto],
+             QStringLiteral("I want you to act as a linux terminal. I will type commands and you will reply with what "
+                            "the terminal should show.\nReply only with the output, in one code block."));
+    QCOMPARE(records[1].line, 4);
+    QCOMPARE(records[1].values[kTesto],
+             QStringLiteral("I want you to act as an English translator, spelling corrector "
+                            "and improver. My first sentence is \"istanbulu cok seviyom\"."));
+    QCOMPARE(records[2].values[kTitolo], QStringLiteral("Travel Guide"));
+    QVERIFY(!records[2].present[kCategoria]);
+    QVERIFY(records[2].values[kCategoria].isEmpty());
+}
+
+void TestImportSource::spreadsheetInWindows1252()
+{
+    const TImportSource source = TImportSource::FromFile(Fixture("spreadsheet_cp1252.csv"));
+    QCOMPARE(source.Error(), QString());
+    QCOMPARE(source.EncodingName(), QStringLiteral("Windows-1252"));
+    QCOMPARE(source.Separator(), ';');
+    const QList<TImportRecord> records = Records(source);
+    // The row of bare separators is passed over.
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Riassunto perch\u00E9 breve"));
+    QCOMPARE(records[0].values[kCreatore], QStringLiteral("Jos\u00E9 Nu\u00F1ez"));
+    QCOMPARE(records[0].values[kTesto], QStringLiteral("Riassumi il testo; tieni le cifre.\r\nUsa l'elenco puntato."));
+    QCOMPARE(records[0].values[kNote], QStringLiteral("Pi\u00F9 chiaro"));
+    QCOMPARE(records[0].values[kCompletato], QStringLiteral("S\u00EC"));
+    QCOMPARE(records[1].line, 4);
+    QCOMPARE(records[1].values[kTesto], QStringLiteral("Scrivi una lettera formale al Comune di Forl\u00EC."));
+    QCOMPARE(records[2].line, 6);
+    QCOMPARE(records[2].values[kTitolo], QStringLiteral("Prezzi \u20AC e \u201Cvirgolette\u201D"));
+    QCOMPARE(records[2].values[kTesto], QStringLiteral("Calcola lo sconto \u2013 con attenzione"));
+}
+
+void TestImportSource::englishNamesWithMark()
+{
+    const TImportSource source = TImportSource::FromFile(Fixture("english_bom.csv"));
+    QCOMPARE(source.Error(), QString());
+    QCOMPARE(source.EncodingName(), QStringLiteral("UTF-8"));
+    const QList<TImportRecord> records = Records(source);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Citt\u00E0 d'arte"));
+    QCOMPARE(records[0].values[kCreatore], QStringLiteral("Zo\u00EB"));
+    QCOMPARE(records[0].values[kData], QStringLiteral("2025-01-05"));
+    QCOMPARE(records[0].values[kTesto], QStringLiteral("Elenca le citt\u00E0 d'arte \u2192 con \u2713 e \U0001F600"));
+    QCOMPARE(records[0].values[kScopo], QStringLiteral("Idee"));
+    QCOMPARE(records[0].values[kCompletato], QStringLiteral("yes"));
+    QVERIFY(records[1].values[kTitolo].isEmpty());
+    QVERIFY(records[2].values[kTesto].isEmpty());
+}
+
+void TestImportSource::tabsAndColumnOrder()
+{
+    const TImportSource source = TImportSource::FromFile(Fixture("tabs_two_columns.tsv"));
+    QCOMPARE(source.Error(), QString());
+    const QList<TImportRecord> records = Records(source);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Poesia"));
+    QCOMPARE(records[0].values[kTesto], QStringLiteral("Scrivi una poesia"));
+}
+
+void TestImportSource::jsonOfAnotherProgram()
+{
+    const TImportSource source = TImportSource::FromFile(Fixture("cards.json"));
+    QCOMPARE(source.Error(), QString());
+    QCOMPARE(source.Kind(), TImportSource::Format::Json);
+    const QList<TImportRecord> records = Records(source);
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Revisione codice"));
+    QCOMPARE(records[0].values[kCompletato], QStringLiteral("true"));
+    QVERIFY(records[0].present[kCompletato]);
+    QVERIFY(!records[0].present[kNote]);
+    QCOMPARE(records[1].values[kCategoria], QStringLiteral("Scuola, Scienze"));
+    QCOMPARE(records[1].values[kNote], QStringLiteral("Per la 3\u00AA B"));
+    QCOMPARE(records[1].values[kData], QStringLiteral("01/09/2025"));
+    QCOMPARE(records[2].line, 3);
+    QVERIFY(!records[2].present[kTitolo]);
+}
+
+void TestImportSource::unusable_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("errorStart");
+    QTest::newRow("empty file") << QByteArray() << false << "Il file non contiene righe";
+    QTest::newRow("only blank lines") << QByteArray("\r\n;;\r\n") << false << "Il file non contiene righe";
+    QTest::newRow("no title column") << QByteArray("Categoria,Testo prompt\nx,y\n") << false
+                                     << "Il file non ha una colonna per il titolo";
+    QTest::newRow("no header at all") << QByteArray("Linux Terminal,act as a terminal\n") << false
+                                      << "Il file non ha una colonna per il titolo";
+    QTest::newRow("broken JSON") << QByteArray("[{\"title\": \"x\",]") << true << "Il file JSON non \u00E8 valido";
+    QTest::newRow("JSON without a list") << QByteArray("{\"title\": \"x\"}") << true
+                                         << "Il file JSON non contiene un elenco";
+    QTest::newRow("JSON without prompts")
+        << QByteArray("[{\"title\": \"x\"}]") << true << "Il file JSON non contiene schede";
+}
+
+void TestImportSource::unusable()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, json);
+    QFETCH(QString, errorStart);
+    const TImportSource source =
+        TImportSource::FromBytes(bytes, json ? TImportSource::Format::Json : TImportSource::Format::Csv);
+    QVERIFY2(source.Error().startsWith(errorStart), qPrintable(source.Error()));
+}
+
+void TestImportSource::formulaGuardIsUndone_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("guarded formula") << "'=SOMMA(A1)"
+                                     << "=SOMMA(A1)";
+    QTest::newRow("guarded minus") << "'- elenco"
+                                   << "- elenco";
+    QTest::newRow("guarded apostrophe and at") << "''@nome"
+                                               << "'@nome";
+    QTest::newRow("apostrophe of a quotation") << "'ciao'"
+                                               << "'ciao'";
+    QTest::newRow("only apostrophes") << "''"
+                                      << "''";
+    QTest::newRow("plain") << "=x"
+                           << "=x";
+}
+
+void TestImportSource::formulaGuardIsUndone()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, read);
+    QCOMPARE(UnguardedCell(cell), read);
+}
+
+void TestImportSource::visitCanStop()
+{
+    const TImportSource source = TImportSource::FromFile(Fixture("act_prompt.csv"));
+    int visited = 0;
+    source.ForEach([&visited](const TImportRecord &) { return ++visited < 2; });
+    QCOMPARE(visited, 2);
+}
+
+QTEST_GUILESS_MAIN(TestImportSource)
+#include "tst_importsource.moc"
