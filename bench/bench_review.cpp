@@ -2,9 +2,9 @@
 // pressing "Cerca" with no criterion to the sorted list on screen, against a
 // plain read of the same file. Run by hand:
 //   bench_review [cards] [--shots FOLDER]
-// With --shots, pictures of the list scrolled to the middle and to the end
-// are saved in FOLDER, and the lines on screen are checked against every
-// line formatted and sorted as text.
+// With --shots, one run only: pictures of the list scrolled to the middle and
+// to the end are saved in FOLDER, and the lines on screen are checked against
+// every line formatted and sorted as text.
 #include "BenchArchive.h"
 #include "search/ArchiveScan.h"
 #include "search/ResultLines.h"
@@ -74,7 +74,8 @@ int main(int argc, char **argv)
     std::printf("%d cards, %.1f MiB\n", cards, double(QFile(path).size()) / (1 << 20));
     PlainRead(path);
 
-    constexpr int kRuns = 7;
+    // Pictures need one run only, and may come from a slow checking build.
+    const int kRuns = shots.isEmpty() ? 7 : 1;
     std::vector<double> times;
     std::vector<double> ratios;
     for (int run = 0; run < kRuns; ++run) {
