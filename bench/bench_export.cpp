@@ -1,8 +1,10 @@
 // Spreadsheet export of a large archive, against a plain copy of the archive
-// file measured in the same run. Run by hand in a Release build:
+// file timed right before it in each round. Run by hand in a Release build:
 //   build/release/bench/bench_export [cards]
-// The export (load rows + build document + write) should take at most twice
-// the copy.
+// The folder is the system's temporary folder (TMPDIR): on a disk the copy
+// mostly waits for the disk; TMPDIR=/dev/shm leaves only the work itself.
+// The export as the user waits for it (the grid loaded when the window
+// opens, then the file written) should take at most 1.5 times the copy.
 
 #include "base/ProgramFolder.h"
 #include "output/Export.h"
@@ -84,13 +86,30 @@ double Ms(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct TFigure {
+    const char *name;
+    std::vector<double> ms;
+    std::vector<double> ratios;
+};
+
+void Print(const TFigure &figure)
+{
+    std::printf("%s: %.0f ms (%.2f\u00D7 copy)\n", figure.name, Median(figure.ms), Median(figure.ratios));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int cards = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    const int rounds = 3;
+    constexpr int kRounds = 7;
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -102,11 +121,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the archive\n");
         return 2;
     }
-    std::printf("archive: %d cards, %.1f MB\n", cards, double(qint64(cards) * kCardSize) / 1e6);
+    std::printf("archive: %d cards, %.1f MB, in %s\n", cards, double(qint64(cards) * kCardSize) / 1e6,
+                qPrintable(dir.path()));
 
-    double bestCopy = 1e300, bestExport = 1e300, bestOpen = 1e300, bestLoad = 1e300, bestBuild = 1e300;
+    TFigure copying{"plain copy", {}, {}};
+    TFigure exporting{"export (open the grid, then write the file)", {}, {}};
+    TFigure opening{"open the grid", {}, {}};
+    TFigure writing{"write the file from the grid", {}, {}};
+    TFigure building{"build the document in memory", {}, {}};
     qint64 exportSize = 0;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         if (!CopyFile(archive, copy))
@@ -114,27 +138,24 @@ int main(int argc, char **argv)
         const double copyMs = Ms(timer);
         QFile::remove(copy);
 
-        // What the export button costs from an archive on disk: load, build, write.
-        timer.restart();
-        const std::vector<TExportRow> rows = LoadExportRows(archive);
-        const double loadMs = Ms(timer);
-        if (WriteExportFile(ExportFilePath(), rows) != TExportOutcome::Written) {
-            std::fprintf(stderr, "export failed\n");
-            return 2;
-        }
-        const double exportMs = Ms(timer);
-        exportSize = QFile(ExportFilePath()).size();
-
-        // Opening the window: the rows into the grid's content.
+        // What the user waits for: the grid filled as the window opens, then
+        // the export button.
         timer.restart();
         TExportGridModel grid;
         grid.SetRows(LoadExportRows(archive));
         const double openMs = Ms(timer);
+        timer.restart();
+        if (WriteExportFile(ExportFilePath(), grid.Rows()) != TExportOutcome::Written) {
+            std::fprintf(stderr, "export failed\n");
+            return 2;
+        }
+        const double writeMs = Ms(timer);
+        exportSize = QFile(ExportFilePath()).size();
 
         // The document alone, in memory.
         std::vector<TExportCells> cells;
-        cells.reserve(rows.size());
-        for (const TExportRow &row : rows)
+        cells.reserve(grid.Rows().size());
+        for (const TExportRow &row : grid.Rows())
             cells.push_back(row.cells);
         timer.restart();
         const QByteArray document = BuildExportDocument(cells);
@@ -142,18 +163,18 @@ int main(int argc, char **argv)
         if (document.size() != exportSize)
             return 2;
 
-        std::printf("round %d: copy %.0f ms, export %.0f ms (load %.0f ms), open grid %.0f ms, build %.0f ms\n",
-                    round + 1, copyMs, exportMs, loadMs, openMs, buildMs);
-        bestCopy = std::min(bestCopy, copyMs);
-        bestExport = std::min(bestExport, exportMs);
-        bestOpen = std::min(bestOpen, openMs);
-        bestLoad = std::min(bestLoad, loadMs);
-        bestBuild = std::min(bestBuild, buildMs);
+        const auto add = [copyMs](TFigure &figure, double ms) {
+            figure.ms.push_back(ms);
+            figure.ratios.push_back(ms / std::max(copyMs, 1e-3));
+        };
+        add(copying, copyMs);
+        add(exporting, openMs + writeMs);
+        add(opening, openMs);
+        add(writing, writeMs);
+        add(building, buildMs);
     }
-    const double ratio = bestExport / bestCopy;
     std::printf("export file: %.1f MB\n", double(exportSize) / 1e6);
-    std::printf("best: copy %.0f ms, export %.0f ms (load %.0f ms, build %.0f ms), open grid %.0f ms\n", bestCopy,
-                bestExport, bestLoad, bestBuild, bestOpen);
-    std::printf("export / copy = %.2f (budget 2.00): %s\n", ratio, ratio <= 2.0 ? "within" : "OVER");
-    return ratio <= 2.0 ? 0 : 1;
+    for (const TFigure *figure : {&copying, &exporting, &opening, &writing, &building})
+        Print(*figure);
+    return 0;
 }

@@ -95,17 +95,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The whole-archive readers agree with the card count.
     const QString archive = QString::fromStdString(path);
-    const QStringList all = SearchCards(archive, SearchCriteria());
-    if (all.size() != count)
+    TResultList list = SearchCards(archive, SearchCriteria());
+    if (list.Count() != count)
         std::abort();
-    if (ListIncompleteCards(archive).size() > count)
+    if (ListIncompleteCards(archive).Count() > count)
         std::abort();
     if (static_cast<int>(LoadExportRows(archive).size()) != count)
         std::abort();
     if (count > 0) {
         // The recall finds a card for every listed line, the last one that gives it.
-        const auto found = FindCardForLine(archive, all.last());
-        if (!found || found->position != count || FormatResultLine(found->card) != all.last())
+        const QString last = list.LineAt(count - 1);
+        const auto found = FindCardForLine(archive, last);
+        if (!found || found->position != count || FormatResultLine(found->card) != last)
+            std::abort();
+        // The lines kept as bytes sort as their texts do.
+        QStringList texts = list.Lines();
+        SortResultLines(texts);
+        list.Sort();
+        if (list.Lines() != texts)
             std::abort();
     }
     return 0;

@@ -1,12 +1,14 @@
 #include "output/Export.h"
 
 #include "base/ProgramFolder.h"
+#include "search/FieldBytes.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -59,36 +61,64 @@ const char kCellStart[] = "<td style=\"text-align: left;\">";
 constexpr qsizetype kRowBytes = 254;
 constexpr qsizetype kCellGuess = 24;
 
-void AppendEscaped(QByteArray &document, const QByteArray &text)
+// A cell's text trimmed, in Windows-1252, escaped, at the end of the document.
+// Windows-1252 keeps & < > as their ASCII bytes and never produces them for
+// another character, so the references can be made on the bytes. A line
+// break inside a cell (a card written by another program) reads as a blank
+// in an HTML cell anyway; as a blank it keeps the file one line.
+void AppendCellText(QByteArray &document, const QString &cell)
 {
-    // Windows-1252 keeps & < > as their ASCII bytes and never produces them
-    // for another character, so the references can be made on the bytes.
-    // A line break inside a cell (a card written by another program) reads as
-    // a blank in an HTML cell anyway; as a blank it keeps the file one line.
-    const char *from = text.constData();
-    const char *const end = from + text.size();
-    while (from < end) {
-        const char *special =
-            std::find_if(from, end, [](char c) { return c == '&' || c == '<' || c == '>' || c == '\r' || c == '\n'; });
-        document.append(from, special - from);
-        if (special == end)
-            break;
-        switch (*special) {
-        case '&':
-            document += "&amp;";
-            break;
-        case '<':
-            document += "&lt;";
-            break;
-        case '>':
-            document += "&gt;";
-            break;
+    const auto *text = reinterpret_cast<const char16_t *>(cell.constData());
+    qsizetype begin = 0;
+    qsizetype end = cell.size();
+    while (begin < end && text[begin] <= 32)
+        ++begin;
+    while (end > begin && text[end - 1] <= 32)
+        --end;
+    // No character takes more than five bytes ("&amp;"). Grown by halves at
+    // least, so a document that outgrows its guess is not copied cell by cell.
+    const qsizetype start = document.size();
+    const qsizetype needed = start + 5 * (end - begin);
+    if (needed > document.capacity())
+        document.reserve(std::max(needed, document.capacity() + document.capacity() / 2));
+    document.resize(needed);
+    char *out = document.data() + start;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i];
+        switch (c) {
+        case u'&':
+            out = std::copy_n("&amp;", 5, out);
+            continue;
+        case u'<':
+            out = std::copy_n("&lt;", 4, out);
+            continue;
+        case u'>':
+            out = std::copy_n("&gt;", 4, out);
+            continue;
+        case u'\r':
+        case u'\n':
+            *out++ = ' ';
+            continue;
         default:
-            document += ' ';
             break;
         }
-        from = special + 1;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        // The rest of the code page, and what it lacks, as the storage encodes it.
+        const qsizetype length = QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(text[i + 1]) ? 2 : 1;
+        *out++ = ToCp1252(QString(reinterpret_cast<const QChar *>(text + i), length)).at(0);
+        i += length - 1;
     }
+    document.truncate(out - document.constData());
+}
+
+// A field's text trimmed, as the grid shows it.
+template <std::size_t N> QString TrimmedText(const char (&field)[N])
+{
+    const TFieldBytes text = TrimmedField(field);
+    return text.size > 0 ? FromCp1252(text.data, text.size) : QString();
 }
 
 void ReserveRows(QByteArray &document, qsizetype rows)
@@ -102,7 +132,9 @@ std::vector<TExportRow> LoadExportRows(const QString &archivePath)
 {
     std::vector<TExportRow> rows;
     TArchiveFile file;
-    TScheda card;
+    // Nearly every completed mark is one of the two: their rows share one text.
+    const QString yes = CompletedText(true);
+    const QString no = CompletedText(false);
     try {
         file.OpenOrCreate(archivePath);
         const int count = file.Count();
@@ -112,13 +144,21 @@ std::vector<TExportRow> LoadExportRows(const QString &archivePath)
         }
         rows.resize(static_cast<std::size_t>(count));
         for (int r = 0; r < count && !file.AtEnd(); ++r) {
-            file.ReadNext(card);
+            const TScheda &card = file.ReadNextInPlace();
             TExportRow &row = rows[static_cast<std::size_t>(r)];
             row.number = QString::number(r + 1);
-            row.cells = {TrimLow(DecodeField(card.Parola)),      TrimLow(DecodeField(card.Settore)),
-                         TrimLow(DecodeField(card.Creatore)),    TrimLow(DecodeField(card.Anno)),
-                         TrimLow(DecodeField(card.Definizione)), TrimLow(DecodeField(card.Note)),
-                         TrimLow(DecodeField(card.Completato))};
+            const TFieldBytes mark = TrimmedField(card.Completato);
+            const QString completed = mark.size == 2 && std::memcmp(mark.data, "S\xEC", 2) == 0 ? yes
+                                      : mark.size == 2 && std::memcmp(mark.data, "No", 2) == 0
+                                          ? no
+                                          : TrimmedText(card.Completato);
+            row.cells = {TrimmedText(card.Parola),
+                         TrimmedText(card.Settore),
+                         TrimmedText(card.Creatore),
+                         TrimmedText(card.Anno),
+                         TrimmedText(card.Definizione),
+                         TrimmedText(card.Note),
+                         completed};
         }
         file.Close();
     } catch (const std::exception &) {
@@ -142,7 +182,7 @@ void AppendExportRow(QByteArray &document, const TExportCells &cells)
     document += "<tr>";
     for (const QString &cell : cells) {
         document += kCellStart;
-        AppendEscaped(document, ToCp1252(TrimLow(cell)));
+        AppendCellText(document, cell);
         document += "</td>";
     }
     document += "</tr>";

@@ -76,13 +76,13 @@ bool CardMatchesCriteria(const TScheda &card, const SearchCriteria &criteria)
     return TCriteriaMatcher(criteria).Matches(card);
 }
 
-QStringList SearchCards(const QString &archivePath, const SearchCriteria &criteria)
+TResultList SearchCards(const QString &archivePath, const SearchCriteria &criteria)
 {
     const TCriteriaMatcher matcher(criteria);
-    QStringList lines;
-    ScanArchive(archivePath, [&](const TScheda &card, int) {
+    TResultList lines;
+    ScanArchive(archivePath, [&](const TScheda &card, int position) {
         if (matcher.Matches(card))
-            lines.append(FormatResultLine(card));
+            lines.Add(card, position);
     });
     return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/ResultLines.h"
 #include "storage/Scheda.h"
 
 #include <QByteArray>
@@ -46,6 +47,7 @@ private:
     bool m_impossible = false;
 };
 
-// The result lines of the cards that match, in file order. A missing archive
-// is created empty and gives no lines. I/O failures raise EInOutError.
-QStringList SearchCards(const QString &archivePath, const SearchCriteria &criteria);
+// The result lines of the cards that match, in file order (the list sorts
+// them). A missing archive is created empty and gives no lines. I/O failures
+// raise EInOutError.
+TResultList SearchCards(const QString &archivePath, const SearchCriteria &criteria);

@@ -12,13 +12,13 @@ bool IsIncompleteCard(const TScheda &card)
     return mark.size == 2 && std::memcmp(mark.data, "No", 2) == 0;
 }
 
-QStringList ListIncompleteCards(const QString &archivePath)
+TResultList ListIncompleteCards(const QString &archivePath)
 {
-    QStringList lines;
+    TResultList lines;
     try {
-        ScanArchive(archivePath, [&](const TScheda &card, int) {
+        ScanArchive(archivePath, [&](const TScheda &card, int position) {
             if (IsIncompleteCard(card))
-                lines.append(FormatResultLine(card));
+                lines.Add(card, position);
         });
     } catch (const EInOutError &) {
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/ResultLines.h"
 #include "storage/Scheda.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 // or any other text does not count.
 bool IsIncompleteCard(const TScheda &card);
 
-// The result lines of the incomplete cards, in file order. A failure while
-// reading ends the list quietly: what was read so far is returned, which is
-// what the window shows.
-QStringList ListIncompleteCards(const QString &archivePath);
+// The result lines of the incomplete cards, in file order (the list sorts
+// them). A failure while reading ends the list quietly: what was read so far
+// is returned, which is what the window shows.
+TResultList ListIncompleteCards(const QString &archivePath);

@@ -32,17 +32,191 @@ char16_t FoldUpper(char16_t c)
 // The line in Windows-1252 bytes (blanks are the same byte in both); returns
 // its length. Long scans lay lines out here without allocating anything.
 constexpr int kColumnsWidth = kResultTitleWidth + 2 + kResultCategoryWidth + 2;
+constexpr int kPurposeWidth = int(sizeof(TScheda::Definizione)) - 1;
 using TLineBytes = char[kColumnsWidth + sizeof(TScheda::Definizione)];
+
+// The three fields a line shows, trimmed; title and category already cut to
+// their columns.
+struct TLineFields {
+    TFieldBytes title, category, purpose;
+};
+
+TLineFields LineFields(const TScheda &card)
+{
+    TLineFields fields{TrimmedField(card.Parola), TrimmedField(card.Settore), TrimmedField(card.Definizione)};
+    fields.title.size = std::min(fields.title.size, kResultTitleWidth);
+    fields.category.size = std::min(fields.category.size, kResultCategoryWidth);
+    return fields;
+}
+
+int LayOutLine(const TLineFields &fields, TLineBytes &bytes)
+{
+    char *out = PutColumn(bytes, fields.title, kResultTitleWidth);
+    out = PutColumn(out, TFieldBytes{"", 0}, 2);
+    out = PutColumn(out, fields.category, kResultCategoryWidth);
+    out = PutColumn(out, TFieldBytes{"", 0}, 2);
+    std::memcpy(out, fields.purpose.data, static_cast<std::size_t>(fields.purpose.size));
+    return kColumnsWidth + fields.purpose.size;
+}
 
 int LayOutLine(const TScheda &card, TLineBytes &bytes)
 {
-    const TFieldBytes purpose = TrimmedField(card.Definizione);
-    char *out = PutColumn(bytes, TrimmedField(card.Parola), kResultTitleWidth);
-    out = PutColumn(out, TFieldBytes{"", 0}, 2);
-    out = PutColumn(out, TrimmedField(card.Settore), kResultCategoryWidth);
-    out = PutColumn(out, TFieldBytes{"", 0}, 2);
-    std::memcpy(out, purpose.data, static_cast<std::size_t>(purpose.size));
-    return kColumnsWidth + purpose.size;
+    return LayOutLine(LineFields(card), bytes);
+}
+
+// Each byte's place in the list's order: the character it stands for in
+// Windows-1252, a-z folded to A-Z, ranked by code from 1 up; a and A share a
+// place. 0 stands for the end of a line, which comes before any character.
+using TRanks = std::array<unsigned char, 256>;
+const TRanks &OrderRanks()
+{
+    static const TRanks ranks = [] {
+        std::array<char16_t, 256> folded{};
+        std::array<int, 256> bytes{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            folded[std::size_t(b)] = FoldUpper(static_cast<char16_t>(FromCp1252(&c, 1).at(0).unicode()));
+            bytes[std::size_t(b)] = b;
+        }
+        std::sort(bytes.begin(), bytes.end(),
+                  [&folded](int a, int b) { return folded[std::size_t(a)] < folded[std::size_t(b)]; });
+        TRanks result{};
+        int rank = 1;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i > 0 && folded[std::size_t(bytes[i])] != folded[std::size_t(bytes[i - 1])])
+                ++rank;
+            result[std::size_t(bytes[i])] = static_cast<unsigned char>(rank);
+        }
+        return result;
+    }();
+    return ranks;
+}
+
+// A stored record: the lengths of title, category and purpose, then their bytes.
+constexpr int kRecordHead = 3;
+constexpr int kLargestRecord = kRecordHead + kResultTitleWidth + kResultCategoryWidth + kPurposeWidth;
+
+TLineFields RecordFields(const unsigned char *record)
+{
+    const char *bytes = reinterpret_cast<const char *>(record + kRecordHead);
+    return {{bytes, record[0]}, {bytes + record[0], record[1]}, {bytes + record[0] + record[1], record[2]}};
+}
+
+// Two columns padded with blanks to the same width, by their characters' places.
+int CompareColumns(const unsigned char *a, int aLength, const unsigned char *b, int bLength, const TRanks &ranks)
+{
+    const int common = std::min(aLength, bLength);
+    for (int i = 0; i < common; ++i) {
+        if (ranks[a[i]] != ranks[b[i]])
+            return ranks[a[i]] - ranks[b[i]];
+    }
+    const int blank = ranks[' '];
+    for (int i = common; i < aLength; ++i) {
+        if (ranks[a[i]] != blank)
+            return ranks[a[i]] - blank;
+    }
+    for (int i = common; i < bLength; ++i) {
+        if (ranks[b[i]] != blank)
+            return blank - ranks[b[i]];
+    }
+    return 0;
+}
+
+// The lines of two records, as AsciiFoldCompare orders their texts: column
+// by column, the purpose last with a prefix before the longer purpose.
+int CompareRecords(const unsigned char *a, const unsigned char *b)
+{
+    const TRanks &ranks = OrderRanks();
+    const unsigned char *aField = a + kRecordHead;
+    const unsigned char *bField = b + kRecordHead;
+    if (const int order = CompareColumns(aField, a[0], bField, b[0], ranks))
+        return order;
+    aField += a[0];
+    bField += b[0];
+    if (const int order = CompareColumns(aField, a[1], bField, b[1], ranks))
+        return order;
+    aField += a[1];
+    bField += b[1];
+    const int common = std::min(a[2], b[2]);
+    for (int i = 0; i < common; ++i) {
+        if (ranks[aField[i]] != ranks[bField[i]])
+            return ranks[aField[i]] - ranks[bField[i]];
+    }
+    return int(a[2]) - int(b[2]);
+}
+
+// The byte at column of the line a record stands for; -1 past its end.
+int LineByte(const unsigned char *record, int column)
+{
+    constexpr int kCategoryColumn = kResultTitleWidth + 2;
+    if (column < kResultTitleWidth)
+        return column < record[0] ? record[kRecordHead + column] : ' ';
+    if (column < kCategoryColumn)
+        return ' ';
+    if (column < kColumnsWidth - 2) {
+        const int at = column - kCategoryColumn;
+        return at < record[1] ? record[kRecordHead + record[0] + at] : ' ';
+    }
+    if (column < kColumnsWidth)
+        return ' ';
+    const int at = column - kColumnsWidth;
+    return at < record[2] ? record[kRecordHead + record[0] + record[1] + at] : -1;
+}
+
+// Eight characters of a line from column on, ranked, the first in the most
+// significant byte: two windows order as the texts they cover.
+quint64 RankedWindow(const unsigned char *record, int column)
+{
+    const TRanks &ranks = OrderRanks();
+    quint64 window = 0;
+    if (column + 8 <= record[0]) {
+        // Within the title's own characters, as most windows are.
+        for (int i = 0; i < 8; ++i)
+            window = window << 8 | ranks[record[kRecordHead + column + i]];
+        return window;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int byte = LineByte(record, column + i);
+        window = window << 8 | (byte < 0 ? 0u : ranks[std::size_t(byte)]);
+    }
+    return window;
+}
+
+// The find step over any list: count lines, holds(i) telling whether line i
+// holds the folded key.
+template <class Holds>
+TFindStep FindStep(int count, int selected, const QString &key, const QString &lastFindText, Holds holds)
+{
+    TFindStep step;
+    step.lastFindText = key;
+    if (count == 0)
+        return step;
+    if (selected < 0 || selected >= count)
+        selected = 0;
+    step.index = selected;
+
+    int index;
+    int start;
+    bool found = false;
+    if (key != lastFindText) {
+        start = 0;
+        index = 0;
+        found = holds(0);
+    } else {
+        start = selected;
+        index = selected;
+    }
+    while (!found) {
+        index = (index + 1) % count;
+        found = holds(index);
+        if (index == start)
+            break;
+    }
+    if (found) {
+        step.index = index;
+        step.found = true;
+    }
+    return step;
 }
 
 } // namespace
@@ -106,38 +280,20 @@ bool ContainsAsciiFolded(const QString &text, const QString &keyLower)
 
 TFindStep FindNextInList(const QStringList &lines, int selected, const QString &findText, const QString &lastFindText)
 {
-    TFindStep step;
-    const int count = static_cast<int>(lines.size());
     const QString key = AsciiLower(findText);
-    step.lastFindText = key;
-    if (count == 0)
-        return step;
-    if (selected < 0 || selected >= count)
-        selected = 0;
-    step.index = selected;
+    return FindStep(int(lines.size()), selected, key, lastFindText,
+                    [&](int index) { return ContainsAsciiFolded(lines.at(index), key); });
+}
 
-    int index;
-    int start;
-    bool found = false;
-    if (key != lastFindText) {
-        start = 0;
-        index = 0;
-        found = ContainsAsciiFolded(lines.at(0), key);
-    } else {
-        start = selected;
-        index = selected;
-    }
-    while (!found) {
-        index = (index + 1) % count;
-        found = ContainsAsciiFolded(lines.at(index), key);
-        if (index == start)
-            break;
-    }
-    if (found) {
-        step.index = index;
-        step.found = true;
-    }
-    return step;
+TFindStep FindNextInList(const TResultList &lines, int selected, const QString &findText, const QString &lastFindText)
+{
+    const QString key = AsciiLower(findText);
+    // A key with a character the code page lacks occurs in no line.
+    const QByteArray bytes = ToCp1252(key);
+    const bool possible = !key.isEmpty() && FromCp1252(bytes) == key;
+    const std::string_view keyBytes(bytes.constData(), std::size_t(bytes.size()));
+    return FindStep(lines.Count(), selected, key, lastFindText,
+                    [&](int row) { return possible && lines.LineHolds(row, keyBytes); });
 }
 
 std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QString &line)
@@ -162,4 +318,138 @@ std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QStr
             throw;
     }
     return found;
+}
+
+// ---------------------------------------------------------------------------
+
+const unsigned char *TResultList::Record(quint32 record) const
+{
+    return m_blocks[record >> 16].get() + (record & 0xFFFF);
+}
+
+unsigned char *TResultList::NewRecord(int size, quint32 &record)
+{
+    // Blocks grow from 4 KiB to 64 KiB, so a short list stays small, a long
+    // one is never copied as it grows, and little is left unused at the end.
+    constexpr int kFirstBlock = 4096;
+    constexpr int kLargestBlock = 1 << 16;
+    static_assert(kLargestRecord <= kFirstBlock, "a record fits any block");
+    static_assert(qint64(kMaxCards) * kLargestRecord / (kLargestBlock - kLargestRecord) < (1 << 16),
+                  "the block of a record is told in 16 bits");
+    if (m_blocks.empty() || m_used + size > m_lastSize) {
+        m_lastSize = m_blocks.empty() ? kFirstBlock : std::min(m_lastSize * 2, kLargestBlock);
+        m_blocks.emplace_back(new unsigned char[std::size_t(m_lastSize)]);
+        m_blockBytes += std::size_t(m_lastSize);
+        m_used = 0;
+    }
+    record = quint32(m_blocks.size() - 1) << 16 | quint32(m_used);
+    unsigned char *out = m_blocks.back().get() + m_used;
+    m_used += size;
+    m_recordBytes += std::size_t(size);
+    return out;
+}
+
+void TResultList::Add(const TScheda &card, int position)
+{
+    const TLineFields fields = LineFields(card);
+    quint32 record = 0;
+    unsigned char *out =
+        NewRecord(kRecordHead + fields.title.size + fields.category.size + fields.purpose.size, record);
+    out[0] = static_cast<unsigned char>(fields.title.size);
+    out[1] = static_cast<unsigned char>(fields.category.size);
+    out[2] = static_cast<unsigned char>(fields.purpose.size);
+    out += kRecordHead;
+    for (const TFieldBytes &field : {fields.title, fields.category, fields.purpose}) {
+        std::memcpy(out, field.data, std::size_t(field.size));
+        out += field.size;
+    }
+    m_entries.push_back({RankedWindow(Record(record), 0), record, position});
+}
+
+void TResultList::Sort()
+{
+    SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
+    m_entries.shrink_to_fit();
+}
+
+void TResultList::SortRun(Entry *begin, Entry *end, int column)
+{
+    // The lines of the run agree before column, and each head holds its
+    // line's eight characters from column on. Sorting on the heads settles
+    // most of the order without touching the lines; only lines that agree
+    // further are read again, eight characters at a time.
+    constexpr std::ptrdiff_t kFewLines = 32;
+    std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.head < b.head; });
+    for (Entry *run = begin; run != end;) {
+        Entry *next = run + 1;
+        while (next != end && next->head == run->head)
+            ++next;
+        if (next - run > 1 && next - run <= kFewLines) {
+            // A few lines that agree so far are compared whole, which takes
+            // fewer trips to the store than refilling their heads again.
+            std::sort(run, next, [this](const Entry &a, const Entry &b) {
+                const int order = CompareRecords(Record(a.record), Record(b.record));
+                return order != 0 ? order < 0 : a.card < b.card;
+            });
+        } else if (next - run > 1) {
+            if ((run->head & 0xFF) == 0) {
+                // The lines end here alike: equal lines, kept in file order.
+                std::sort(run, next, [](const Entry &a, const Entry &b) { return a.card < b.card; });
+            } else {
+                // The lines lie all over the store: ask for the next ones early.
+                constexpr int kAhead = 8;
+                for (Entry *entry = run; entry != next; ++entry) {
+                    if (next - entry > kAhead)
+                        __builtin_prefetch(Record(entry[kAhead].record));
+                    entry->head = RankedWindow(Record(entry->record), column + 8);
+                }
+                SortRun(run, next, column + 8);
+            }
+        }
+        run = next;
+    }
+}
+
+QString TResultList::LineAt(int row) const
+{
+    TLineBytes bytes;
+    const int length = LayOutLine(RecordFields(Record(m_entries[std::size_t(row)].record)), bytes);
+    return FromCp1252(bytes, length);
+}
+
+int TResultList::CardAt(int row) const
+{
+    return m_entries[std::size_t(row)].card;
+}
+
+QStringList TResultList::Lines() const
+{
+    QStringList lines;
+    lines.reserve(Count());
+    for (int row = 0; row < Count(); ++row)
+        lines.append(LineAt(row));
+    return lines;
+}
+
+bool TResultList::LineHolds(int row, std::string_view key) const
+{
+    if (key.empty())
+        return false;
+    TLineBytes bytes;
+    const int length = LayOutLine(RecordFields(Record(m_entries[std::size_t(row)].record)), bytes);
+    if (std::size_t(length) < key.size())
+        return false;
+    for (int i = 0; i < length; ++i)
+        bytes[i] = FoldByte(bytes[i]);
+    return std::string_view(bytes, std::size_t(length)).find(key) != std::string_view::npos;
+}
+
+std::size_t TResultList::MemoryBytes() const
+{
+    return m_entries.capacity() * sizeof(Entry) + m_blocks.capacity() * sizeof(m_blocks[0]) + m_blockBytes;
+}
+
+std::size_t TResultList::KeyBytes() const
+{
+    return m_recordBytes + m_entries.size() * sizeof(quint64);
 }

@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // The one-line summary of a card that the search and incomplete-cards lists
 // show and the summary prints: the title in 40 columns, two blanks, the
@@ -20,6 +24,64 @@ constexpr int kResultCategoryWidth = 30;
 // its code, a prefix before the longer line. Equal lines keep their order.
 void SortResultLines(QStringList &lines);
 
+// The lines of a result list, held as the stored bytes they are made of: per
+// line the card's number and the three trimmed fields the line shows (at most
+// 40, 30 and 250 bytes). Windows-1252 gives one character per byte, so the
+// lines sort on their bytes through a table of each byte's place in the
+// list's order, and a line becomes text only when someone asks for it: a list
+// of every card of a large archive costs little more than reading the file.
+class TResultList {
+public:
+    TResultList() = default;
+    TResultList(TResultList &&) = default;
+    TResultList &operator=(TResultList &&) = default;
+
+    // Adds the line of a card; position is its 1-based number in the archive.
+    // Cards come in file order.
+    void Add(const TScheda &card, int position);
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    bool IsEmpty() const { return m_entries.empty(); }
+
+    // Puts the lines in the list's order (as SortResultLines); equal lines
+    // keep the order in which they were added.
+    void Sort();
+
+    // The line at row, exactly as FormatResultLine gives it for that card.
+    QString LineAt(int row) const;
+    // The 1-based number of the card behind row.
+    int CardAt(int row) const;
+    // Every line, in the list's current order.
+    QStringList Lines() const;
+
+    // Whether the line at row holds key, with the line's A-Z folded to a-z;
+    // key is already folded and in Windows-1252.
+    bool LineHolds(int row, std::string_view key) const;
+
+    // What the list holds, in bytes: all of it, and the part that is the
+    // lines' own bytes (the sort keys).
+    std::size_t MemoryBytes() const;
+    std::size_t KeyBytes() const;
+
+private:
+    struct Entry {
+        quint64 head;   // eight characters of the line, ranked, the first most significant
+        quint32 record; // where the fields lie in the store
+        qint32 card;    // 1-based number in the archive
+    };
+    const unsigned char *Record(quint32 record) const;
+    void SortRun(Entry *begin, Entry *end, int column);
+    unsigned char *NewRecord(int size, quint32 &record);
+
+    std::vector<Entry> m_entries;
+    // Records of three lengths and the fields' bytes, in blocks that never
+    // move once written.
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    int m_lastSize = 0; // of the last block
+    int m_used = 0;     // of the last block
+    std::size_t m_blockBytes = 0;
+    std::size_t m_recordBytes = 0;
+};
+
 // One press of "Trova" over the lines of a list.
 struct TFindStep {
     int index = -1;       // the line to select (-1 only for an empty list)
@@ -32,6 +94,8 @@ struct TFindStep {
 // after the selected line, wrapping round. With no selection the first line
 // is selected whether or not anything is found. An empty key finds nothing.
 TFindStep FindNextInList(const QStringList &lines, int selected, const QString &findText, const QString &lastFindText);
+// The same step over a result list, testing the lines' bytes in place.
+TFindStep FindNextInList(const TResultList &lines, int selected, const QString &findText, const QString &lastFindText);
 
 // Whether keyLower (already folded) occurs in text with its A-Z folded.
 bool ContainsAsciiFolded(const QString &text, const QString &keyLower);

@@ -1,12 +1,10 @@
 #include "search/ResultListModel.h"
 
-#include "search/ResultLines.h"
-
 TResultListModel::TResultListModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void TResultListModel::SetLines(QStringList lines)
+void TResultListModel::SetList(TResultList lines)
 {
-    SortResultLines(lines);
+    lines.Sort();
     beginResetModel();
     m_lines = std::move(lines);
     endResetModel();
@@ -15,23 +13,23 @@ void TResultListModel::SetLines(QStringList lines)
 void TResultListModel::Clear()
 {
     beginResetModel();
-    m_lines.clear();
+    m_lines = TResultList();
     endResetModel();
 }
 
 int TResultListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+    return parent.isValid() ? 0 : m_lines.Count();
 }
 
 QVariant TResultListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_lines.size())
+    if (!index.isValid() || index.row() >= m_lines.Count())
         return QVariant();
     if (role == Qt::DisplayRole)
-        return m_lines.at(index.row());
+        return m_lines.LineAt(index.row());
     // A screen reader need not read out the blanks that line the columns up.
     if (role == Qt::AccessibleTextRole)
-        return m_lines.at(index.row()).simplified();
+        return m_lines.LineAt(index.row()).simplified();
     return QVariant();
 }

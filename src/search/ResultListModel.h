@@ -1,24 +1,26 @@
 #pragma once
 
+#include "search/ResultLines.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
-// The lines of a result list, kept sorted by the list's ordering rule. The
-// whole list is sorted once when it is set, so tens of thousands of lines
-// appear at once instead of being inserted one by one.
+// The lines of a result list, sorted once when they are set. The model holds
+// the lines' bytes and formats a line only when the view asks for it, so a
+// list of every card of a large archive appears at once.
 class TResultListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit TResultListModel(QObject *parent = nullptr);
 
     // Replaces the lines (in any order) with the same lines sorted.
-    void SetLines(QStringList lines);
+    void SetList(TResultList lines);
     void Clear();
-    const QStringList &Lines() const { return m_lines; }
+    const TResultList &List() const { return m_lines; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QStringList m_lines;
+    TResultList m_lines;
 };

@@ -80,9 +80,9 @@ TResultListView::TResultListView(QWidget *parent, const QString &objectName)
     setAccessibleName(QStringLiteral("Elenco delle schede"));
 }
 
-void TResultListView::SetLines(QStringList lines)
+void TResultListView::SetList(TResultList lines)
 {
-    m_model->SetLines(std::move(lines));
+    m_model->SetList(std::move(lines));
     horizontalScrollBar()->setValue(0);
 }
 
@@ -247,13 +247,13 @@ void TReviewWindow::closeEvent(QCloseEvent *event)
 
 void TReviewWindow::btnTrovaClick()
 {
-    if (lstRecords->Lines().isEmpty()) {
+    if (lstRecords->List().IsEmpty()) {
         ShowPlainMessage(QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
         return;
     }
     Silently([this] {
         const TFindStep step =
-            FindNextInList(lstRecords->Lines(), lstRecords->SelectedIndex(), txtTrova->text(), m_lastFindText);
+            FindNextInList(lstRecords->List(), lstRecords->SelectedIndex(), txtTrova->text(), m_lastFindText);
         if (step.index >= 0)
             lstRecords->SelectIndex(step.index);
         m_lastFindText = step.lastFindText;
@@ -262,6 +262,7 @@ void TReviewWindow::btnTrovaClick()
 
 void TReviewWindow::btnStampaClick()
 {
+    // The lines become text only now, for the report.
     PrintSummary(this, m_summaryTitle, lstRecords->Lines());
 }
 
@@ -277,7 +278,7 @@ void TReviewWindow::lstRecordsDblClick()
         const int selected = lstRecords->SelectedIndex();
         if (selected < 0)
             return;
-        const std::optional<TFoundCard> found = FindCardForLine(m_archivePath, lstRecords->Lines().at(selected));
+        const std::optional<TFoundCard> found = FindCardForLine(m_archivePath, lstRecords->List().LineAt(selected));
         if (found && HandOverAllowed())
             emit cardRecalled(found->card, found->position);
     });

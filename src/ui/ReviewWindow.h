@@ -27,9 +27,11 @@ public:
     TResultListView(QWidget *parent, const QString &objectName);
 
     // Replaces the lines (in any order) and shows them sorted.
-    void SetLines(QStringList lines);
+    void SetList(TResultList lines);
     void Clear();
-    const QStringList &Lines() const { return m_model->Lines(); }
+    const TResultList &List() const { return m_model->List(); }
+    // Every line as text, in list order (formatted now).
+    QStringList Lines() const { return List().Lines(); }
 
     // -1 when no line is selected.
     int SelectedIndex() const;

@@ -143,9 +143,9 @@ void TfrmTrovaLemma::btnCercaClick()
         const SearchCriteria criteria = Criteria();
         lblConta = CountGivenCriteria(criteria);
         lstRecords->Clear();
-        QStringList lines = SearchCards(ArchivePath(), criteria);
-        const qsizetype count = lines.size();
-        lstRecords->SetLines(std::move(lines));
+        TResultList lines = SearchCards(ArchivePath(), criteria);
+        const int count = lines.Count();
+        lstRecords->SetList(std::move(lines));
         lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(count));
     } catch (const std::exception &) {
         ShowPlainMessage(ArchiveAccessFailureText());

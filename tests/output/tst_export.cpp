@@ -218,6 +218,9 @@ void TestExport::cellText_data()
     QTest::newRow("euro and quotes") << QStringLiteral("\u20AC \u201Cx\u201D \"y\"")
                                      << QByteArray("\x80 \x93x\x94 \"y\"");
     QTest::newRow("outside the code page") << QStringLiteral("\u03A9") << QByteArray("?");
+    QTest::newRow("outside the plane, one substitute") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("bytes the code page leaves undefined")
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << QByteArray("\x81\x8D\x8F\x90\x9D");
     QTest::newRow("trimmed at both ends") << QStringLiteral(" \t\r\n a  b \x01\x1F ") << QByteArray("a  b");
     QTest::newRow("no-break space kept") << QStringLiteral("\u00A0x\u00A0") << QByteArray("\xA0x\xA0");
     QTest::newRow("blanks only") << QStringLiteral("   ") << QByteArray();

@@ -192,17 +192,17 @@ void TestCardSearch::searchListsMatchesInFileOrder()
     const TScheda viaggi = MakeListedCard(QStringLiteral("Viaggi"), QStringLiteral("Tempo libero"));
     const TScheda ricette = RecipeCard();
     WriteArchive(path, {zuppa, viaggi, ricette});
-    QCOMPARE(SearchCards(path, Titolo(QStringLiteral("RICETT"))),
+    QCOMPARE(SearchCards(path, Titolo(QStringLiteral("RICETT"))).Lines(),
              QStringList({FormatResultLine(zuppa), FormatResultLine(ricette)}));
-    QCOMPARE(SearchCards(path, SearchCriteria{}),
+    QCOMPARE(SearchCards(path, SearchCriteria{}).Lines(),
              QStringList({FormatResultLine(zuppa), FormatResultLine(viaggi), FormatResultLine(ricette)}));
-    QCOMPARE(SearchCards(path, Titolo(QStringLiteral("nulla"))), QStringList());
+    QCOMPARE(SearchCards(path, Titolo(QStringLiteral("nulla"))).Count(), 0);
 
     // A trailing piece shorter than a card is not a card.
     QByteArray bytes = ReadBytes(path);
     bytes.append(QByteArray(100, 'R'));
     WriteBytes(path, bytes);
-    QCOMPARE(SearchCards(path, SearchCriteria{}).size(), 3);
+    QCOMPARE(SearchCards(path, SearchCriteria{}).Count(), 3);
 }
 
 void TestCardSearch::searchOfAnEmptyOrMissingArchive()
@@ -210,9 +210,9 @@ void TestCardSearch::searchOfAnEmptyOrMissingArchive()
     TTestFolder folder;
     const QString empty = folder.Path(QStringLiteral("Vuoto.gpt"));
     WriteBytes(empty, QByteArray());
-    QCOMPARE(SearchCards(empty, SearchCriteria{}), QStringList());
+    QCOMPARE(SearchCards(empty, SearchCriteria{}).Count(), 0);
     const QString missing = folder.Path(QStringLiteral("Nuovo.gpt"));
-    QCOMPARE(SearchCards(missing, SearchCriteria{}), QStringList());
+    QCOMPARE(SearchCards(missing, SearchCriteria{}).Count(), 0);
     QVERIFY(QFileInfo::exists(missing));
 }
 

@@ -60,17 +60,17 @@ void TestIncompleteCards::listsIncompleteCardsInFileOrder()
     const TScheda blank = MakeListedCard(QStringLiteral("Alfa"), {}, {}, QStringLiteral("No "));
     const TScheda empty = MakeListedCard(QStringLiteral("Vuoto"), {}, {}, QString());
     WriteArchive(path, {zeta, done, blank, empty});
-    QCOMPARE(ListIncompleteCards(path), QStringList({FormatResultLine(zeta), FormatResultLine(blank)}));
+    QCOMPARE(ListIncompleteCards(path).Lines(), QStringList({FormatResultLine(zeta), FormatResultLine(blank)}));
 }
 
 void TestIncompleteCards::missingAndUnreadableArchives()
 {
     TTestFolder folder;
     const QString missing = folder.Path(QStringLiteral("Nuovo.gpt"));
-    QCOMPARE(ListIncompleteCards(missing), QStringList());
+    QCOMPARE(ListIncompleteCards(missing).Count(), 0);
     QVERIFY(QFileInfo::exists(missing));
     QVERIFY(QDir(folder.Path()).mkdir(QStringLiteral("Cartella.gpt")));
-    QCOMPARE(ListIncompleteCards(folder.Path(QStringLiteral("Cartella.gpt"))), QStringList());
+    QCOMPARE(ListIncompleteCards(folder.Path(QStringLiteral("Cartella.gpt"))).Count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestIncompleteCards)

@@ -1,5 +1,8 @@
 #include "CardFixtures.h"
+#include "search/CardSearch.h"
+#include "search/IncompleteCards.h"
 #include "search/ResultLines.h"
+#include "search/ResultListModel.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
@@ -47,6 +50,55 @@ QStringList TenLines()
     return lines;
 }
 
+// Bytes that the list's order and its find treat each in their own way:
+// letters in both cases, blanks and controls that trimming removes, '_' and
+// '`' between the folded capitals and the small letters, accented letters
+// and the five bytes the code page leaves undefined, the euro and its
+// neighbours, the no-break blank, and the last byte.
+const unsigned char kTrickyBytes[] = {'a', 'A', 'b',  'B',  'z',  'Z',  ' ',  '\t', '\r', '\n', 0x01, 0x1F, '_', '`',
+                                      '{', '?', 0x80, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0x9F, 0xA0, 0xC8, 0xE8, 0xFF};
+
+// A field of random tricky bytes sharing a beginning with its neighbours, so
+// that many lines agree far into their columns; sometimes with no terminator
+// at all, and with random bytes behind the terminator.
+template <std::size_t N> void FillTricky(char (&field)[N], QRandomGenerator &random, const QByteArray &common)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        field[i] = char(kTrickyBytes[random.bounded(int(sizeof kTrickyBytes))]);
+    const int shared = std::min(int(common.size()), random.bounded(int(N)));
+    std::memcpy(field, common.constData(), std::size_t(shared));
+    if (random.bounded(8) != 0)
+        field[shared + random.bounded(int(N) - shared)] = '\0';
+}
+
+QList<TScheda> TrickyCards(int count)
+{
+    QRandomGenerator random(19);
+    const QByteArray common("Ricette  per la cena di Natale, \xE8 l\xC8 in famiglia con i nonni e gli zii");
+    QList<TScheda> cards;
+    for (int i = 0; i < count; ++i) {
+        TScheda card = MakeCard(CardTexts());
+        FillTricky(card.Parola, random, common);
+        FillTricky(card.Settore, random, common.mid(random.bounded(3)));
+        FillTricky(card.Definizione, random, common);
+        std::memcpy(card.Completato, random.bounded(2) ? "No " : "S\xEC", 3);
+        cards << card;
+    }
+    // Lines equal but for the case of ASCII letters, and equal lines.
+    cards << MakeListedCard(QStringLiteral("ALFA"), QStringLiteral("x"), QString())
+          << MakeListedCard(QStringLiteral("alfa"), QStringLiteral("X"), QString())
+          << MakeListedCard(QStringLiteral("ALFA"), QStringLiteral("x"), QString());
+    return cards;
+}
+
+QStringList EagerLines(const QList<TScheda> &cards)
+{
+    QStringList lines;
+    for (const TScheda &card : cards)
+        lines << FormatResultLine(card);
+    return lines;
+}
+
 } // namespace
 
 class TestResultLines : public QObject {
@@ -66,6 +118,9 @@ private slots:
     void recallNeedsAnExactLine();
     void recallOfAMissingArchive();
     void recallOfAnUnreadableArchive();
+    void listGivesTheEagerLines();
+    void listFindsAsTheEagerFind_data();
+    void listFindsAsTheEagerFind();
 };
 
 void TestResultLines::formatResultLine_data()
@@ -272,7 +327,7 @@ void TestResultLines::findNextInList()
 
 void TestResultLines::findOnAnEmptyList()
 {
-    const TFindStep step = FindNextInList({}, -1, QStringLiteral("Gatto"), QString());
+    const TFindStep step = FindNextInList(QStringList(), -1, QStringLiteral("Gatto"), QString());
     QCOMPARE(step.index, -1);
     QVERIFY(!step.found);
     QCOMPARE(step.lastFindText, QStringLiteral("gatto"));
@@ -332,6 +387,84 @@ void TestResultLines::recallOfAnUnreadableArchive()
     TTestFolder folder;
     QVERIFY(QDir(folder.Path()).mkdir(QStringLiteral("Cartella.gpt")));
     QVERIFY_THROWS_EXCEPTION(EInOutError, FindCardForLine(folder.Path(QStringLiteral("Cartella.gpt")), QString()));
+}
+
+void TestResultLines::listGivesTheEagerLines()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Difficile.gpt"));
+    const QList<TScheda> cards = TrickyCards(2000);
+    WriteArchive(path, cards);
+    const QStringList eager = EagerLines(cards);
+
+    TResultList list = SearchCards(path, SearchCriteria{});
+    QCOMPARE(list.Lines(), eager);
+    QStringList incomplete;
+    for (const TScheda &card : cards) {
+        if (IsIncompleteCard(card))
+            incomplete << FormatResultLine(card);
+    }
+    QCOMPARE(ListIncompleteCards(path).Lines(), incomplete);
+
+    QStringList sorted = eager;
+    SortResultLines(sorted);
+    TResultListModel model;
+    model.SetList(std::move(list));
+    const TResultList &shown = model.List();
+    QCOMPARE(shown.Lines(), sorted);
+    QCOMPARE(model.rowCount(), int(sorted.size()));
+    for (int row = 0; row < shown.Count(); ++row) {
+        QCOMPARE(model.data(model.index(row), Qt::DisplayRole).toString(), sorted.at(row));
+        QCOMPARE(FormatResultLine(cards.at(shown.CardAt(row) - 1)), sorted.at(row));
+    }
+    // Equal lines, and lines equal but for case, stay in file order.
+    const int last = int(cards.size());
+    const int row = int(sorted.indexOf(FormatResultLine(cards.constLast())));
+    QVERIFY(row >= 0);
+    QCOMPARE(shown.CardAt(row), last - 2);
+    QCOMPARE(shown.CardAt(row + 1), last - 1);
+    QCOMPARE(shown.CardAt(row + 2), last);
+}
+
+void TestResultLines::listFindsAsTheEagerFind_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("capitals") << QStringLiteral("RICETTE");
+    QTest::newRow("across columns") << QStringLiteral("   ");
+    QTest::newRow("accented small") << QStringLiteral("\u00E8");
+    QTest::newRow("accented capital") << QStringLiteral("\u00C8 IN");
+    QTest::newRow("undefined byte") << QStringLiteral("\u0081");
+    QTest::newRow("euro") << QStringLiteral("\u20AC");
+    QTest::newRow("question mark") << QStringLiteral("?");
+    QTest::newRow("outside the code page") << QStringLiteral("\u03A9");
+    QTest::newRow("tab") << QStringLiteral("\t");
+    QTest::newRow("rare") << QStringLiteral("zZ_");
+    QTest::newRow("empty") << QString();
+}
+
+void TestResultLines::listFindsAsTheEagerFind()
+{
+    QFETCH(QString, key);
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Difficile.gpt"));
+    const QList<TScheda> cards = TrickyCards(300);
+    WriteArchive(path, cards);
+    TResultList list = SearchCards(path, SearchCriteria{});
+    list.Sort();
+    QStringList eager = EagerLines(cards);
+    SortResultLines(eager);
+
+    int selected = -1;
+    QString last;
+    for (int press = 0; press < 6; ++press) {
+        const TFindStep expected = FindNextInList(eager, selected, key, last);
+        const TFindStep step = FindNextInList(list, selected, key, last);
+        QCOMPARE(step.index, expected.index);
+        QCOMPARE(step.found, expected.found);
+        QCOMPARE(step.lastFindText, expected.lastFindText);
+        selected = step.index;
+        last = step.lastFindText;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestResultLines)
