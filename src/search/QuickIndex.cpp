@@ -17,9 +17,10 @@
 
 namespace {
 
-// The most a card can take once folded: every byte doubled, eight separators,
-// and room for the sixteen-byte stores of the fast path.
-constexpr std::size_t kMaxFoldedCard = 2 * sizeof(TScheda) + 8 + 16;
+// Room for the longest field once folded (every byte doubled), and for the
+// sixteen-byte stores of the folding's fast path.
+constexpr std::size_t kFoldRoom = 2 * sizeof(TScheda::Spiegazione) + 32;
+constexpr quint32 kNoWord = 0xFFFFFFFFu;
 
 std::atomic<quint64> g_generations{0};
 
@@ -78,12 +79,126 @@ int NumberOfMarkedLine(const QString &line)
     return (int(line.at(n - 2).unicode()) << 16) | int(line.at(n - 1).unicode());
 }
 
-template <std::size_t N> char *PutField(const char (&field)[N], char *out)
+// A word's first eight bytes, zero-padded: most words fit whole, so one
+// comparison of two numbers tells whether two such words are the same.
+quint64 WordHead(const char *data, int length)
 {
-    out += AppendFolded(field, int(::strnlen(field, N)), out);
-    *out++ = 0;
-    return out;
+    quint64 head = 0;
+    std::memcpy(&head, data, std::size_t(std::min(length, 8)));
+    return head;
 }
+
+quint64 HashWord(quint64 head, const char *data, int length)
+{
+    quint64 hash = (head ^ quint64(length)) * 0x9E3779B97F4A7C15ull;
+    for (int i = 8; i < length; i += 8) {
+        hash = (hash ^ WordHead(data + i, length - i)) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 29;
+    }
+    return hash ^ (hash >> 32);
+}
+
+void PutVarint(std::vector<quint8> &out, quint32 value)
+{
+    while (value >= 0x80) {
+        out.push_back(quint8(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(quint8(value));
+}
+
+quint32 GetVarint(const quint8 *&p)
+{
+    quint32 value = *p++;
+    if (value < 0x80)
+        return value;
+    value &= 0x7F;
+    for (int shift = 7;; shift += 7) {
+        const quint32 byte = *p++;
+        value |= (byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return value;
+    }
+}
+
+// The dictionary while the archive is read: each distinct word once, with
+// a table that finds a word's number from its bytes.
+class TWordTable {
+public:
+    TWordTable()
+    {
+        starts.push_back(0);
+        Rehash(1 << 14);
+    }
+
+    quint32 Number(const char *data, int length)
+    {
+        quint32 stamp = 0;
+        return Number(data, length, stamp, 0);
+    }
+
+    // The word's number; stamp becomes what the word was last stamped with,
+    // and the word is stamped with newStamp (0 leaves its stamp). Keeping the
+    // stamp beside the word saves a second look-up per word while reading.
+    quint32 Number(const char *data, int length, quint32 &stamp, quint32 newStamp)
+    {
+        const quint64 head = WordHead(data, length);
+        const quint64 hash = HashWord(head, data, length);
+        for (std::size_t i = std::size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
+            TSlot &slot = m_slots[i];
+            if (slot.number == kNoWord) {
+                slot = {head, quint32(length), quint32(starts.size() - 1), newStamp};
+                stamp = 0;
+                words.insert(words.end(), data, data + length);
+                words.push_back(0);
+                starts.push_back(quint32(words.size()));
+                if (2 * (starts.size() - 1) > m_slots.size())
+                    Rehash(2 * m_slots.size());
+                return quint32(starts.size() - 2);
+            }
+            if (slot.head == head && slot.length == quint32(length) &&
+                (length <= 8 ||
+                 std::memcmp(words.data() + starts[slot.number] + 8, data + 8, std::size_t(length - 8)) == 0)) {
+                stamp = slot.stamp;
+                if (newStamp != 0)
+                    slot.stamp = newStamp;
+                return slot.number;
+            }
+        }
+    }
+
+    int Length(quint32 number) const { return int(starts[number + 1] - starts[number]) - 1; }
+    void Release() { std::vector<TSlot>().swap(m_slots); }
+
+    std::vector<char> words;     // each word and a zero byte
+    std::vector<quint32> starts; // where each word starts, and one past the last
+
+private:
+    struct TSlot {
+        quint64 head;
+        quint32 length;
+        quint32 number;
+        quint32 stamp;
+    };
+    void Rehash(std::size_t size)
+    {
+        std::vector<TSlot> old;
+        old.swap(m_slots);
+        m_slots.assign(size, TSlot{0, 0, kNoWord, 0});
+        m_mask = size - 1;
+        for (const TSlot &slot : old) {
+            if (slot.number == kNoWord)
+                continue;
+            std::size_t i =
+                std::size_t(HashWord(slot.head, words.data() + starts[slot.number], int(slot.length))) & m_mask;
+            while (m_slots[i].number != kNoWord)
+                i = (i + 1) & m_mask;
+            m_slots[i] = slot;
+        }
+    }
+    std::vector<TSlot> m_slots;
+    std::size_t m_mask = 0;
+};
 
 } // namespace
 
@@ -125,24 +240,42 @@ bool QueryNarrows(const TQuickQuery &before, const TQuickQuery &after)
 }
 
 struct TQuickIndex::TPart {
-    std::vector<TChunk> chunks;
-    std::vector<TCard> cards;
+    TWordTable table;
+    std::vector<quint8> lists;
+    std::vector<quint32> listEnd; // per card
     QStringList lines;
     std::exception_ptr error;
 };
 
-TQuickIndex::~TQuickIndex()
-{
-    for (TChunk &chunk : m_chunks)
-        std::free(chunk.data);
-}
-
-void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, std::size_t chunkSize,
-                           const std::atomic<bool> *cancel, TPart &part)
+void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, const std::atomic<bool> *cancel,
+                           TPart &part)
 {
     try {
-        part.cards.reserve(std::size_t(last - first));
+        part.listEnd.reserve(std::size_t(last - first));
+        part.lists.reserve(std::size_t(last - first) * 256);
         part.lines.reserve(last - first);
+        std::unique_ptr<char[]> folded(new char[kFoldRoom]);
+        quint32 stamp = 0; // the card being read, plus one
+        auto addField = [&](const char *field, int width, quint32 place) {
+            const int length = AppendFolded(field, int(::strnlen(field, std::size_t(width))), folded.get());
+            const auto *text = reinterpret_cast<const unsigned char *>(folded.get());
+            int i = 0;
+            while (i < length) {
+                while (i < length && text[i] <= 32)
+                    ++i;
+                const int start = i;
+                while (i < length && text[i] > 32)
+                    ++i;
+                if (i == start)
+                    break;
+                quint32 lastCard = 0;
+                const quint32 number = part.table.Number(folded.get() + start, i - start, lastCard, stamp);
+                // The fields come best place first, so a word's first place in a card is its best.
+                if (lastCard != stamp)
+                    PutVarint(part.lists, number << 2 | place);
+            }
+        };
+
         TArchiveFile file;
         file.OpenOrCreate(archivePath);
         TScheda firstCard;
@@ -156,29 +289,16 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, std:
             } else {
                 card = &file.ReadNextInPlace();
             }
-            if (part.chunks.empty() || part.chunks.back().capacity - part.chunks.back().used < kMaxFoldedCard) {
-                TChunk chunk;
-                chunk.data = static_cast<char *>(std::malloc(chunkSize));
-                if (!chunk.data)
-                    throw std::bad_alloc();
-                chunk.capacity = chunkSize;
-                part.chunks.push_back(chunk);
-            }
-            TChunk &chunk = part.chunks.back();
-            char *const begin = chunk.data + chunk.used;
-            char *out = PutField(card->Parola, begin);
-            const auto titleEnd = quint16(out - begin - 1);
-            out = PutField(card->Settore, out);
-            out = PutField(card->Definizione, out);
-            const auto mainEnd = quint16(out - begin);
-            out = PutField(card->Creatore, out);
-            out = PutField(card->Anno, out);
-            out = PutField(card->Spiegazione, out);
-            out = PutField(card->Note, out);
-            out = PutField(card->Completato, out);
-            const auto length = quint16(out - begin);
-            chunk.used += length;
-            part.cards.push_back({begin, length, titleEnd, mainEnd});
+            stamp = quint32(number + 1);
+            addField(card->Parola, int(sizeof card->Parola), 3);
+            addField(card->Settore, int(sizeof card->Settore), 2);
+            addField(card->Definizione, int(sizeof card->Definizione), 2);
+            addField(card->Creatore, int(sizeof card->Creatore), 1);
+            addField(card->Anno, int(sizeof card->Anno), 1);
+            addField(card->Spiegazione, int(sizeof card->Spiegazione), 1);
+            addField(card->Note, int(sizeof card->Note), 1);
+            addField(card->Completato, int(sizeof card->Completato), 1);
+            part.listEnd.push_back(quint32(part.lists.size()));
             part.lines.append(MarkedLine(*card, number));
         }
         file.Close();
@@ -202,33 +322,54 @@ std::shared_ptr<const TQuickIndex> TQuickIndex::Build(const QString &archivePath
     index->m_generation = ++g_generations;
 
     const int partCount = std::max(1, std::min(threads, count / 1024 + 1));
-    const std::size_t fileBytes = std::size_t(count) * sizeof(TScheda);
-    // Chunks of about a sixtieth of the file: few allocations, and little
-    // room left unused at the end of each part.
-    const std::size_t chunkSize = std::clamp<std::size_t>(fileBytes / 64, 64 * 1024 + kMaxFoldedCard, 4 * 1024 * 1024);
     std::vector<TPart> parts(static_cast<std::size_t>(partCount));
     std::vector<std::thread> helpers;
     for (int p = 1; p < partCount; ++p) {
         helpers.emplace_back(ReadPart, archivePath, int(qint64(count) * p / partCount),
-                             int(qint64(count) * (p + 1) / partCount), chunkSize, cancel,
-                             std::ref(parts[std::size_t(p)]));
+                             int(qint64(count) * (p + 1) / partCount), cancel, std::ref(parts[std::size_t(p)]));
     }
-    ReadPart(archivePath, 0, int(qint64(count) / partCount), chunkSize, cancel, parts[0]);
+    ReadPart(archivePath, 0, int(qint64(count) / partCount), cancel, parts[0]);
     for (std::thread &helper : helpers)
         helper.join();
-
-    for (TPart &part : parts) {
-        // The chunks belong to the index from here on, even if a part failed.
-        index->m_chunks.insert(index->m_chunks.end(), part.chunks.begin(), part.chunks.end());
-        part.chunks.clear();
-    }
     for (TPart &part : parts) {
         if (part.error)
             std::rethrow_exception(part.error);
     }
-    index->m_cards.reserve(std::size_t(count));
-    for (TPart &part : parts)
-        index->m_cards.insert(index->m_cards.end(), part.cards.begin(), part.cards.end());
+
+    // One dictionary for all: the words of the later parts join the first
+    // part's, and their cards' lists are written again with the joint numbers.
+    TPart &whole = parts[0];
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+        TPart &part = parts[p];
+        std::vector<quint32> joint(part.table.starts.size() - 1);
+        for (quint32 n = 0; n < joint.size(); ++n)
+            joint[n] = whole.table.Number(part.table.words.data() + part.table.starts[n], part.table.Length(n));
+        const quint8 *in = part.lists.data();
+        const quint8 *const end = in + part.lists.size();
+        std::size_t card = 0;
+        while (in < end || card < part.listEnd.size()) {
+            while (card < part.listEnd.size() && in == part.lists.data() + part.listEnd[card]) {
+                whole.listEnd.push_back(quint32(whole.lists.size()));
+                ++card;
+            }
+            if (in == end)
+                continue;
+            const quint32 value = GetVarint(in);
+            PutVarint(whole.lists, joint[value >> 2] << 2 | (value & 3));
+        }
+        part.table = TWordTable();
+        std::vector<quint8>().swap(part.lists);
+    }
+    whole.table.Release();
+    index->m_words = std::move(whole.table.words);
+    index->m_words.shrink_to_fit();
+    index->m_wordStart = std::move(whole.table.starts);
+    index->m_wordStart.shrink_to_fit();
+    whole.lists.shrink_to_fit();
+    index->m_lists = std::move(whole.lists);
+    index->m_listStart.reserve(whole.listEnd.size() + 1);
+    index->m_listStart.push_back(0);
+    index->m_listStart.insert(index->m_listStart.end(), whole.listEnd.begin(), whole.listEnd.end());
 
     // Each part's lines are sorted; merging them keeps the order of the file
     // for equal lines, since the parts follow each other in the file.
@@ -249,33 +390,23 @@ std::shared_ptr<const TQuickIndex> TQuickIndex::Build(const QString &archivePath
 
 qint64 TQuickIndex::MemoryBytes() const
 {
-    qint64 bytes = 0;
-    for (const TChunk &chunk : m_chunks)
-        bytes += qint64(chunk.capacity);
-    bytes += qint64(m_cards.capacity() * sizeof(TCard));
-    bytes += qint64(m_lineOrder.capacity() * sizeof(int));
-    bytes += qint64(m_chunks.capacity() * sizeof(TChunk));
-    return bytes;
+    return qint64(m_words.capacity() + m_wordStart.capacity() * sizeof(quint32) + m_lists.capacity() +
+                  m_listStart.capacity() * sizeof(quint32) + m_lineOrder.capacity() * sizeof(int));
 }
 
-QByteArray TQuickIndex::FoldedCard(int card) const
+QStringList TQuickIndex::CardWords(int card) const
 {
-    const TCard &c = m_cards.at(std::size_t(card));
-    return QByteArray(c.text, c.length);
-}
-
-int TQuickIndex::Level(const TCard &card, const std::vector<QByteArray> &words) const
-{
-    int level = 3;
-    for (const QByteArray &word : words) {
-        const int at = FindFolded(card.text, card.length, word);
-        if (at < 0)
-            return 0;
-        // Title, category and purpose lie first, so the first place found
-        // is the best the card has for this word.
-        level = std::min(level, at < card.titleEnd ? 3 : at < card.mainEnd ? 2 : 1);
+    QStringList words;
+    const quint8 *p = m_lists.data() + m_listStart.at(std::size_t(card));
+    const quint8 *const end = m_lists.data() + m_listStart.at(std::size_t(card) + 1);
+    while (p < end) {
+        const quint32 value = GetVarint(p);
+        const quint32 number = value >> 2;
+        words << FromCp1252(m_words.data() + m_wordStart[number],
+                            qsizetype(m_wordStart[number + 1] - m_wordStart[number] - 1)) +
+                     QLatin1Char(':') + QString::number(value & 3);
     }
-    return level;
+    return words;
 }
 
 TQuickResult TQuickIndex::Search(const TQuickQuery &query, const TQuickResult *previous, int threads) const
@@ -292,8 +423,7 @@ TQuickResult TQuickIndex::Search(const TQuickQuery &query, const TQuickResult *p
     }
 
     // A word inside another word adds nothing: wherever the longer one is,
-    // the shorter is too, and in a place at least as good. The longer words
-    // go first, as they leave fewer cards for the others.
+    // the shorter is too, and in a place at least as good.
     std::vector<QByteArray> words = query.folded;
     std::sort(words.begin(), words.end(), [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
     std::vector<QByteArray> needed;
@@ -304,30 +434,75 @@ TQuickResult TQuickIndex::Search(const TQuickQuery &query, const TQuickResult *p
 
     const bool narrowing =
         previous && previous->indexGeneration == m_generation && QueryNarrows(previous->query, query);
-    std::vector<int> all;
-    if (!narrowing) {
-        all.resize(m_cards.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = int(i);
+    std::vector<int> candidates;
+    if (narrowing) {
+        candidates = previous->cards;
+    } else {
+        candidates.resize(std::size_t(Count()));
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            candidates[i] = int(i);
     }
-    const std::vector<int> &candidates = narrowing ? previous->cards : all;
 
-    std::vector<quint8> levels(m_cards.size(), 0);
-    auto scan = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            const int card = candidates[i];
-            levels[std::size_t(card)] = quint8(Level(m_cards[std::size_t(card)], needed));
+    std::vector<quint8> levels(std::size_t(Count()), 0);
+    const int dictionarySize = int(m_words.size());
+    for (std::size_t batch = 0; batch < needed.size(); batch += 32) {
+        // Which dictionary words hold which query words, one bit per query word.
+        const std::size_t inBatch = std::min<std::size_t>(32, needed.size() - batch);
+        const quint32 all = inBatch == 32 ? 0xFFFFFFFFu : (1u << inBatch) - 1;
+        std::vector<quint32> holds(std::size_t(WordCount()), 0);
+        for (std::size_t w = 0; w < inBatch; ++w) {
+            const QByteArray &word = needed[batch + w];
+            bool anywhere = false;
+            int from = 0;
+            for (;;) {
+                const int at = FindFolded(m_words.data() + from, dictionarySize - from, word);
+                if (at < 0)
+                    break;
+                const auto next = std::upper_bound(m_wordStart.begin(), m_wordStart.end(), quint32(from + at));
+                const std::size_t number = std::size_t(next - m_wordStart.begin()) - 1;
+                holds[number] |= 1u << w;
+                anywhere = true;
+                from = int(*next);
+            }
+            if (!anywhere)
+                return result;
         }
-    };
-    const std::size_t total = candidates.size();
-    const int partCount = total < 4096 ? 1 : std::max(1, threads);
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < partCount; ++p)
-        helpers.emplace_back(scan, total * std::size_t(p) / std::size_t(partCount),
-                             total * std::size_t(p + 1) / std::size_t(partCount));
-    scan(0, total / std::size_t(partCount));
-    for (std::thread &helper : helpers)
-        helper.join();
+
+        auto scan = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const auto card = std::size_t(candidates[i]);
+                if (batch > 0 && levels[card] == 0)
+                    continue;
+                const quint8 *p = m_lists.data() + m_listStart[card];
+                const quint8 *const stop = m_lists.data() + m_listStart[card + 1];
+                quint32 any = 0;
+                quint32 main = 0;
+                quint32 title = 0;
+                while (p < stop) {
+                    const quint32 value = GetVarint(p);
+                    const quint32 found = holds[value >> 2];
+                    if (found == 0)
+                        continue;
+                    any |= found;
+                    if ((value & 3) >= 2)
+                        main |= found;
+                    if ((value & 3) == 3)
+                        title |= found;
+                }
+                const int level = any != all ? 0 : title == all ? 3 : main == all ? 2 : 1;
+                levels[card] = quint8(batch == 0 ? level : std::min<int>(levels[card], level));
+            }
+        };
+        const std::size_t total = candidates.size();
+        const int partCount = total < 4096 ? 1 : std::max(1, threads);
+        std::vector<std::thread> helpers;
+        for (int p = 1; p < partCount; ++p)
+            helpers.emplace_back(scan, total * std::size_t(p) / std::size_t(partCount),
+                                 total * std::size_t(p + 1) / std::size_t(partCount));
+        scan(0, total / std::size_t(partCount));
+        for (std::thread &helper : helpers)
+            helper.join();
+    }
 
     for (int level : {3, 2, 1}) {
         int &found = result.perRank[std::size_t(3 - level)];

@@ -35,10 +35,14 @@ struct TQuickResult {
     quint64 indexGeneration = 0;
 };
 
-// The archive read once into a compact folded form. Each card keeps the
-// folded text of its eight fields (title, category and purpose first), and
-// the index keeps the cards in the order of their result lines, so that a
-// query needs neither the file nor a sort.
+// The archive read once into a compact folded form. The folded text of all
+// cards is cut at blanks and line breaks into words; each distinct word is
+// kept once, in a dictionary, and each card keeps the numbers of its distinct
+// words with the best place each has in it (title; category or purpose;
+// elsewhere). A query word lies inside a field exactly when it lies inside
+// one of the field's words, so a query scans the small dictionary and then
+// the cards' lists of numbers, never the text. The index also keeps the
+// cards in the order of their result lines, so a query needs no sort.
 class TQuickIndex {
 public:
     // Reads the archive (a missing one is created empty). I/O failures raise
@@ -47,8 +51,10 @@ public:
     static std::shared_ptr<const TQuickIndex> Build(const QString &archivePath,
                                                     const std::atomic<bool> *cancel = nullptr, int threads = 2);
 
-    int Count() const { return int(m_cards.size()); }
-    // Bytes held for the index: the folded text, the card table and the order.
+    int Count() const { return int(m_listStart.size()) - 1; }
+    // The number of distinct words in the dictionary.
+    int WordCount() const { return int(m_wordStart.size()) - 1; }
+    // Bytes held for the index: dictionary, word lists, order.
     qint64 MemoryBytes() const;
     quint64 Generation() const { return m_generation; }
 
@@ -57,36 +63,24 @@ public:
     // only the cards found then are looked at again.
     TQuickResult Search(const TQuickQuery &query, const TQuickResult *previous = nullptr, int threads = 2) const;
 
-    // The folded text of a card's fields, joined by zero bytes (for tests).
-    QByteArray FoldedCard(int card) const;
+    // A card's words, folded, each with its place: 3 title, 2 category or
+    // purpose, 1 elsewhere (for tests).
+    QStringList CardWords(int card) const;
 
     TQuickIndex(const TQuickIndex &) = delete;
     TQuickIndex &operator=(const TQuickIndex &) = delete;
-    ~TQuickIndex();
 
 private:
     TQuickIndex() = default;
-
-    struct TCard {
-        const char *text;
-        quint16 length;
-        quint16 titleEnd; // the title's text ends here
-        quint16 mainEnd;  // title, category and purpose end here
-    };
-    struct TChunk {
-        char *data = nullptr;
-        std::size_t capacity = 0;
-        std::size_t used = 0;
-    };
-    // A part of the archive read by one thread.
     struct TPart;
-    static void ReadPart(const QString &archivePath, int first, int last, std::size_t chunkSize,
-                         const std::atomic<bool> *cancel, TPart &part);
-    // 0 when the card lacks a word, else the worst place of its words (3 title ... 1 anywhere).
-    int Level(const TCard &card, const std::vector<QByteArray> &words) const;
+    static void ReadPart(const QString &archivePath, int first, int last, const std::atomic<bool> *cancel, TPart &part);
 
-    std::vector<TChunk> m_chunks;
-    std::vector<TCard> m_cards;
+    // The dictionary: every word followed by a zero byte, and where each starts.
+    std::vector<char> m_words;
+    std::vector<quint32> m_wordStart;
+    // Each card's words as varints of (number << 2 | place), one card after another.
+    std::vector<quint8> m_lists;
+    std::vector<quint32> m_listStart;
     std::vector<int> m_lineOrder; // card numbers in the order of their result lines
     quint64 m_generation = 0;
 };

@@ -112,15 +112,13 @@ void TestPromptVariables::filling_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("filled");
-    QTest::newRow("every occurrence")
-        << "Caro {{nome}},\r\n{{nome|Anna}} ti scrive." << QStringList{"nome=Marco"}
-        << "Caro Marco,\r\nMarco ti scrive.";
+    QTest::newRow("every occurrence") << "Caro {{nome}},\r\n{{nome|Anna}} ti scrive." << QStringList{"nome=Marco"}
+                                      << "Caro Marco,\r\nMarco ti scrive.";
     QTest::newRow("a value with braces is not read again")
         << "{{a}} {{b}}" << QStringList{"a={{b}}", "b=2"} << "{{b}} 2";
     QTest::newRow("an empty value") << "x{{a|d}}y" << QStringList{"a="} << "xy";
     QTest::newRow("plain text stays") << "{{}} {{a {{b}} {c}" << QStringList{"b=B"} << "{{}} {{a B {c}";
-    QTest::newRow("a name without a value stays as written") << "{{a}} {{b|d}}" << QStringList{"a=1"}
-                                                              << "1 {{b|d}}";
+    QTest::newRow("a name without a value stays as written") << "{{a}} {{b|d}}" << QStringList{"a=1"} << "1 {{b|d}}";
     QTest::newRow("no placeholders") << "Testo\r\n" << QStringList() << "Testo\r\n";
 }
 

@@ -298,10 +298,10 @@ void TestQuickSearch::fieldsStaySeparate()
     const auto index = TQuickIndex::Build(ArchiveIn(dir, NamedArchive(QStringLiteral("cena"))));
     // "cena" ends the title and "Cucina" begins the category.
     QCOMPARE(Positions(index->Search(ParseQuickQuery(QStringLiteral("cenacucina")))), QString());
-    const char z = 0;
-    QCOMPARE(index->FoldedCard(0), QByteArray("ricette per la cena") + z + "cucina" + z + "idee veloci" + z + "rossi" +
-                                       z + "05/03/2024" + z + "suggerisci tre ricette con zucchine.\r\n" + z + z +
-                                       "si" + z);
+    // Each word once, at its best place: 3 title, 2 category or purpose, 1 elsewhere.
+    QCOMPARE(index->CardWords(0),
+             (QStringList{"ricette:3", "per:3", "la:3", "cena:3", "cucina:2", "idee:2", "veloci:2", "rossi:1",
+                          "05/03/2024:1", "suggerisci:1", "tre:1", "con:1", "zucchine.:1", "si:1"}));
 }
 
 void TestQuickSearch::orderWithinARankIsTheResultLinesOrder_data()
