@@ -133,22 +133,12 @@ public:
 
     quint32 Number(const char *data, int length)
     {
-        quint32 stamp = 0;
-        return Number(data, length, stamp, 0);
-    }
-
-    // The word's number; stamp becomes what the word was last stamped with,
-    // and the word is stamped with newStamp (0 leaves its stamp). Keeping the
-    // stamp beside the word saves a second look-up per word while reading.
-    quint32 Number(const char *data, int length, quint32 &stamp, quint32 newStamp)
-    {
         const quint64 head = WordHead(data, length);
         const quint64 hash = HashWord(head, data, length);
         for (std::size_t i = std::size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
             TSlot &slot = m_slots[i];
             if (slot.number == kNoWord) {
-                slot = {head, quint32(length), quint32(starts.size() - 1), newStamp};
-                stamp = 0;
+                slot = {head, quint32(length), quint32(starts.size() - 1)};
                 words.insert(words.end(), data, data + length);
                 words.push_back(0);
                 starts.push_back(quint32(words.size()));
@@ -158,12 +148,8 @@ public:
             }
             if (slot.head == head && slot.length == quint32(length) &&
                 (length <= 8 ||
-                 std::memcmp(words.data() + starts[slot.number] + 8, data + 8, std::size_t(length - 8)) == 0)) {
-                stamp = slot.stamp;
-                if (newStamp != 0)
-                    slot.stamp = newStamp;
+                 std::memcmp(words.data() + starts[slot.number] + 8, data + 8, std::size_t(length - 8)) == 0))
                 return slot.number;
-            }
         }
     }
 
@@ -178,13 +164,12 @@ private:
         quint64 head;
         quint32 length;
         quint32 number;
-        quint32 stamp;
     };
     void Rehash(std::size_t size)
     {
         std::vector<TSlot> old;
         old.swap(m_slots);
-        m_slots.assign(size, TSlot{0, 0, kNoWord, 0});
+        m_slots.assign(size, TSlot{0, 0, kNoWord});
         m_mask = size - 1;
         for (const TSlot &slot : old) {
             if (slot.number == kNoWord)
@@ -255,7 +240,14 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
         part.lists.reserve(std::size_t(last - first) * 256);
         part.lines.reserve(last - first);
         std::unique_ptr<char[]> folded(new char[kFoldRoom]);
-        quint32 stamp = 0; // the card being read, plus one
+        quint32 stamp = 0;           // the card being read, plus one
+        std::vector<quint32> seenIn; // per word number: the last card that listed it, plus one
+        struct TRecent {
+            quint64 head;
+            quint32 length;
+            quint32 number;
+        };
+        std::vector<TRecent> recentWords(4096, TRecent{0, 0, kNoWord});
         auto addField = [&](const char *field, int width, quint32 place) {
             const int length = AppendFolded(field, int(::strnlen(field, std::size_t(width))), folded.get());
             const auto *text = reinterpret_cast<const unsigned char *>(folded.get());
@@ -268,11 +260,31 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
                     ++i;
                 if (i == start)
                     break;
-                quint32 lastCard = 0;
-                const quint32 number = part.table.Number(folded.get() + start, i - start, lastCard, stamp);
+                const char *word = folded.get() + start;
+                const int wordLength = i - start;
+                quint32 number;
+                if (wordLength <= 8) {
+                    // Short words come back again and again: a small table of the
+                    // latest ones answers most of them without the dictionary.
+                    const quint64 head = WordHead(word, wordLength);
+                    TRecent &recent =
+                        recentWords[std::size_t(((head ^ quint64(wordLength)) * 0x9E3779B97F4A7C15ull) >> 52)];
+                    if (recent.number != kNoWord && recent.head == head && recent.length == quint32(wordLength)) {
+                        number = recent.number;
+                    } else {
+                        number = part.table.Number(word, wordLength);
+                        recent = {head, quint32(wordLength), number};
+                    }
+                } else {
+                    number = part.table.Number(word, wordLength);
+                }
+                if (number >= seenIn.size())
+                    seenIn.resize(std::max<std::size_t>(number + 1, 2 * seenIn.size()), 0);
                 // The fields come best place first, so a word's first place in a card is its best.
-                if (lastCard != stamp)
+                if (seenIn[number] != stamp) {
+                    seenIn[number] = stamp;
                     PutVarint(part.lists, number << 2 | place);
+                }
             }
         };
 
