@@ -3,6 +3,7 @@
 // memory the index keeps. Run by hand:
 //   bench_quicksearch            100000 cards
 //   bench_quicksearch 20000      an archive of that size
+//   bench_quicksearch 100000 --write FILE   only writes the archive, to look at it in the program
 #include "search/QuickIndex.h"
 #include "search/QuickResultModel.h"
 #include "storage/Scheda.h"
@@ -302,6 +303,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const int cards = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    if (argc > 3 && std::strcmp(argv[2], "--write") == 0)
+        return WriteArchive(QString::fromLocal8Bit(argv[3]), cards, Vocabulary()) ? 0 : 1;
     Measure(folder.path(), cards);
     return 0;
 }
