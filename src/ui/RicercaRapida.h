@@ -39,14 +39,6 @@ public:
     // How often the archive file is looked at for changes another program made.
     static constexpr int kFileCheckMs = 1500;
 
-    QWidget *imgLogo;
-    QLineEdit *txtCerca;
-    QLabel *lblTrovate;
-    QListView *lstRisultati;
-    QLabel *lblIstruzioni;
-    QLabel *lblStato;
-    QPushButton *btnMostra, *btnCopia, *btnChiudi;
-
 signals:
     // The user chose a card to see in the editor: the card as read now, and its 1-based position.
     void cardRecalled(const TScheda &card, int position);
@@ -69,6 +61,14 @@ private slots:
     void LoaderFinished();
 
 private:
+    QWidget *imgLogo;
+    QLineEdit *txtCerca;
+    QLabel *lblTrovate;
+    QListView *lstRisultati;
+    QLabel *lblIstruzioni;
+    QLabel *lblStato;
+    QPushButton *btnMostra, *btnCopia, *btnChiudi;
+
     void StartLoading();
     // The card of the current row read from the archive, with its position (0 if none).
     bool ReadCurrentCard(TScheda &card, int &position);

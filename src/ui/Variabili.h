@@ -22,12 +22,6 @@ public:
     void SetVariables(const QList<TVariable> &variables);
     TVariablesAnswer Answer() const { return m_answer; }
 
-    QLabel *lblTitolo;
-    QLabel *lblSpiega;
-    QScrollArea *panVariabili;
-    QList<QLineEdit *> txtValori; // "txtValore1", "txtValore2", ... in the order of the names
-    QPushButton *btnCopia, *btnCopiaSenza, *btnAnnulla;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -37,6 +31,12 @@ private slots:
     void btnAnnullaClick();
 
 private:
+    QLabel *lblTitolo;
+    QLabel *lblSpiega;
+    QScrollArea *panVariabili;
+    QList<QLineEdit *> txtValori; // "txtValore1", "txtValore2", ... in the order of the names
+    QPushButton *btnCopia, *btnCopiaSenza, *btnAnnulla;
+
     QList<TVariable> m_variables;
     TVariablesAnswer m_answer;
 };

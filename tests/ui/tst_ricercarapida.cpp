@@ -2,8 +2,8 @@
 #include "UiFixtures.h"
 #include "editor/EditorHints.h"
 #include "editor/PromptVariables.h"
+#include "program/Coordinator.h"
 #include "search/QuickResultModel.h"
-#include "ui/AppWindows.h"
 #include "ui/Dizionario.h"
 #include "ui/RicercaRapida.h"
 #include "ui/Variabili.h"
@@ -45,10 +45,22 @@ QList<TScheda> Cards()
 QStringList Titles(const TfrmRicercaRapida &window)
 {
     QStringList titles;
-    const QAbstractItemModel *model = window.lstRisultati->model();
+    const QAbstractItemModel *model = Find<QListView>(&window, "lstRisultati")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         titles << model->index(row, 0).data().toString();
     return titles;
+}
+
+// The variables dialog's edits, in the order of the names.
+QList<QLineEdit *> ValueEdits(const QDialog &dialog)
+{
+    QList<QLineEdit *> edits;
+    for (int i = 1;; ++i) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
+        if (!edit)
+            return edits;
+        edits << edit;
+    }
 }
 
 void WaitForIndex(TfrmRicercaRapida &window)
@@ -59,9 +71,10 @@ void WaitForIndex(TfrmRicercaRapida &window)
 // Types the text and waits until the list has followed it.
 void Type(TfrmRicercaRapida &window, const QString &text)
 {
-    window.txtCerca->setText(text);
-    QTRY_VERIFY(static_cast<TQuickResultModel *>(window.lstRisultati->model())->Result().query.words ==
-                ParseQuickQuery(text).words);
+    Find<QLineEdit>(&window, "txtCerca")->setText(text);
+    QTRY_VERIFY(
+        static_cast<TQuickResultModel *>(Find<QListView>(&window, "lstRisultati")->model())->Result().query.words ==
+        ParseQuickQuery(text).words);
 }
 
 } // namespace
@@ -95,10 +108,10 @@ private:
 void TestRicercaRapida::init()
 {
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
+    m_editor = Windows().frmDizionario();
     m_path = m_app->folder.Path(QStringLiteral("Prove.gpt"));
     WriteArchive(m_path, Cards());
-    m_editor->lblFile->setText(m_path + QStringLiteral(" "));
+    m_editor->OpenArchive({m_path, QStringLiteral("Prove")});
     m_editor->show();
     QApplication::setActiveWindow(m_editor);
     RunVariableMemory().Clear();
@@ -112,10 +125,11 @@ void TestRicercaRapida::cleanup()
 
 void TestRicercaRapida::Open(const std::function<void(TfrmRicercaRapida &)> &body)
 {
-    RunFromButton<TfrmRicercaRapida>(m_editor->cmdRicercaRapida, m_editor, [&body](TfrmRicercaRapida &window) {
-        WaitForIndex(window);
-        body(window);
-    });
+    RunFromButton<TfrmRicercaRapida>(Find<QAbstractButton>(m_editor, "cmdRicercaRapida"), m_editor,
+                                     [&body](TfrmRicercaRapida &window) {
+                                         WaitForIndex(window);
+                                         body(window);
+                                     });
 }
 
 void TestRicercaRapida::opensFromTheEditor_data()
@@ -130,10 +144,10 @@ void TestRicercaRapida::opensFromTheEditor()
     QFETCH(bool, keys);
     const QStringList opened = DialogsRunBy([&] {
         if (keys) {
-            m_editor->txtNote->setFocus();
-            QTest::keyClick(m_editor->txtNote, Qt::Key_K, Qt::ControlModifier);
+            Find<QLineEdit>(m_editor, "txtNote")->setFocus();
+            QTest::keyClick(Find<QLineEdit>(m_editor, "txtNote"), Qt::Key_K, Qt::ControlModifier);
         } else {
-            m_editor->cmdRicercaRapida->click();
+            Find<QAbstractButton>(m_editor, "cmdRicercaRapida")->click();
         }
     });
     QCOMPARE(opened, QStringList{QStringLiteral("frmRicercaRapida")});
@@ -141,7 +155,7 @@ void TestRicercaRapida::opensFromTheEditor()
 
 void TestRicercaRapida::buttonTakesNoOtherControlsPlace()
 {
-    QAbstractButton *button = m_editor->cmdRicercaRapida;
+    QAbstractButton *button = Find<QAbstractButton>(m_editor, "cmdRicercaRapida");
     QCOMPARE(button->accessibleName(), QStringLiteral("Ricerca rapida"));
     const QString hint = QStringLiteral("Cerca un prompt in tutte le schede mentre si digita.");
     QCOMPARE(button->accessibleDescription(), hint);
@@ -166,19 +180,19 @@ void TestRicercaRapida::typingShowsRankedCardsAfterAPause()
 {
     Open([](TfrmRicercaRapida &window) {
         QCOMPARE(window.windowTitle(), QStringLiteral(" Ricerca rapida"));
-        QCOMPARE(QApplication::focusWidget(), window.txtCerca);
+        QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(&window, "txtCerca"));
         // Nothing typed: every card, in the order of the result lines.
         QCOMPARE(Titles(window), (QStringList{"Email al cliente", "Poesia", "Ricette per la cena", "Vuota"}));
-        QCOMPARE(window.lblTrovate->text(), QStringLiteral("4 schede trovate"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("4 schede trovate"));
 
-        window.txtCerca->setText(QStringLiteral("CENA"));
+        Find<QLineEdit>(&window, "txtCerca")->setText(QStringLiteral("CENA"));
         // The list waits for a pause in the typing.
         QCOMPARE(Titles(window).size(), 4);
         QTRY_COMPARE(Titles(window), (QStringList{"Ricette per la cena", "Email al cliente", "Poesia"}));
-        QCOMPARE(window.lblTrovate->text(), QStringLiteral("3 schede trovate"));
-        QCOMPARE(window.lblTrovate->accessibleName(), window.lblTrovate->text());
-        QCOMPARE(window.lstRisultati->currentIndex().row(), 0);
-        const QModelIndex third = window.lstRisultati->model()->index(2, 0);
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("3 schede trovate"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->accessibleName(), Find<QLabel>(&window, "lblTrovate")->text());
+        QCOMPARE(Find<QListView>(&window, "lstRisultati")->currentIndex().row(), 0);
+        const QModelIndex third = Find<QListView>(&window, "lstRisultati")->model()->index(2, 0);
         QCOMPARE(third.data(TQuickResultModel::CategoryRole).toString(), QStringLiteral("Citt\u00E0"));
         QCOMPARE(third.data(TQuickResultModel::SnippetRole).toString(),
                  QStringLiteral("Una poesia per la CENA di gala."));
@@ -186,9 +200,9 @@ void TestRicercaRapida::typingShowsRankedCardsAfterAPause()
 
         Type(window, QStringLiteral("citta"));
         QCOMPARE(Titles(window), QStringList{"Poesia"});
-        QCOMPARE(window.lblTrovate->text(), QStringLiteral("1 scheda trovata"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("1 scheda trovata"));
         Type(window, QStringLiteral("zzz"));
-        QCOMPARE(window.lblTrovate->text(), QStringLiteral("Nessuna scheda trovata"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("Nessuna scheda trovata"));
     });
 }
 
@@ -207,26 +221,26 @@ void TestRicercaRapida::showsTheCardInTheEditor()
     m_editor->PrepareNewCard();
     bool closed = false;
     Open([&](TfrmRicercaRapida &window) {
-        window.txtCerca->setText(QStringLiteral("cena"));
+        Find<QLineEdit>(&window, "txtCerca")->setText(QStringLiteral("cena"));
         // The arrows move through the list from the search line, even while the list catches up.
-        QTest::keyClick(window.txtCerca, Qt::Key_Down);
-        QCOMPARE(window.lstRisultati->currentIndex().row(), 1);
+        QTest::keyClick(Find<QLineEdit>(&window, "txtCerca"), Qt::Key_Down);
+        QCOMPARE(Find<QListView>(&window, "lstRisultati")->currentIndex().row(), 1);
         if (how == QLatin1String("enter")) {
-            QTest::keyClick(window.txtCerca, Qt::Key_Return);
+            QTest::keyClick(Find<QLineEdit>(&window, "txtCerca"), Qt::Key_Return);
         } else if (how == QLatin1String("list")) {
-            window.lstRisultati->setFocus();
-            QTest::keyClick(window.lstRisultati, Qt::Key_Return);
+            Find<QListView>(&window, "lstRisultati")->setFocus();
+            QTest::keyClick(Find<QListView>(&window, "lstRisultati"), Qt::Key_Return);
         } else if (how == QLatin1String("double")) {
-            DoubleClickRow(window.lstRisultati, 1);
+            DoubleClickRow(Find<QListView>(&window, "lstRisultati"), 1);
         } else {
-            window.btnMostra->click();
+            Find<QPushButton>(&window, "btnMostra")->click();
         }
         closed = !window.isVisible();
     });
     QVERIFY(closed);
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Email al cliente"));
-    QCOMPARE(m_editor->txtDefinizione->text(), QStringLiteral("Reclamo sulla cena"));
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("2"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Email al cliente"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtDefinizione")->text(), QStringLiteral("Reclamo sulla cena"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
     QCOMPARE(m_editor->findChildren<TfrmRicercaRapida *>().size(), 0);
 }
 
@@ -263,19 +277,19 @@ void TestRicercaRapida::copiesThePrompt()
             auto &variables = static_cast<TfrmVariabili &>(dialog);
             QCOMPARE(dialog.objectName(), QStringLiteral("frmVariabili"));
             QCOMPARE(dialog.parentWidget(), &window);
-            for (QLineEdit *edit : variables.txtValori)
+            for (QLineEdit *edit : ValueEdits(variables))
                 asked << edit->accessibleName() + QLatin1Char('=') + edit->text();
-            variables.txtValori.first()->setText(QStringLiteral("Anna"));
+            ValueEdits(variables).first()->setText(QStringLiteral("Anna"));
             dialog.findChild<QPushButton *>(choice)->click();
         });
         if (keys) {
-            window.lstRisultati->setFocus();
-            QTest::keyClick(window.lstRisultati, Qt::Key_C, Qt::ControlModifier);
+            Find<QListView>(&window, "lstRisultati")->setFocus();
+            QTest::keyClick(Find<QListView>(&window, "lstRisultati"), Qt::Key_C, Qt::ControlModifier);
         } else {
-            window.btnCopia->click();
+            Find<QPushButton>(&window, "btnCopia")->click();
         }
         stillOpen = window.isVisible();
-        QCOMPARE(window.lblStato->text(),
+        QCOMPARE(Find<QLabel>(&window, "lblStato")->text(),
                  choice == QLatin1String("btnAnnulla") ? QString() : QStringLiteral("Prompt copiato negli Appunti."));
     });
     QVERIFY(stillOpen);
@@ -292,7 +306,7 @@ void TestRicercaRapida::copyOfAnEmptyPromptWarns()
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
     Open([](TfrmRicercaRapida &window) {
         Type(window, QStringLiteral("vuota"));
-        window.btnCopia->click();
+        Find<QPushButton>(&window, "btnCopia")->click();
     });
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
     QCOMPARE(m_app->dialogs.LastText(),
@@ -304,11 +318,11 @@ void TestRicercaRapida::escapeCloses()
 {
     bool closed = false;
     Open([&](TfrmRicercaRapida &window) {
-        QTest::keyClick(window.txtCerca, Qt::Key_Escape);
+        QTest::keyClick(Find<QLineEdit>(&window, "txtCerca"), Qt::Key_Escape);
         closed = !window.isVisible();
     });
     QVERIFY(closed);
-    QCOMPARE(m_editor->lblPosizione->text(), QString());
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
 }
 
 void TestRicercaRapida::readsTheArchiveAgainWhenAnotherProgramAppends()
@@ -327,13 +341,14 @@ void TestRicercaRapida::readsTheArchiveAgainWhenAnotherProgramAppends()
         QTRY_COMPARE_WITH_TIMEOUT(Titles(window),
                                   (QStringList{"Cena di Natale", "Ricette per la cena", "Email al cliente", "Poesia"}),
                                   20000);
-        QCOMPARE(window.lblTrovate->text(), QStringLiteral("4 schede trovate"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("4 schede trovate"));
         // The new card is there for the editor too.
-        window.lstRisultati->setCurrentIndex(window.lstRisultati->model()->index(0, 0));
-        window.btnMostra->click();
+        Find<QListView>(&window, "lstRisultati")
+            ->setCurrentIndex(Find<QListView>(&window, "lstRisultati")->model()->index(0, 0));
+        Find<QPushButton>(&window, "btnMostra")->click();
     });
-    QCOMPARE(m_editor->lblPosizione->text(), QStringLiteral("5"));
-    QCOMPARE(m_editor->txtParola->text(), QStringLiteral("Cena di Natale"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("5"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Cena di Natale"));
 }
 
 void TestRicercaRapida::screenshot()

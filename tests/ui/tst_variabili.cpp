@@ -1,8 +1,9 @@
 #include "UiFixtures.h"
 #include "base/Settings.h"
 #include "editor/PromptVariables.h"
-#include "ui/AppWindows.h"
+#include "program/Coordinator.h"
 #include "ui/Dizionario.h"
+#include "ui/Memo.h"
 #include "ui/Variabili.h"
 #include "ui/WindowFlow.h"
 
@@ -23,6 +24,18 @@ struct TAsked {
     QStringList names;
     QStringList values;
 };
+
+// The dialog's edits, in the order of the names.
+QList<QLineEdit *> ValueEdits(const QDialog &dialog)
+{
+    QList<QLineEdit *> edits;
+    for (int i = 1;; ++i) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
+        if (!edit)
+            return edits;
+        edits << edit;
+    }
+}
 
 } // namespace
 
@@ -51,7 +64,7 @@ private:
 void TestVariabili::init()
 {
     m_app = new TAppFixture;
-    m_editor = AppWindows().frmDizionario;
+    m_editor = Windows().frmDizionario();
     m_editor->show();
     RunVariableMemory().Clear();
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
@@ -73,16 +86,16 @@ QList<TAsked> TestVariabili::Press(const QString &button, const QString &prompt,
         QVERIFY(dialog.isModal());
         auto &window = static_cast<TfrmVariabili &>(dialog);
         TAsked shown;
-        for (QLineEdit *edit : window.txtValori) {
+        for (QLineEdit *edit : ValueEdits(window)) {
             shown.names << edit->accessibleName();
             shown.values << edit->text();
         }
         asked << shown;
-        for (int i = 0; i < values.size() && i < window.txtValori.size(); ++i)
-            window.txtValori.at(i)->setText(values.at(i));
+        for (int i = 0; i < values.size() && i < ValueEdits(window).size(); ++i)
+            ValueEdits(window).at(i)->setText(values.at(i));
         dialog.findChild<QPushButton *>(choice)->click();
     });
-    m_editor->txtSpiegazione->SetText(prompt);
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(prompt);
     m_editor->findChild<QAbstractButton *>(button)->click();
     SetDialogRunner({});
     return asked;
@@ -133,7 +146,7 @@ void TestVariabili::handOff()
         shown << message.second;
     QCOMPARE(shown, messages);
     // The card on screen keeps its placeholders.
-    QCOMPARE(m_editor->txtSpiegazione->Text(), kPrompt);
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), kPrompt);
 }
 
 void TestVariabili::withoutPlaceholdersNothingIsAsked_data()
@@ -148,13 +161,13 @@ void TestVariabili::withoutPlaceholdersNothingIsAsked_data()
 void TestVariabili::withoutPlaceholdersNothingIsAsked()
 {
     QFETCH(QString, prompt);
-    m_editor->txtSpiegazione->SetText(prompt);
-    QCOMPARE(DialogsRunBy([this] { m_editor->btnCopia->click(); }), QStringList());
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(prompt);
+    QCOMPARE(DialogsRunBy([this] { Find<QAbstractButton>(m_editor, "btnCopia")->click(); }), QStringList());
     QCOMPARE(QApplication::clipboard()->text(), prompt);
     QCOMPARE(m_app->dialogs.LastText(), kCopied);
     // A chatbot opens at once and the clipboard is left alone.
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
-    QCOMPARE(DialogsRunBy([this] { m_editor->btnChatGPT->click(); }), QStringList());
+    QCOMPARE(DialogsRunBy([this] { Find<QAbstractButton>(m_editor, "btnChatGPT")->click(); }), QStringList());
     QCOMPARE(m_app->shell.opened, QStringList{QString::fromLatin1(Settings::ChatGPTStartPage)});
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
 }
@@ -178,20 +191,20 @@ void TestVariabili::valuesUsedComeBack()
 void TestVariabili::keyboard()
 {
     // Enter goes from one value to the next and copies from the last; Escape cancels.
-    m_editor->txtSpiegazione->SetText(QStringLiteral("{{a}} {{b}}"));
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(QStringLiteral("{{a}} {{b}}"));
     SetDialogRunner([](QDialog &dialog) {
         auto &window = static_cast<TfrmVariabili &>(dialog);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        QCOMPARE(QApplication::focusWidget(), window.txtValori.at(0));
-        QTest::keyClicks(window.txtValori.at(0), QStringLiteral("uno"));
-        QTest::keyClick(window.txtValori.at(0), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), window.txtValori.at(1));
-        QTest::keyClicks(window.txtValori.at(1), QStringLiteral("due"));
-        QTest::keyClick(window.txtValori.at(1), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), ValueEdits(window).at(0));
+        QTest::keyClicks(ValueEdits(window).at(0), QStringLiteral("uno"));
+        QTest::keyClick(ValueEdits(window).at(0), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), ValueEdits(window).at(1));
+        QTest::keyClicks(ValueEdits(window).at(1), QStringLiteral("due"));
+        QTest::keyClick(ValueEdits(window).at(1), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     });
-    m_editor->btnCopia->click();
+    Find<QAbstractButton>(m_editor, "btnCopia")->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("uno due\r\n"));
 
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
@@ -199,7 +212,7 @@ void TestVariabili::keyboard()
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    m_editor->btnCopia->click();
+    Find<QAbstractButton>(m_editor, "btnCopia")->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
     SetDialogRunner({});
 }
@@ -210,12 +223,12 @@ void TestVariabili::dialogLook()
     window.SetVariables(
         {{QStringLiteral("destinatario"), QString()}, {QStringLiteral("argomento"), QStringLiteral("x")}});
     QCOMPARE(window.windowTitle(), QStringLiteral(" Variabili del prompt"));
-    QCOMPARE(window.txtValori.size(), 2);
-    QCOMPARE(window.txtValori.at(1)->objectName(), QStringLiteral("txtValore2"));
+    QCOMPARE(ValueEdits(window).size(), 2);
+    QCOMPARE(ValueEdits(window).at(1)->objectName(), QStringLiteral("txtValore2"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblVariabile1"))->text(), QStringLiteral("destinatario:"));
-    QCOMPARE(window.btnCopia->text(), QStringLiteral("Copia"));
-    QCOMPARE(window.btnCopiaSenza->text(), QStringLiteral("Copia senza compilare"));
-    QCOMPARE(window.btnAnnulla->text(), QStringLiteral("Annulla"));
+    QCOMPARE(Find<QPushButton>(&window, "btnCopia")->text(), QStringLiteral("Copia"));
+    QCOMPARE(Find<QPushButton>(&window, "btnCopiaSenza")->text(), QStringLiteral("Copia senza compilare"));
+    QCOMPARE(Find<QPushButton>(&window, "btnAnnulla")->text(), QStringLiteral("Annulla"));
     for (QWidget *control : window.findChildren<QWidget *>()) {
         if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control))
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
