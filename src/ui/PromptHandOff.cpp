@@ -2,7 +2,7 @@
 
 #include "base/OpenURL.h"
 #include "editor/PromptVariables.h"
-#include "ui/Variabili.h"
+#include "ui/VariablesStep.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

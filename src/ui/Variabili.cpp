@@ -2,6 +2,7 @@
 
 #include "ui/EventHooks.h"
 #include "ui/ReviewWindow.h"
+#include "ui/VariablesStep.h"
 #include "ui/WindowFlow.h"
 
 #include <QFormLayout>

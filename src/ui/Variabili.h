@@ -40,6 +40,3 @@ private:
     QList<TVariable> m_variables;
     TVariablesAnswer m_answer;
 };
-
-// Shows the dialog modally over owner and returns what the user chose.
-TVariablesAnswer AskVariables(QWidget *owner, const QList<TVariable> &variables);
