@@ -106,7 +106,35 @@ QStringList BackupParagraphs()
 
 TGuide ArchiveGuide()
 {
-    return {QStringLiteral("Gestione archivi prompt"), ArchiveParagraphs() + BackupParagraphs()};
+    return {QStringLiteral("Gestione archivi prompt"), ArchiveParagraphs() + BackupParagraphs(), {QuickSearchSection()}};
+}
+
+TGuideSection QuickSearchSection()
+{
+    return {QStringLiteral("RICERCA RAPIDA E VARIABILI DEI PROMPT"),
+            {
+                QStringLiteral("La Ricerca rapida si apre dalla schermata di lavoro con il pulsante della lente posto "
+                               "all'estremit\u00E0 destra della barra con il nome dell'archivio, oppure con i tasti "
+                               "Ctrl+K. Basta digitare una o pi\u00F9 parole ricordate: mentre si scrive, l'elenco "
+                               "mostra le schede che contengono tutte le parole in uno qualsiasi dei campi, testo del "
+                               "prompt compreso. Maiuscole e minuscole sono equivalenti, e cos\u00EC le lettere "
+                               "accentate: citta trova anche Citt\u00E0."),
+                QStringLiteral("In cima all'elenco compaiono le schede che hanno tutte le parole nel titolo, poi "
+                               "quelle che le hanno nel titolo, nella categoria o nello scopo, infine le altre. Per "
+                               "ogni scheda si vedono il titolo, la categoria e una riga del testo del prompt con le "
+                               "parole trovate in grassetto. L'elenco si aggiorna da solo se un'altra postazione "
+                               "salva una scheda nello stesso archivio."),
+                QStringLiteral("Con le frecce si sceglie una scheda; Invio o un doppio clic la mostrano nella "
+                               "schermata di lavoro, come il richiamo dall'elenco della ricerca. Il pulsante Copia o "
+                               "i tasti Ctrl+C copiano negli Appunti il testo del prompt; Esc chiude la finestra."),
+                QStringLiteral("Un prompt pu\u00F2 contenere delle variabili da completare ogni volta, scritte tra "
+                               "doppie parentesi graffe, ad esempio: Scrivi una email a {{destinatario}} sul tema "
+                               "{{argomento|le ferie estive}}. Il testo dopo la barra verticale \u00E8 il valore "
+                               "proposto. Quando si copia un prompt di questo tipo o si apre un chatbot, una finestra "
+                               "chiede il valore di ogni variabile e ricorda quello usato l'ultima volta: Copia mette "
+                               "negli Appunti il testo completato, Copia senza compilare il testo cos\u00EC come "
+                               "\u00E8 in archivio, Annulla non copia nulla. La scheda in archivio non cambia mai."),
+            }};
 }
 
 TGuide ExportGuide()
@@ -208,4 +236,12 @@ TGuide OverviewGuide()
 QString BuildGuideText(const QStringList &paragraphs)
 {
     return paragraphs.join(QStringLiteral("\r\n\r\n"));
+}
+
+QString GuideBody(const TGuide &guide)
+{
+    QStringList parts = guide.paragraphs;
+    for (const TGuideSection &section : guide.sections)
+        parts << section.heading << section.paragraphs;
+    return BuildGuideText(parts);
 }

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// A guide of the help window: a title and its paragraphs.
+// A part of a guide added after its paragraphs, under a heading of its own.
+struct TGuideSection {
+    QString heading;
+    QStringList paragraphs;
+};
+
+// A guide of the help window: a title, its paragraphs and any later sections.
 struct TGuide {
     QString title;
     QStringList paragraphs;
+    QList<TGuideSection> sections;
 };
 
 // The guide of the archive windows and of the card editor.
@@ -20,3 +28,10 @@ TGuide OverviewGuide();
 
 // The paragraphs joined by one empty line (CR LF CR LF), nothing before or after.
 QString BuildGuideText(const QStringList &paragraphs);
+
+// What the help window shows of a guide: its paragraphs, then each section's
+// heading and paragraphs, one empty line between any two of them.
+QString GuideBody(const TGuide &guide);
+
+// The section on the quick search and the placeholders of prompts.
+TGuideSection QuickSearchSection();

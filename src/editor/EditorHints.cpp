@@ -38,6 +38,8 @@ const QList<TEditorHint> &EditorHints()
         {QStringLiteral("btnCopilot"),
          QStringLiteral("Apri Copilot utilizzando il browser di navigazione predefinito."),
          {}},
+        {QStringLiteral("cmdRicercaRapida"), QStringLiteral("Cerca un prompt in tutte le schede mentre si digita."),
+         QKeySequence(Qt::CTRL | Qt::Key_K)},
         {QStringLiteral("chkCompletato"),
          QStringLiteral("Spunta questa casella per annotare di aver completato la scheda."),
          {}},

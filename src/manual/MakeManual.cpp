@@ -89,7 +89,9 @@ TSource ReadSource(const QString &path, const QString &version)
     text.replace(QStringLiteral("{{SITO}}"), QLatin1String(PublisherWebShortForm()));
     text.replace(QStringLiteral("{{EMAIL}}"), QLatin1String(Settings::PublisherEmailAddress));
     text.replace(QStringLiteral("{{VERSIONE}}"), version);
-    const QRegularExpressionMatch left = QRegularExpression(QStringLiteral("\\{\\{[^}]*\\}\\}")).match(text);
+    // The template's own placeholders are upper-case words; the manual also
+    // shows the {{nome}} of prompts, which stay as written.
+    const QRegularExpressionMatch left = QRegularExpression(QStringLiteral("\\{\\{[A-Z]+\\}\\}")).match(text);
     if (left.hasMatch())
         Fail(QStringLiteral("unknown placeholder %1 in %2").arg(left.captured(), path));
 

@@ -13,6 +13,7 @@
 #include "ui/Info.h"
 #include "ui/Password.h"
 #include "ui/Ripristino.h"
+#include "ui/RicercaRapida.h"
 #include "ui/Segnalati.h"
 #include "ui/Splash.h"
 #include "ui/StampaLemma.h"
@@ -85,6 +86,7 @@ void TCoordinator::Connect()
 
     connect(m_dizionario, &TfrmDizionario::closed, this, [this] { SwitchWindow(m_avvio, m_dizionario); });
     connect(m_dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);
+    connect(m_dizionario, &TfrmDizionario::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
     connect(m_dizionario, &TfrmDizionario::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
     connect(m_dizionario, &TfrmDizionario::exportRequested, this, &TCoordinator::RunExport);
     connect(m_dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
@@ -100,6 +102,14 @@ void TCoordinator::RunSearch()
         search.SetArchivePath(m_dizionario->Archive().path);
         search.SetOpener(TSearchOpener::Dizionario);
         connect(&search, &TReviewWindow::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
+    });
+}
+
+void TCoordinator::RunQuickSearch()
+{
+    RunDialog<TfrmRicercaRapida>(m_dizionario, [this](TfrmRicercaRapida &search) {
+        search.SetArchive(m_dizionario->Archive().path);
+        connect(&search, &TfrmRicercaRapida::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
     });
 }
 

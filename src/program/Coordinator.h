@@ -59,6 +59,7 @@ signals:
 private:
     void Connect();
     void RunSearch();
+    void RunQuickSearch();
     void RunIncompleteCards();
     void RunExport();
     void RunImport();

@@ -10,6 +10,8 @@
 #include "output/CardSheet.h"
 #include "storage/Text.h"
 #include "ui/ArchiveWindows.h"
+#include "ui/PromptHandOff.h"
+#include "ui/ShortcutGuard.h"
 #include "ui/WindowFlow.h"
 
 #include <QClipboard>
@@ -166,6 +168,7 @@ TfrmDizionario::TfrmDizionario()
     connect(cmdNuovo, &QToolButton::clicked, this, &TfrmDizionario::cmdNuovoClick);
     connect(cmdSalva, &QToolButton::clicked, this, &TfrmDizionario::cmdSalvaClick);
     connect(cmdTrova, &QToolButton::clicked, this, &TfrmDizionario::cmdTrovaClick);
+    connect(cmdRicercaRapida, &QToolButton::clicked, this, &TfrmDizionario::cmdRicercaRapidaClick);
     connect(cmdNonCompletati, &QToolButton::clicked, this, &TfrmDizionario::cmdNonCompletatiClick);
     connect(cmdExcel, &QToolButton::clicked, this, &TfrmDizionario::cmdExcelClick);
     connect(cmdAnteprima, &QToolButton::clicked, this, &TfrmDizionario::cmdAnteprimaClick);
@@ -210,6 +213,7 @@ void TfrmDizionario::WireHintsAndShortcuts()
             continue;
         // The keys do exactly what a click on the button does.
         auto *shortcut = new QShortcut(entry.shortcut, this);
+        KeepShortcutFromEdits(this, entry.shortcut);
         shortcut->setContext(Qt::WindowShortcut);
         auto *button = qobject_cast<QAbstractButton *>(control);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
@@ -265,7 +269,7 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     bkgNome = Shape(shpSfondo01, "bkgNome", QRect(8, 8, 966, 34), kMediumBlue, Qt::yellow);
     lblNome = LiveLabel(bkgNome, "lblNome", QStringLiteral("Nome Archivio"), QStringLiteral("Nome dell'archivio"),
                         MakeFont(QStringLiteral("Verdana"), 16, true), Qt::yellow, Qt::AlignCenter);
-    lblNome->setGeometry(4, 2, 958, 30);
+    lblNome->setGeometry(44, 2, 878, 30);
     cmdImporta = ToolButton(bkgNome, "cmdImporta", "import", QStringLiteral("Importa schede"), 3, 2);
     cmdImporta->setFixedSize(30, 30);
     cmdImporta->SetIconPixels(24);
@@ -275,6 +279,14 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setGeometry(0, 0, 1, 1);
     btnFocus->hide();
+    // The toolbar row is full: the quick search sits at the end of the strip below it.
+    cmdRicercaRapida = new TPictureButton(bkgNome, QStringLiteral("cmdRicercaRapida"), QStringLiteral("quicksearch"),
+                                          QString(), QStringLiteral("Ricerca rapida"));
+    cmdRicercaRapida->setGeometry(926, 3, 36, 28);
+    cmdRicercaRapida->SetIconPixels(22);
+    cmdRicercaRapida->setStyleSheet(
+        QStringLiteral("QToolButton { background: white; border: 1px solid #ffff00;"
+                       " border-radius: 4px; } QToolButton:hover { background: #eaf2fa; }"));
 
     shpSfondo02 = Shape(shpSfondo01, "shpSfondo02", QRect(8, 48, 966, 70), Qt::white);
     icoParola = MakePicture(shpSfondo02, QStringLiteral("icoParola"), QStringLiteral("title"), QRect(10, 15, 40, 40));
@@ -536,6 +548,11 @@ void TfrmDizionario::cmdTrovaClick()
     emit searchRequested();
 }
 
+void TfrmDizionario::cmdRicercaRapidaClick()
+{
+    emit quickSearchRequested();
+}
+
 void TfrmDizionario::cmdNonCompletatiClick()
 {
     emit incompleteCardsRequested();
@@ -577,24 +594,27 @@ void TfrmDizionario::btnCopiaClick()
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    clipboard->setText(prompt);
+    const std::optional<QString> text = PromptToHandOver(this, prompt);
+    if (!text)
+        return;
+    clipboard->setText(*text);
     ShowInformation(QStringLiteral("Il prompt corrente \u00E8 stato copiato in memoria.\n\r\n\rE' ora possibile "
                                    "incollarlo nel campo di input di qualsiasi chatbot di intelligenza artificiale."));
 }
 
 void TfrmDizionario::btnChatGPTClick()
 {
-    TMisc::Open(QString::fromLatin1(Settings::ChatGPTStartPage));
+    OpenChatbot(this, txtSpiegazione->Text(), QString::fromLatin1(Settings::ChatGPTStartPage));
 }
 
 void TfrmDizionario::btnGeminiClick()
 {
-    TMisc::Open(QString::fromLatin1(Settings::GeminiStartPage));
+    OpenChatbot(this, txtSpiegazione->Text(), QString::fromLatin1(Settings::GeminiStartPage));
 }
 
 void TfrmDizionario::btnCopilotClick()
 {
-    TMisc::Open(QString::fromLatin1(Settings::CopilotStartPage));
+    OpenChatbot(this, txtSpiegazione->Text(), QString::fromLatin1(Settings::CopilotStartPage));
 }
 
 void TfrmDizionario::btnFocusClick()

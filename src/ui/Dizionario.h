@@ -38,6 +38,7 @@ signals:
     // Closed by its exit picture or from its title bar: the start window takes over.
     void closed();
     void searchRequested();
+    void quickSearchRequested();
     void incompleteCardsRequested();
     void exportRequested();
     void cardSheetPreviewRequested();
@@ -61,6 +62,7 @@ private:
     // title strip, the toolbar row having no room left.
     TPictureButton *cmdImporta;
     QPushButton *btnFocus;
+    TPictureButton *cmdRicercaRapida; // at the right end of the title strip, Ctrl+K
 
     QLabel *icoParola;
     QLabel *lblParola, *lblSettore, *lblCreatore, *lblAnno;
@@ -98,6 +100,7 @@ private slots:
     void cmdNuovoClick();
     void cmdSalvaClick();
     void cmdTrovaClick();
+    void cmdRicercaRapidaClick();
     void cmdNonCompletatiClick();
     void cmdExcelClick();
     void cmdAnteprimaClick();

@@ -44,7 +44,7 @@ TfrmGuida::TfrmGuida(QWidget *owner)
 void TfrmGuida::SetGuide(const TGuide &guide)
 {
     lblTitolo->setText(guide.title);
-    txtGuida->setPlainText(BuildGuideText(guide.paragraphs));
+    txtGuida->setPlainText(GuideBody(guide));
 }
 
 QString TfrmGuida::LinkCommand() const

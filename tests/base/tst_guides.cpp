@@ -51,6 +51,7 @@ private slots:
     void openingWords_data();
     void openingWords();
     void buildGuideTextEdges();
+    void quickSearchSection();
     void manualIsBuilt();
     void manualHasItsChapters();
     void manualContentsPointAtTheirPages();
@@ -239,6 +240,24 @@ void TestGuides::buildGuideTextEdges()
     QCOMPARE(BuildGuideText({QStringLiteral("Uno."), QStringLiteral("Due.")}), QStringLiteral("Uno.\r\n\r\nDue."));
 }
 
+void TestGuides::quickSearchSection()
+{
+    // The editor's guide gains a section after its twelve paragraphs; the others stay as they are.
+    const TGuide archive = ArchiveGuide();
+    QCOMPARE(archive.sections.size(), 1);
+    const TGuideSection &section = archive.sections.first();
+    QCOMPARE(section.heading, QStringLiteral("RICERCA RAPIDA E VARIABILI DEI PROMPT"));
+    const QString text = section.paragraphs.join(QLatin1Char(' '));
+    for (const char *words : {"Ctrl+K", "Ctrl+C", "Esc", "{{destinatario}}", "{{argomento|le ferie estive}}", "Copia",
+                              "Copia senza compilare", "Annulla"})
+        QVERIFY2(text.contains(QString::fromUtf8(words)), words);
+    QCOMPARE(GuideBody(archive),
+             BuildGuideText(archive.paragraphs + QStringList{section.heading} + section.paragraphs));
+    QVERIFY(OverviewGuide().sections.isEmpty());
+    QVERIFY(ExportGuide().sections.isEmpty());
+    QCOMPARE(GuideBody(OverviewGuide()), BuildGuideText(OverviewGuide().paragraphs));
+}
+
 void TestGuides::manualIsBuilt()
 {
     QVERIFY2(QFile::exists(kManual), "the build (target lumetra_manual) lays Guida.pdf into the program folder");
@@ -278,7 +297,9 @@ void TestGuides::manualHasItsChapters()
     QVERIFY(text.contains(QLatin1String(Settings::InitialPassword)));
     QVERIFY(text.contains(QLatin1String(PublisherWebShortForm())));
     QVERIFY(text.contains(QLatin1String(Settings::PublisherEmailAddress)));
-    QVERIFY(!text.contains(QStringLiteral("{{")));
+    // Every placeholder of the template is filled in (the manual shows the prompts' own {{nome}} as it is).
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\\{\\{[A-Z]+\\}\\}"))));
+    QVERIFY(text.contains(QStringLiteral("{{argomento|le ferie estive}}")));
 }
 
 void TestGuides::manualContentsPointAtTheirPages()

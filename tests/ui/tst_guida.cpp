@@ -48,7 +48,7 @@ TShown Observe(QDialog &dialog)
 // The body as the text box gives it back: one line per paragraph, an empty line between.
 QString OnScreen(const TGuide &guide)
 {
-    return BuildGuideText(guide.paragraphs).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return GuideBody(guide).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
@@ -145,7 +145,10 @@ void TestGuida::guideButtons()
     QCOMPARE(s.title, title);
     const TGuide guide = title == QLatin1String("Gestione archivi prompt") ? ArchiveGuide() : OverviewGuide();
     QCOMPARE(s.body, OnScreen(guide));
-    QCOMPARE(s.blocks, 2 * guide.paragraphs.size() - 1);
+    qsizetype paragraphs = guide.paragraphs.size();
+    for (const TGuideSection &section : guide.sections)
+        paragraphs += 1 + section.paragraphs.size();
+    QCOMPARE(s.blocks, 2 * paragraphs - 1);
     // The guide is longer than the box: the scroll bar is there, the text starts at its top.
     QVERIFY(s.scrollMaximum > 0);
     QCOMPARE(s.scroll, 0);

@@ -1,0 +1,92 @@
+// An archive file of any content read into the quick-search index, searched
+// with words taken from its own cards, and every prompt's placeholders parsed
+// and filled as the variables dialog does.
+#include "editor/PromptVariables.h"
+#include "search/QuickIndex.h"
+#include "search/QuickSnippet.h"
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+std::string ScratchPath()
+{
+    static const std::string path = "/tmp/lumetra-fuzz-quick-" + std::to_string(getpid()) + ".gpt";
+    return path;
+}
+
+void CheckPlaceholders(const QString &text)
+{
+    qsizetype end = 0;
+    QHash<QString, QString> empty;
+    for (const TPlaceholder &p : FindPlaceholders(text)) {
+        if (p.start < end || p.length < 5 || p.start + p.length > text.size() || p.name.isEmpty())
+            std::abort();
+        if (text.mid(p.start, 2) != QLatin1String("{{") || text.mid(p.start + p.length - 2, 2) != QLatin1String("}}"))
+            std::abort();
+        end = p.start + p.length;
+        empty.insert(p.name, QStringLiteral("{{") + p.name + QStringLiteral("}}"));
+    }
+    // Nothing to fill leaves the text as it is.
+    if (FillPlaceholders(text, {}) != text)
+        std::abort();
+    TVariableMemory memory;
+    TVariablesAnswer answer;
+    answer.choice = TVariablesAnswer::AsStored;
+    if (TextForAnswer(text, answer, memory) != text)
+        std::abort();
+    (void)FillPlaceholders(text, empty);
+    (void)VariablesToAsk(text, memory);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string path = ScratchPath();
+    if (FILE *f = std::fopen(path.c_str(), "wb")) {
+        if (size)
+            std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    } else {
+        return 0;
+    }
+    const QString archive = QString::fromStdString(path);
+    const auto index = TQuickIndex::Build(archive, nullptr, 2);
+    const int count = int(size / sizeof(TScheda));
+    if (index->Count() != count)
+        std::abort();
+    if (int(index->Search(ParseQuickQuery(QString())).cards.size()) != count)
+        std::abort();
+
+    TArchiveFile file;
+    file.OpenOrCreate(archive);
+    TScheda card;
+    while (!file.AtEnd()) {
+        file.ReadNext(card);
+        const int position = file.Position();
+        const QString prompt = DecodeField(card.Spiegazione);
+        CheckPlaceholders(prompt);
+        // A piece of any word of a field finds its card.
+        const QString note = TrimLow(DecodeField(card.Note));
+        const QString word = note.section(QLatin1Char(' '), 0, 0).left(6);
+        const TQuickResult result = index->Search(ParseQuickQuery(AsciiUpper(word)));
+        if (!word.isEmpty() && word.at(0).unicode() > 32 &&
+            std::find(result.cards.begin(), result.cards.end(), position - 1) == result.cards.end())
+            std::abort();
+        const TSnippet snippet = MakeSnippet(prompt, {word});
+        for (const TBoldRange &range : snippet.bold) {
+            if (range.start < 0 || range.length <= 0 || range.start + range.length > snippet.text.size())
+                std::abort();
+        }
+    }
+    file.Close();
+    return 0;
+}

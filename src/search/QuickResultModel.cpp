@@ -1,0 +1,119 @@
+#include "search/QuickResultModel.h"
+
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
+
+namespace {
+
+// Rows read together when the view asks for one that is not at hand.
+constexpr int kRowsPerRead = 32;
+constexpr int kRowsKept = 1024;
+
+} // namespace
+
+TQuickResultModel::TQuickResultModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void TQuickResultModel::SetResult(const QString &archivePath, TQuickResult result)
+{
+    beginResetModel();
+    m_archivePath = archivePath;
+    m_result = std::move(result);
+    m_rows.clear();
+    endResetModel();
+}
+
+void TQuickResultModel::Clear()
+{
+    SetResult(m_archivePath, TQuickResult());
+}
+
+int TQuickResultModel::PositionAt(int row) const
+{
+    if (row < 0 || row >= int(m_result.cards.size()))
+        return 0;
+    return m_result.cards[std::size_t(row)] + 1;
+}
+
+int TQuickResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_result.cards.size());
+}
+
+const TQuickResultModel::TRow &TQuickResultModel::RowAt(int row) const
+{
+    auto known = m_rows.constFind(row);
+    if (known != m_rows.cend())
+        return *known;
+    if (m_rows.size() > kRowsKept)
+        m_rows.clear();
+    const int last = std::min(row + kRowsPerRead, rowCount());
+    // A card that cannot be read (the archive changed meanwhile) shows empty.
+    TArchiveFile file;
+    bool open = true;
+    try {
+        file.OpenOrCreate(m_archivePath);
+    } catch (const EInOutError &) {
+        open = false;
+    }
+    TScheda card;
+    for (int r = row; r < last; ++r) {
+        if (m_rows.contains(r))
+            continue;
+        TRow shown;
+        try {
+            if (open) {
+                file.ReadAt(PositionAt(r), card);
+                shown.title = TrimLow(DecodeField(card.Parola));
+                shown.category = TrimLow(DecodeField(card.Settore));
+                shown.snippet = MakeSnippet(DecodeField(card.Spiegazione), m_result.query.words);
+            }
+        } catch (const EInOutError &) {
+        }
+        m_rows.insert(r, shown);
+    }
+    if (open) {
+        try {
+            file.Close();
+        } catch (const EInOutError &) {
+        }
+    }
+    return *m_rows.constFind(row);
+}
+
+QVariant TQuickResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const int row = index.row();
+    switch (role) {
+    case PositionRole:
+        return PositionAt(row);
+    case RankRole: {
+        int before = 0;
+        for (int rank = 0; rank < 3; ++rank) {
+            before += m_result.perRank[std::size_t(rank)];
+            if (row < before)
+                return rank + 1;
+        }
+        return 3;
+    }
+    case Qt::DisplayRole:
+        return RowAt(row).title;
+    case CategoryRole:
+        return RowAt(row).category;
+    case SnippetRole:
+        return RowAt(row).snippet.text;
+    case BoldRole: {
+        QList<int> bold;
+        for (const TBoldRange &range : RowAt(row).snippet.bold)
+            bold << range.start << range.length;
+        return QVariant::fromValue(bold);
+    }
+    case Qt::AccessibleTextRole: {
+        const TRow &shown = RowAt(row);
+        return QStringLiteral("%1, %2: %3").arg(shown.title, shown.category, shown.snippet.text);
+    }
+    default:
+        return QVariant();
+    }
+}

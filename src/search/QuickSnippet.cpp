@@ -1,0 +1,103 @@
+#include "search/QuickSnippet.h"
+
+#include "search/SearchFold.h"
+
+#include <algorithm>
+
+namespace {
+
+// Characters shown before the first word found, when the text goes on before it.
+constexpr int kLead = 40;
+
+const QChar kEllipsis(0x2026);
+
+bool IsBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+} // namespace
+
+TSnippet MakeSnippet(const QString &text, const QStringList &words, int width)
+{
+    const TFoldMap map = FoldTextWithMap(text);
+    QStringList folded;
+    for (const QString &word : words) {
+        const QString f = FoldText(word);
+        if (!f.isEmpty())
+            folded.append(f);
+    }
+
+    // Where the first word begins, in text.
+    int firstAt = -1;
+    for (const QString &word : folded) {
+        const qsizetype at = map.folded.indexOf(word);
+        if (at >= 0 && (firstAt < 0 || map.source.at(at) < firstAt))
+            firstAt = map.source.at(at);
+    }
+
+    int begin = 0;
+    while (begin < text.size() && IsBlank(text.at(begin)))
+        ++begin;
+    if (firstAt > begin + kLead) {
+        begin = firstAt - kLead;
+        // Start at a word rather than in the middle of one.
+        int next = begin;
+        while (next < firstAt && !IsBlank(text.at(next - 1)))
+            ++next;
+        if (next <= firstAt)
+            begin = next;
+        while (begin < firstAt && IsBlank(text.at(begin)))
+            ++begin;
+    }
+
+    TSnippet snippet;
+    QList<int> shownAt(text.size() + 1, -1); // index in snippet.text of each character of text
+    for (int j = 0; j < begin; ++j) {
+        if (!IsBlank(text.at(j))) {
+            snippet.text.append(kEllipsis);
+            break;
+        }
+    }
+    int i = begin;
+    for (; i < text.size() && snippet.text.size() < width; ++i) {
+        if (IsBlank(text.at(i))) {
+            if (!snippet.text.endsWith(QLatin1Char(' ')))
+                snippet.text.append(QLatin1Char(' '));
+            shownAt[i] = int(snippet.text.size()) - 1;
+            continue;
+        }
+        shownAt[i] = int(snippet.text.size());
+        snippet.text.append(text.at(i));
+    }
+    const int end = i;
+    while (snippet.text.endsWith(QLatin1Char(' ')))
+        snippet.text.chop(1);
+    bool rest = false;
+    for (int j = end; j < text.size() && !rest; ++j)
+        rest = !IsBlank(text.at(j));
+    if (rest)
+        snippet.text.append(kEllipsis);
+
+    // Every whole occurrence inside the shown stretch, then overlaps joined.
+    QList<TBoldRange> ranges;
+    for (const QString &word : folded) {
+        for (qsizetype at = map.folded.indexOf(word); at >= 0; at = map.folded.indexOf(word, at + 1)) {
+            const int from = map.source.at(at);
+            const int to = map.source.at(at + word.size() - 1);
+            if (from < begin || to >= end)
+                continue;
+            ranges.append({shownAt.at(from), shownAt.at(to) - shownAt.at(from) + 1});
+        }
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const TBoldRange &a, const TBoldRange &b) { return a.start < b.start; });
+    for (const TBoldRange &range : ranges) {
+        if (!snippet.bold.isEmpty() && range.start <= snippet.bold.last().start + snippet.bold.last().length) {
+            TBoldRange &last = snippet.bold.last();
+            last.length = std::max(last.length, range.start + range.length - last.start);
+        } else {
+            snippet.bold.append(range);
+        }
+    }
+    return snippet;
+}

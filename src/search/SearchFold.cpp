@@ -1,0 +1,185 @@
+#include "search/SearchFold.h"
+
+#include "storage/Text.h"
+
+#include <QHash>
+
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+struct TFoldRule {
+    const char16_t *letters;
+    const char *folded;
+};
+
+// The letters of Windows-1252 beyond ASCII, both cases, and what they fold to.
+constexpr TFoldRule kRules[] = {
+    {u"\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5", "a"},
+    {u"\u00C6\u00E6", "ae"},
+    {u"\u00C7\u00E7", "c"},
+    {u"\u00C8\u00C9\u00CA\u00CB\u00E8\u00E9\u00EA\u00EB", "e"},
+    {u"\u00CC\u00CD\u00CE\u00CF\u00EC\u00ED\u00EE\u00EF", "i"},
+    {u"\u00D0\u00F0", "\xF0"},
+    {u"\u00D1\u00F1", "n"},
+    {u"\u00D2\u00D3\u00D4\u00D5\u00D6\u00D8\u00F2\u00F3\u00F4\u00F5\u00F6\u00F8", "o"},
+    {u"\u00D9\u00DA\u00DB\u00DC\u00F9\u00FA\u00FB\u00FC", "u"},
+    {u"\u00DD\u00FD\u00FF\u0178", "y"},
+    {u"\u00DE\u00FE", "\xFE"},
+    {u"\u00DF", "ss"},
+    {u"\u0160\u0161", "s"},
+    {u"\u017D\u017E", "z"},
+    {u"\u0152\u0153", "oe"},
+    {u"\u0192", "f"},
+};
+
+struct TFoldTables {
+    std::array<TFoldedByte, 256> byByte;
+    // The same folds as Unicode, and the byte of each character above 0xFF.
+    std::array<std::array<char16_t, 2>, 256> unicode;
+    QHash<char16_t, unsigned char> highBytes;
+    // Only ASCII upper case, and no byte above 0x7F, folds in the fast path.
+    TFoldTables()
+    {
+        for (int b = 0; b < 256; ++b)
+            byByte[std::size_t(b)] = {{char(b), 0}, 1};
+        for (int b = 'A'; b <= 'Z'; ++b)
+            byByte[std::size_t(b)].bytes[0] = char(b + 32);
+        for (const TFoldRule &rule : kRules) {
+            const QByteArray encoded = ToCp1252(QString::fromUtf16(rule.letters));
+            const int length = int(std::strlen(rule.folded));
+            for (char c : encoded) {
+                TFoldedByte &entry = byByte[std::size_t(static_cast<unsigned char>(c))];
+                entry.length = length;
+                entry.bytes[0] = rule.folded[0];
+                entry.bytes[1] = length > 1 ? rule.folded[1] : 0;
+            }
+        }
+        for (int b = 0; b < 256; ++b) {
+            const TFoldedByte &entry = byByte[std::size_t(b)];
+            const QString folded = FromCp1252(entry.bytes, entry.length);
+            unicode[std::size_t(b)] = {folded.at(0).unicode(), entry.length > 1 ? folded.at(1).unicode() : u'\0'};
+            const char byte = char(b);
+            const char16_t code = FromCp1252(&byte, 1).at(0).unicode();
+            if (code > 0xFF)
+                highBytes.insert(code, static_cast<unsigned char>(b));
+        }
+    }
+};
+
+const TFoldTables &Tables()
+{
+    static const TFoldTables tables;
+    return tables;
+}
+
+// The single Windows-1252 byte of a character, or -1 when the code page lacks it.
+int ByteOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    // The five bytes the code page leaves undefined read as C1 controls.
+    if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D)
+        return u;
+    const auto &high = Tables().highBytes;
+    auto found = high.constFind(u);
+    return found == high.cend() ? -1 : int(*found);
+}
+
+} // namespace
+
+const TFoldedByte &FoldedByte(unsigned char byte)
+{
+    return Tables().byByte[byte];
+}
+
+int AppendFolded(const char *data, int length, char *out)
+{
+    const auto &table = Tables().byByte;
+    char *const begin = out;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i upperFrom = _mm_set1_epi8(char('A' - 1));
+    const __m128i upperTo = _mm_set1_epi8(char('Z' + 1));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    while (i + 16 <= length) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (_mm_movemask_epi8(chunk) != 0) {
+            // A byte above 0x7F: these sixteen go one by one.
+            for (const int end = i + 16; i < end; ++i) {
+                const TFoldedByte &f = table[static_cast<unsigned char>(data[i])];
+                *out++ = f.bytes[0];
+                if (f.length == 2)
+                    *out++ = f.bytes[1];
+            }
+            continue;
+        }
+        // Signed compares are right here: every byte is below 0x80.
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(chunk, upperFrom), _mm_cmplt_epi8(chunk, upperTo));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(chunk, _mm_and_si128(upper, caseBit)));
+        out += 16;
+        i += 16;
+    }
+#endif
+    for (; i < length; ++i) {
+        const TFoldedByte &f = table[static_cast<unsigned char>(data[i])];
+        *out++ = f.bytes[0];
+        if (f.length == 2)
+            *out++ = f.bytes[1];
+    }
+    return int(out - begin);
+}
+
+QByteArray FoldBytes(const QByteArray &bytes)
+{
+    QByteArray folded(bytes.size() * 2, Qt::Uninitialized);
+    folded.truncate(AppendFolded(bytes.constData(), int(bytes.size()), folded.data()));
+    return folded;
+}
+
+TFoldMap FoldTextWithMap(const QString &text)
+{
+    TFoldMap map;
+    map.folded.reserve(text.size());
+    map.source.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int byte = ByteOf(text.at(i));
+        if (byte < 0) {
+            map.folded.append(text.at(i));
+            map.source.append(i);
+            continue;
+        }
+        const auto &folded = Tables().unicode[std::size_t(byte)];
+        map.folded.append(QChar(folded[0]));
+        map.source.append(i);
+        if (folded[1] != u'\0') {
+            map.folded.append(QChar(folded[1]));
+            map.source.append(i);
+        }
+    }
+    return map;
+}
+
+QString FoldText(const QString &text)
+{
+    return FoldTextWithMap(text).folded;
+}
+
+std::optional<QByteArray> FoldQueryWord(const QString &word)
+{
+    QByteArray bytes;
+    bytes.reserve(word.size());
+    for (QChar c : word) {
+        const int byte = ByteOf(c);
+        if (byte < 0)
+            return std::nullopt;
+        bytes.append(char(byte));
+    }
+    return FoldBytes(bytes);
+}

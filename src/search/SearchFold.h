@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The quick search compares texts folded on both sides: every letter that
+// Windows-1252 holds loses its case and its accent (à á â ã ä å -> a, ç -> c,
+// ñ -> n ...), and the ligatures and the sharp s are spelt out (æ -> ae,
+// œ -> oe, ß -> ss). Letters without an accent to drop keep their own form in
+// lower case (ð, þ). Every other byte folds to itself.
+
+// What one Windows-1252 byte folds to: one or two bytes.
+struct TFoldedByte {
+    char bytes[2];
+    int length;
+};
+const TFoldedByte &FoldedByte(unsigned char byte);
+
+// Appends the folded form of the bytes to out and returns the folded length.
+// Runs of plain ASCII go through a fast path, so whole archives fold at about
+// the speed of copying them.
+int AppendFolded(const char *data, int length, char *out);
+
+// The folded form of Windows-1252 bytes.
+QByteArray FoldBytes(const QByteArray &bytes);
+
+// The folded form of a text as Unicode. A character that Windows-1252 lacks
+// stays as it is, since no stored field can hold it.
+QString FoldText(const QString &text);
+
+// The folded text and, for each of its code units, the index of the
+// character of text it came from. Snippets use it to find their way back.
+struct TFoldMap {
+    QString folded;
+    QList<int> source;
+};
+TFoldMap FoldTextWithMap(const QString &text);
+
+// A word of a query as the bytes an index holds, or nothing when it holds a
+// character that Windows-1252 lacks (no card can hold that word).
+std::optional<QByteArray> FoldQueryWord(const QString &word);

@@ -1,0 +1,337 @@
+#include "ui/RicercaRapida.h"
+
+#include "base/MessageDialogs.h"
+#include "search/QuickResultModel.h"
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
+#include "ui/DialogParts.h"
+#include "ui/EventHooks.h"
+#include "ui/PromptHandOff.h"
+#include "ui/QuickResultDelegate.h"
+#include "ui/ReviewWindow.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QThread>
+
+namespace {
+
+const QColor kDarkBlue(0x1F, 0x4E, 0x79);
+const QColor kDarkCyan(0x00, 0x8B, 0x8B);
+
+QString CountText(int found)
+{
+    if (found == 0)
+        return QStringLiteral("Nessuna scheda trovata");
+    if (found == 1)
+        return QStringLiteral("1 scheda trovata");
+    return QStringLiteral("%1 schede trovate").arg(QLocale(QLocale::Italian).toString(found));
+}
+
+} // namespace
+
+TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
+    : TDialogWindow(owner, QStringLiteral("frmRicercaRapida"), QStringLiteral(" Ricerca rapida"), QSize(900, 620),
+                    QColor(0x6F, 0x9E, 0xC5), Qt::white, true),
+      m_model(new TQuickResultModel(this)), m_watcher(new QFileSystemWatcher(this))
+{
+    QWidget *pan = MakeCentredPanel(this, QSize(876, 596));
+    const int width = pan->width();
+    imgLogo =
+        MakeBanner(pan, QStringLiteral("imgLogo"), QStringLiteral("quicksearch"), QStringLiteral("RICERCA RAPIDA"),
+                   QRect(0, 0, width, 46), MakeFont(QStringLiteral("Verdana"), 20, true), Qt::white);
+
+    txtCerca = new QLineEdit(pan);
+    txtCerca->setObjectName(QStringLiteral("txtCerca"));
+    txtCerca->setGeometry(0, 56, width, 36);
+    txtCerca->setPlaceholderText(
+        QStringLiteral("Digitare una o pi\u00F9 parole: titolo, categoria, scopo, testo del prompt, note..."));
+    txtCerca->setAccessibleName(QStringLiteral("Parole da cercare"));
+    txtCerca->setAccessibleDescription(
+        QStringLiteral("Le schede si aggiornano mentre si digita; frecce per scegliere, Invio per mostrare la scheda"));
+    txtCerca->setClearButtonEnabled(true);
+    ApplyFieldLook(txtCerca, 15, true);
+
+    lblTrovate = MakeLabel(pan, QStringLiteral("lblTrovate"), QString(), MakeFont(QStringLiteral("Verdana"), 13, true),
+                           kDarkCyan);
+    lblTrovate->setGeometry(0, 98, width / 2, 22);
+    lblTrovate->setAccessibleDescription(QStringLiteral("Numero di schede trovate"));
+    lblStato = MakeLabel(pan, QStringLiteral("lblStato"), QString(), MakeFont(QStringLiteral("Verdana"), 12, true),
+                         kDarkBlue, Qt::AlignRight | Qt::AlignVCenter);
+    lblStato->setGeometry(width / 2, 98, width / 2, 22);
+    lblStato->setAccessibleDescription(QStringLiteral("Esito dell'ultima operazione"));
+
+    lstRisultati = new QListView(pan);
+    lstRisultati->setObjectName(QStringLiteral("lstRisultati"));
+    lstRisultati->setGeometry(0, 124, width, 380);
+    lstRisultati->setModel(m_model);
+    lstRisultati->setItemDelegate(new TQuickResultDelegate(lstRisultati));
+    lstRisultati->setUniformItemSizes(true);
+    lstRisultati->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstRisultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstRisultati->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstRisultati->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    lstRisultati->setStyleSheet(QStringLiteral("QListView { border: 1px solid #87a9c9; background: white; }"));
+    lstRisultati->setAccessibleName(QStringLiteral("Schede trovate"));
+
+    lblIstruzioni = MakeLabel(pan, QStringLiteral("lblIstruzioni"),
+                              QStringLiteral("Invio o doppio clic: mostra la scheda nell'editor  \u2022  Ctrl+C: copia "
+                                             "il prompt  \u2022  Esc: chiude"),
+                              MakeFont(QStringLiteral("Verdana"), 12), QColor(0xDC, 0x14, 0x3C), Qt::AlignCenter);
+    lblIstruzioni->setGeometry(0, 510, width, 22);
+
+    btnMostra = MakeCommandButton(pan, QStringLiteral("btnMostra"), QStringLiteral("preview"),
+                                  QStringLiteral("Mostra nell'editor"), QRect(width - 600, 548, 240, 40));
+    btnCopia = MakeCommandButton(pan, QStringLiteral("btnCopia"), QStringLiteral("copy"), QStringLiteral("Copia"),
+                                 QRect(width - 350, 548, 170, 40));
+    btnChiudi = MakeCommandButton(pan, QStringLiteral("btnChiudi"), QStringLiteral("door"), QStringLiteral("Chiudi"),
+                                  QRect(width - 170, 548, 170, 40));
+    setTabOrder(txtCerca, lstRisultati);
+    setTabOrder(lstRisultati, btnMostra);
+    setTabOrder(btnMostra, btnCopia);
+    setTabOrder(btnCopia, btnChiudi);
+
+    m_typingPause.setSingleShot(true);
+    m_typingPause.setInterval(kTypingPauseMs);
+    m_fileCheck.setInterval(kFileCheckMs);
+    connect(txtCerca, &QLineEdit::textChanged, this, &TfrmRicercaRapida::txtCercaChanged);
+    connect(&m_typingPause, &QTimer::timeout, this, &TfrmRicercaRapida::RunSearch);
+    connect(&m_fileCheck, &QTimer::timeout, this, &TfrmRicercaRapida::CheckArchiveFile);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TfrmRicercaRapida::CheckArchiveFile);
+    connect(lstRisultati, &QListView::doubleClicked, this, &TfrmRicercaRapida::lstRisultatiDblClick);
+    connect(btnMostra, &QPushButton::clicked, this, &TfrmRicercaRapida::btnMostraClick);
+    connect(btnCopia, &QPushButton::clicked, this, &TfrmRicercaRapida::btnCopiaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmRicercaRapida::btnChiudiClick);
+    txtCerca->installEventFilter(this);
+    lstRisultati->installEventFilter(this);
+}
+
+TfrmRicercaRapida::~TfrmRicercaRapida()
+{
+    if (m_loader) {
+        m_cancel = true;
+        m_loader->wait();
+    }
+}
+
+void TfrmRicercaRapida::SetArchive(const QString &path)
+{
+    m_archivePath = path;
+}
+
+void TfrmRicercaRapida::FormShow()
+{
+    txtCerca->setFocus();
+    StartLoading();
+    m_fileCheck.start();
+}
+
+void TfrmRicercaRapida::StartLoading()
+{
+    if (m_loader) {
+        m_reloadWanted = true;
+        return;
+    }
+    m_reloadWanted = false;
+    if (!m_index)
+        SetStatus(lblTrovate, QStringLiteral("Lettura dell'archivio in corso..."));
+    // The stamp is taken before reading, so a change during the reading is
+    // seen by the next check and read again.
+    const QFileInfo file(m_archivePath);
+    m_stampSize = file.exists() ? file.size() : -1;
+    m_stampModified = file.exists() ? file.lastModified() : QDateTime();
+    m_cancel = false;
+    m_loaded.reset();
+    m_loadFailed = false;
+    const QString path = m_archivePath;
+    m_loader = QThread::create([this, path] {
+        try {
+            m_loaded = TQuickIndex::Build(path, &m_cancel);
+        } catch (...) {
+            m_loadFailed = true;
+        }
+    });
+    connect(m_loader, &QThread::finished, this, &TfrmRicercaRapida::LoaderFinished);
+    m_loader->start();
+}
+
+void TfrmRicercaRapida::LoaderFinished()
+{
+    m_loader->deleteLater();
+    m_loader = nullptr;
+    // Reading creates a missing archive: from now on it can be watched.
+    if (!m_archivePath.isEmpty() && !m_watcher->files().contains(m_archivePath))
+        m_watcher->addPath(m_archivePath);
+    if (m_loadFailed) {
+        if (!m_index)
+            SetStatus(lblTrovate, QStringLiteral("Impossibile leggere l'archivio."));
+    } else {
+        m_index = std::move(m_loaded);
+        RunSearch();
+        emit indexReady();
+    }
+    if (m_reloadWanted)
+        StartLoading();
+}
+
+void TfrmRicercaRapida::CheckArchiveFile()
+{
+    const QFileInfo file(m_archivePath);
+    const qint64 size = file.exists() ? file.size() : -1;
+    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
+    if (size != m_stampSize || modified != m_stampModified)
+        StartLoading();
+    // A file replaced on disk leaves the watcher's list.
+    if (file.exists() && !m_watcher->files().contains(m_archivePath))
+        m_watcher->addPath(m_archivePath);
+}
+
+void TfrmRicercaRapida::txtCercaChanged()
+{
+    m_typingPause.start();
+}
+
+void TfrmRicercaRapida::RunSearch()
+{
+    m_typingPause.stop();
+    if (!m_index)
+        return;
+    const int position = m_model->PositionAt(lstRisultati->currentIndex().row());
+    const bool sameWords = txtCerca->text() == m_shownText;
+    m_shownText = txtCerca->text();
+    TQuickResult result = m_index->Search(ParseQuickQuery(m_shownText), &m_lastResult);
+    m_lastResult = result;
+    m_model->SetResult(m_archivePath, std::move(result));
+    // New words choose the best card; the same words over an archive read
+    // again keep the card chosen before, while it is still found.
+    int row = 0;
+    if (sameWords && position > 0) {
+        const auto &cards = m_lastResult.cards;
+        const auto at = std::find(cards.begin(), cards.end(), position - 1);
+        if (at != cards.end())
+            row = int(at - cards.begin());
+    }
+    if (m_model->rowCount() > 0)
+        lstRisultati->setCurrentIndex(m_model->index(row, 0));
+    ShowCount();
+}
+
+void TfrmRicercaRapida::ShowCount()
+{
+    SetStatus(lblTrovate, CountText(m_model->rowCount()));
+}
+
+void TfrmRicercaRapida::SetStatus(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setAccessibleName(text);
+}
+
+bool TfrmRicercaRapida::ReadCurrentCard(TScheda &card, int &position)
+{
+    // The typing may be ahead of the list: the list catches up first.
+    if (m_typingPause.isActive())
+        RunSearch();
+    position = m_model->PositionAt(lstRisultati->currentIndex().row());
+    if (position <= 0)
+        return false;
+    try {
+        TArchiveFile file;
+        file.OpenOrCreate(m_archivePath);
+        file.ReadAt(position, card);
+        file.Close();
+        return true;
+    } catch (const EInOutError &) {
+        return false;
+    }
+}
+
+void TfrmRicercaRapida::lstRisultatiDblClick()
+{
+    btnMostraClick();
+}
+
+void TfrmRicercaRapida::btnMostraClick()
+{
+    // As a line recalled from a result list: the card goes to the editor and
+    // the window closes; a card that cannot be read closes it without a word.
+    TScheda card;
+    int position = 0;
+    if (ReadCurrentCard(card, position))
+        emit cardRecalled(card, position);
+    else if (position <= 0)
+        return;
+    close();
+}
+
+void TfrmRicercaRapida::btnCopiaClick()
+{
+    TScheda card;
+    int position = 0;
+    if (!ReadCurrentCard(card, position)) {
+        if (position > 0)
+            SetStatus(lblStato, QStringLiteral("Impossibile leggere la scheda in archivio."));
+        return;
+    }
+    const QString prompt = DecodeField(card.Spiegazione);
+    if (IsBlankLow(prompt)) {
+        ShowWarning(QStringLiteral("Attenzione: il campo di testo non contiene nessun prompt da copiare in memoria."));
+        return;
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    const std::optional<QString> text = PromptToHandOver(this, prompt);
+    if (!text)
+        return;
+    clipboard->setText(*text);
+    SetStatus(lblStato, QStringLiteral("Prompt copiato negli Appunti."));
+}
+
+void TfrmRicercaRapida::btnChiudiClick()
+{
+    close();
+}
+
+void TfrmRicercaRapida::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    TDialogWindow::keyPressEvent(event);
+}
+
+bool TfrmRicercaRapida::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return TDialogWindow::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Ctrl+C copies the card's prompt, unless the search line has text
+    // selected, which it copies as any edit does.
+    if (key->matches(QKeySequence::Copy) && !(watched == txtCerca && txtCerca->hasSelectedText())) {
+        if (event->type() == QEvent::KeyPress)
+            btnCopiaClick();
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        btnMostraClick();
+        return true;
+    }
+    // The arrows move through the list while the typing goes on.
+    if (watched == txtCerca && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up ||
+                                key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+        if (m_typingPause.isActive())
+            RunSearch();
+        QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers());
+        QCoreApplication::sendEvent(lstRisultati, &forwarded);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,147 @@
+#include "ui/Variabili.h"
+
+#include "ui/EventHooks.h"
+#include "ui/ReviewWindow.h"
+#include "ui/VariablesStep.h"
+#include "ui/WindowFlow.h"
+
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QScrollArea>
+
+namespace {
+
+const QColor kDarkBlue(0x1F, 0x4E, 0x79);
+
+} // namespace
+
+TfrmVariabili::TfrmVariabili(QWidget *owner)
+    : TDialogWindow(owner, QStringLiteral("frmVariabili"), QStringLiteral(" Variabili del prompt"), QSize(600, 430),
+                    QColor(0x6F, 0x9E, 0xC5), Qt::white, true)
+{
+    QWidget *pan = MakeCentredPanel(this, QSize(576, 406));
+    auto *sfondo = new TGradientPanel(pan, Qt::white, QColor(0xF4, 0xF8, 0xFC));
+    sfondo->setObjectName(QStringLiteral("shpSfondo"));
+    sfondo->setGeometry(0, 0, 576, 96);
+    sfondo->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    sfondo->SetRadius(6);
+    MakePicture(sfondo, QStringLiteral("icoVariabili"), QStringLiteral("prompt"), QRect(12, 14, 32, 32));
+    lblTitolo = MakeLabel(sfondo, QStringLiteral("lblTitolo"), QStringLiteral("Compilare le variabili del prompt"),
+                          MakeFont(QStringLiteral("Verdana"), 16, true), kDarkBlue);
+    lblTitolo->setGeometry(54, 12, 510, 36);
+    lblSpiega = MakeLabel(sfondo, QStringLiteral("lblSpiega"),
+                          QStringLiteral("Il testo contiene dei segnaposto tra doppie parentesi graffe. Scrivere il "
+                                         "valore di ciascuno e premere Copia: il prompt compilato andr\u00E0 negli "
+                                         "Appunti."),
+                          MakeFont(QStringLiteral("Verdana"), 12), kDarkBlue);
+    lblSpiega->setWordWrap(true);
+    lblSpiega->setGeometry(54, 46, 510, 44);
+
+    panVariabili = new QScrollArea(pan);
+    panVariabili->setObjectName(QStringLiteral("panVariabili"));
+    panVariabili->setGeometry(0, 106, 576, 240);
+    panVariabili->setWidgetResizable(true);
+    panVariabili->setFrameShape(QFrame::NoFrame);
+    panVariabili->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+
+    btnCopia = MakeCommandButton(pan, QStringLiteral("btnCopia"), QStringLiteral("copy"), QStringLiteral("Copia"),
+                                 QRect(0, 358, 150, 40));
+    btnCopiaSenza = MakeCommandButton(pan, QStringLiteral("btnCopiaSenza"), QStringLiteral("copy"),
+                                      QStringLiteral("Copia senza compilare"), QRect(160, 358, 256, 40));
+    btnAnnulla = MakeCommandButton(pan, QStringLiteral("btnAnnulla"), QStringLiteral("door"), QStringLiteral("Annulla"),
+                                   QRect(426, 358, 150, 40));
+    connect(btnCopia, &QPushButton::clicked, this, &TfrmVariabili::btnCopiaClick);
+    connect(btnCopiaSenza, &QPushButton::clicked, this, &TfrmVariabili::btnCopiaSenzaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmVariabili::btnAnnullaClick);
+}
+
+void TfrmVariabili::SetVariables(const QList<TVariable> &variables)
+{
+    m_variables = variables;
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("panRighe"));
+    auto *form = new QFormLayout(rows);
+    form->setContentsMargins(8, 4, 16, 4);
+    form->setVerticalSpacing(10);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    txtValori.clear();
+    for (int i = 0; i < variables.size(); ++i) {
+        QLabel *label =
+            MakeLabel(rows, QStringLiteral("lblVariabile%1").arg(i + 1), variables.at(i).name + QLatin1Char(':'),
+                      MakeFont(QStringLiteral("Verdana"), 12, true), kDarkBlue);
+        label->setMaximumWidth(220);
+        label->setWordWrap(true);
+        auto *edit = new QLineEdit(rows);
+        edit->setObjectName(QStringLiteral("txtValore%1").arg(i + 1));
+        edit->setText(variables.at(i).value);
+        edit->setAccessibleName(variables.at(i).name);
+        edit->setMinimumHeight(30);
+        ApplyFieldLook(edit, 12, true);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+        txtValori.append(edit);
+    }
+    panVariabili->setWidget(rows);
+    // Enter goes from one value to the next, and from the last one copies.
+    for (int i = 0; i < txtValori.size(); ++i) {
+        QLineEdit *next = i + 1 < txtValori.size() ? txtValori.at(i + 1) : nullptr;
+        OnEnterKey(txtValori.at(i), [this, next] {
+            if (next)
+                next->setFocus();
+            else
+                btnCopia->click();
+        });
+    }
+    QWidget *previous = txtValori.isEmpty() ? nullptr : txtValori.last();
+    for (QWidget *button : {static_cast<QWidget *>(btnCopia), static_cast<QWidget *>(btnCopiaSenza),
+                            static_cast<QWidget *>(btnAnnulla)}) {
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
+    if (!txtValori.isEmpty()) {
+        txtValori.first()->setFocus();
+        txtValori.first()->selectAll();
+    }
+}
+
+void TfrmVariabili::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the keyboard's "Annulla".
+    if (event->key() == Qt::Key_Escape) {
+        btnAnnullaClick();
+        return;
+    }
+    TDialogWindow::keyPressEvent(event);
+}
+
+void TfrmVariabili::btnCopiaClick()
+{
+    m_answer.choice = TVariablesAnswer::Fill;
+    m_answer.values.clear();
+    for (int i = 0; i < m_variables.size() && i < txtValori.size(); ++i)
+        m_answer.values.insert(m_variables.at(i).name, txtValori.at(i)->text());
+    accept();
+}
+
+void TfrmVariabili::btnCopiaSenzaClick()
+{
+    m_answer = TVariablesAnswer();
+    m_answer.choice = TVariablesAnswer::AsStored;
+    accept();
+}
+
+void TfrmVariabili::btnAnnullaClick()
+{
+    m_answer = TVariablesAnswer();
+    reject();
+}
+
+TVariablesAnswer AskVariables(QWidget *owner, const QList<TVariable> &variables)
+{
+    TfrmVariabili window(owner);
+    window.SetVariables(variables);
+    ExecDialog(window);
+    return window.Answer();
+}

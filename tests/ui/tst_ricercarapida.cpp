@@ -1,0 +1,363 @@
+#include "ReviewFixtures.h"
+#include "UiFixtures.h"
+#include "editor/EditorHints.h"
+#include "editor/PromptVariables.h"
+#include "program/Coordinator.h"
+#include "search/QuickResultModel.h"
+#include "ui/Dizionario.h"
+#include "ui/RicercaRapida.h"
+#include "ui/Variabili.h"
+#include "ui/WindowFlow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+TScheda Card(const QString &title, const QString &category, const QString &purpose, const QString &prompt)
+{
+    CardTexts texts;
+    texts.parola = title;
+    texts.settore = category;
+    texts.creatore = QStringLiteral("Rossi");
+    texts.anno = QStringLiteral("05/03/2024");
+    texts.spiegazione = prompt;
+    texts.definizione = purpose;
+    return MakeCard(texts);
+}
+
+QList<TScheda> Cards()
+{
+    return {Card(QStringLiteral("Ricette per la cena"), QStringLiteral("Cucina"), QStringLiteral("Idee"),
+                 QStringLiteral("Suggerisci tre ricette.\r\n")),
+            Card(QStringLiteral("Email al cliente"), QStringLiteral("Lavoro"), QStringLiteral("Reclamo sulla cena"),
+                 QStringLiteral("Scrivi a {{destinatario}} sul tema {{argomento|la cena}}.\r\n")),
+            Card(QStringLiteral("Poesia"), QStringLiteral("Citt\u00E0"), QStringLiteral("Auguri"),
+                 QStringLiteral("Una poesia per la CENA di gala.\r\n")),
+            Card(QStringLiteral("Vuota"), QStringLiteral("Varie"), QStringLiteral("Niente"), QStringLiteral("  \r\n"))};
+}
+
+// The titles the list shows, top to bottom.
+QStringList Titles(const TfrmRicercaRapida &window)
+{
+    QStringList titles;
+    const QAbstractItemModel *model = Find<QListView>(&window, "lstRisultati")->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row, 0).data().toString();
+    return titles;
+}
+
+// The variables dialog's edits, in the order of the names.
+QList<QLineEdit *> ValueEdits(const QDialog &dialog)
+{
+    QList<QLineEdit *> edits;
+    for (int i = 1;; ++i) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
+        if (!edit)
+            return edits;
+        edits << edit;
+    }
+}
+
+void WaitForIndex(TfrmRicercaRapida &window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window.IsLoading(), 20000);
+}
+
+// Types the text and waits until the list has followed it.
+void Type(TfrmRicercaRapida &window, const QString &text)
+{
+    Find<QLineEdit>(&window, "txtCerca")->setText(text);
+    QTRY_VERIFY(
+        static_cast<TQuickResultModel *>(Find<QListView>(&window, "lstRisultati")->model())->Result().query.words ==
+        ParseQuickQuery(text).words);
+}
+
+} // namespace
+
+class TestRicercaRapida : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensFromTheEditor_data();
+    void opensFromTheEditor();
+    void buttonTakesNoOtherControlsPlace();
+    void typingShowsRankedCardsAfterAPause();
+    void showsTheCardInTheEditor_data();
+    void showsTheCardInTheEditor();
+    void copiesThePrompt_data();
+    void copiesThePrompt();
+    void copyOfAnEmptyPromptWarns();
+    void escapeCloses();
+    void readsTheArchiveAgainWhenAnotherProgramAppends();
+    void screenshot();
+
+private:
+    void Open(const std::function<void(TfrmRicercaRapida &)> &body);
+
+    TAppFixture *m_app = nullptr;
+    TfrmDizionario *m_editor = nullptr;
+    QString m_path;
+};
+
+void TestRicercaRapida::init()
+{
+    m_app = new TAppFixture;
+    m_editor = Windows().frmDizionario();
+    m_path = m_app->folder.Path(QStringLiteral("Prove.gpt"));
+    WriteArchive(m_path, Cards());
+    m_editor->OpenArchive({m_path, QStringLiteral("Prove")});
+    m_editor->show();
+    QApplication::setActiveWindow(m_editor);
+    RunVariableMemory().Clear();
+}
+
+void TestRicercaRapida::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestRicercaRapida::Open(const std::function<void(TfrmRicercaRapida &)> &body)
+{
+    RunFromButton<TfrmRicercaRapida>(Find<QAbstractButton>(m_editor, "cmdRicercaRapida"), m_editor,
+                                     [&body](TfrmRicercaRapida &window) {
+                                         WaitForIndex(window);
+                                         body(window);
+                                     });
+}
+
+void TestRicercaRapida::opensFromTheEditor_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("picture button") << false;
+    QTest::newRow("Ctrl+K") << true;
+}
+
+void TestRicercaRapida::opensFromTheEditor()
+{
+    QFETCH(bool, keys);
+    const QStringList opened = DialogsRunBy([&] {
+        if (keys) {
+            Find<QLineEdit>(m_editor, "txtNote")->setFocus();
+            QTest::keyClick(Find<QLineEdit>(m_editor, "txtNote"), Qt::Key_K, Qt::ControlModifier);
+        } else {
+            Find<QAbstractButton>(m_editor, "cmdRicercaRapida")->click();
+        }
+    });
+    QCOMPARE(opened, QStringList{QStringLiteral("frmRicercaRapida")});
+}
+
+void TestRicercaRapida::buttonTakesNoOtherControlsPlace()
+{
+    QAbstractButton *button = Find<QAbstractButton>(m_editor, "cmdRicercaRapida");
+    QCOMPARE(button->accessibleName(), QStringLiteral("Ricerca rapida"));
+    const QString hint = QStringLiteral("Cerca un prompt in tutte le schede mentre si digita.");
+    QCOMPARE(button->accessibleDescription(), hint);
+    QVERIFY(button->toolTip().startsWith(hint));
+    QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    // Inside the editor's panel, over nothing a user acts on or reads.
+    const QRect place(button->mapTo(m_editor, QPoint(0, 0)), button->size());
+    const QWidget *panel = m_editor->Panel();
+    QVERIFY(QRect(panel->mapTo(m_editor, QPoint(0, 0)), panel->size()).contains(place));
+    for (QWidget *other : m_editor->findChildren<QWidget *>()) {
+        if (other == button || other->isAncestorOf(button) || button->isAncestorOf(other) || !other->isVisible())
+            continue;
+        if (!qobject_cast<QAbstractButton *>(other) && !qobject_cast<QLineEdit *>(other) &&
+            !(qobject_cast<QLabel *>(other) && !static_cast<QLabel *>(other)->text().isEmpty()))
+            continue;
+        const QRect otherPlace(other->mapTo(m_editor, QPoint(0, 0)), other->size());
+        QVERIFY2(!otherPlace.intersects(place), qPrintable(other->objectName()));
+    }
+}
+
+void TestRicercaRapida::typingShowsRankedCardsAfterAPause()
+{
+    Open([](TfrmRicercaRapida &window) {
+        QCOMPARE(window.windowTitle(), QStringLiteral(" Ricerca rapida"));
+        QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(&window, "txtCerca"));
+        // Nothing typed: every card, in the order of the result lines.
+        QCOMPARE(Titles(window), (QStringList{"Email al cliente", "Poesia", "Ricette per la cena", "Vuota"}));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("4 schede trovate"));
+
+        Find<QLineEdit>(&window, "txtCerca")->setText(QStringLiteral("CENA"));
+        // The list waits for a pause in the typing.
+        QCOMPARE(Titles(window).size(), 4);
+        QTRY_COMPARE(Titles(window), (QStringList{"Ricette per la cena", "Email al cliente", "Poesia"}));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("3 schede trovate"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->accessibleName(), Find<QLabel>(&window, "lblTrovate")->text());
+        QCOMPARE(Find<QListView>(&window, "lstRisultati")->currentIndex().row(), 0);
+        const QModelIndex third = Find<QListView>(&window, "lstRisultati")->model()->index(2, 0);
+        QCOMPARE(third.data(TQuickResultModel::CategoryRole).toString(), QStringLiteral("Citt\u00E0"));
+        QCOMPARE(third.data(TQuickResultModel::SnippetRole).toString(),
+                 QStringLiteral("Una poesia per la CENA di gala."));
+        QCOMPARE(third.data(TQuickResultModel::BoldRole).value<QList<int>>(), (QList<int>{18, 4}));
+
+        Type(window, QStringLiteral("citta"));
+        QCOMPARE(Titles(window), QStringList{"Poesia"});
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("1 scheda trovata"));
+        Type(window, QStringLiteral("zzz"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("Nessuna scheda trovata"));
+    });
+}
+
+void TestRicercaRapida::showsTheCardInTheEditor_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter in the search line") << "enter";
+    QTest::newRow("Enter in the list") << "list";
+    QTest::newRow("double click") << "double";
+    QTest::newRow("button") << "button";
+}
+
+void TestRicercaRapida::showsTheCardInTheEditor()
+{
+    QFETCH(QString, how);
+    m_editor->PrepareNewCard();
+    bool closed = false;
+    Open([&](TfrmRicercaRapida &window) {
+        Find<QLineEdit>(&window, "txtCerca")->setText(QStringLiteral("cena"));
+        // The arrows move through the list from the search line, even while the list catches up.
+        QTest::keyClick(Find<QLineEdit>(&window, "txtCerca"), Qt::Key_Down);
+        QCOMPARE(Find<QListView>(&window, "lstRisultati")->currentIndex().row(), 1);
+        if (how == QLatin1String("enter")) {
+            QTest::keyClick(Find<QLineEdit>(&window, "txtCerca"), Qt::Key_Return);
+        } else if (how == QLatin1String("list")) {
+            Find<QListView>(&window, "lstRisultati")->setFocus();
+            QTest::keyClick(Find<QListView>(&window, "lstRisultati"), Qt::Key_Return);
+        } else if (how == QLatin1String("double")) {
+            DoubleClickRow(Find<QListView>(&window, "lstRisultati"), 1);
+        } else {
+            Find<QPushButton>(&window, "btnMostra")->click();
+        }
+        closed = !window.isVisible();
+    });
+    QVERIFY(closed);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Email al cliente"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtDefinizione")->text(), QStringLiteral("Reclamo sulla cena"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
+    QCOMPARE(m_editor->findChildren<TfrmRicercaRapida *>().size(), 0);
+}
+
+void TestRicercaRapida::copiesThePrompt_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("keys");
+    QTest::addColumn<QString>("choice"); // button of the variables dialog, empty when none shows
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("no placeholders, button") << "ricette" << false << ""
+                                             << "Suggerisci tre ricette.\r\n";
+    QTest::newRow("no placeholders, Ctrl+C") << "ricette" << true << ""
+                                             << "Suggerisci tre ricette.\r\n";
+    QTest::newRow("filled") << "email" << true << "btnCopia"
+                            << "Scrivi a Anna sul tema la cena.\r\n";
+    QTest::newRow("as stored") << "email" << false << "btnCopiaSenza"
+                               << "Scrivi a {{destinatario}} sul tema {{argomento|la cena}}.\r\n";
+    QTest::newRow("cancelled") << "email" << true << "btnAnnulla"
+                               << "vecchio";
+}
+
+void TestRicercaRapida::copiesThePrompt()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, keys);
+    QFETCH(QString, choice);
+    QFETCH(QString, copied);
+    QApplication::clipboard()->setText(QStringLiteral("vecchio"));
+    QStringList asked;
+    bool stillOpen = false;
+    Open([&](TfrmRicercaRapida &window) {
+        Type(window, query);
+        SetDialogRunner([&](QDialog &dialog) {
+            auto &variables = static_cast<TfrmVariabili &>(dialog);
+            QCOMPARE(dialog.objectName(), QStringLiteral("frmVariabili"));
+            QCOMPARE(dialog.parentWidget(), &window);
+            for (QLineEdit *edit : ValueEdits(variables))
+                asked << edit->accessibleName() + QLatin1Char('=') + edit->text();
+            ValueEdits(variables).first()->setText(QStringLiteral("Anna"));
+            dialog.findChild<QPushButton *>(choice)->click();
+        });
+        if (keys) {
+            Find<QListView>(&window, "lstRisultati")->setFocus();
+            QTest::keyClick(Find<QListView>(&window, "lstRisultati"), Qt::Key_C, Qt::ControlModifier);
+        } else {
+            Find<QPushButton>(&window, "btnCopia")->click();
+        }
+        stillOpen = window.isVisible();
+        QCOMPARE(Find<QLabel>(&window, "lblStato")->text(),
+                 choice == QLatin1String("btnAnnulla") ? QString() : QStringLiteral("Prompt copiato negli Appunti."));
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    QCOMPARE(asked, choice.isEmpty() ? QStringList() : (QStringList{"destinatario=", "argomento=la cena"}));
+    QVERIFY(m_app->dialogs.shown.isEmpty());
+    // The card in the archive never changes.
+    QCOMPARE(ReadBytes(m_path).mid(kCardSize, kCardSize),
+             QByteArray(reinterpret_cast<const char *>(&Cards().at(1)), kCardSize));
+}
+
+void TestRicercaRapida::copyOfAnEmptyPromptWarns()
+{
+    QApplication::clipboard()->setText(QStringLiteral("vecchio"));
+    Open([](TfrmRicercaRapida &window) {
+        Type(window, QStringLiteral("vuota"));
+        Find<QPushButton>(&window, "btnCopia")->click();
+    });
+    QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
+    QCOMPARE(m_app->dialogs.LastText(),
+             QStringLiteral("Attenzione: il campo di testo non contiene nessun prompt da copiare in memoria."));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
+}
+
+void TestRicercaRapida::escapeCloses()
+{
+    bool closed = false;
+    Open([&](TfrmRicercaRapida &window) {
+        QTest::keyClick(Find<QLineEdit>(&window, "txtCerca"), Qt::Key_Escape);
+        closed = !window.isVisible();
+    });
+    QVERIFY(closed);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QString());
+}
+
+void TestRicercaRapida::readsTheArchiveAgainWhenAnotherProgramAppends()
+{
+    const QString extra = m_app->folder.Path(QStringLiteral("scheda.bin"));
+    const TScheda added = Card(QStringLiteral("Cena di Natale"), QStringLiteral("Feste"), QStringLiteral("Menu"),
+                               QStringLiteral("Un menu.\r\n"));
+    WriteBytes(extra, QByteArray(reinterpret_cast<const char *>(&added), kCardSize));
+    Open([&](TfrmRicercaRapida &window) {
+        Type(window, QStringLiteral("cena"));
+        QCOMPARE(Titles(window).size(), 3);
+        // Another program (another workstation, in real use) appends a card.
+        QCOMPARE(QProcess::execute(QStringLiteral("sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("cat \"$0\" >> \"$1\""), extra, m_path}),
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Titles(window),
+                                  (QStringList{"Cena di Natale", "Ricette per la cena", "Email al cliente", "Poesia"}),
+                                  20000);
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("4 schede trovate"));
+        // The new card is there for the editor too.
+        Find<QListView>(&window, "lstRisultati")
+            ->setCurrentIndex(Find<QListView>(&window, "lstRisultati")->model()->index(0, 0));
+        Find<QPushButton>(&window, "btnMostra")->click();
+    });
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("5"));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Cena di Natale"));
+}
+
+void TestRicercaRapida::screenshot()
+{
+    Open([](TfrmRicercaRapida &window) {
+        Type(window, QStringLiteral("cena"));
+        SaveShot(&window, QStringLiteral("quick-search"));
+    });
+}
+
+QTEST_MAIN(TestRicercaRapida)
+#include "tst_ricercarapida.moc"

@@ -1,0 +1,241 @@
+#include "UiFixtures.h"
+#include "base/Settings.h"
+#include "editor/PromptVariables.h"
+#include "program/Coordinator.h"
+#include "ui/Dizionario.h"
+#include "ui/Memo.h"
+#include "ui/Variabili.h"
+#include "ui/WindowFlow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+namespace {
+
+const QString kCopied = QStringLiteral("Il prompt corrente \u00E8 stato copiato in memoria.\n\r\n\rE' ora possibile "
+                                       "incollarlo nel campo di input di qualsiasi chatbot di intelligenza "
+                                       "artificiale.");
+const QString kPrompt = QStringLiteral("Scrivi a {{destinatario}} sul tema {{argomento|le ferie}}.\r\n"
+                                       "Firma: {{destinatario}}\r\n");
+
+// What one showing of the variables dialog looked like, and the button the script pressed there.
+struct TAsked {
+    QStringList names;
+    QStringList values;
+};
+
+// The dialog's edits, in the order of the names.
+QList<QLineEdit *> ValueEdits(const QDialog &dialog)
+{
+    QList<QLineEdit *> edits;
+    for (int i = 1;; ++i) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
+        if (!edit)
+            return edits;
+        edits << edit;
+    }
+}
+
+} // namespace
+
+class TestVariabili : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void handOff_data();
+    void handOff();
+    void withoutPlaceholdersNothingIsAsked_data();
+    void withoutPlaceholdersNothingIsAsked();
+    void valuesUsedComeBack();
+    void keyboard();
+    void dialogLook();
+
+private:
+    // Presses button in the editor with the prompt in the memo; the dialog
+    // (if it shows) gets values typed and choice pressed.
+    QList<TAsked> Press(const QString &button, const QString &prompt, const QStringList &values, const QString &choice);
+
+    TAppFixture *m_app = nullptr;
+    TfrmDizionario *m_editor = nullptr;
+};
+
+void TestVariabili::init()
+{
+    m_app = new TAppFixture;
+    m_editor = Windows().frmDizionario();
+    m_editor->show();
+    RunVariableMemory().Clear();
+    QApplication::clipboard()->setText(QStringLiteral("vecchio"));
+}
+
+void TestVariabili::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+}
+
+QList<TAsked> TestVariabili::Press(const QString &button, const QString &prompt, const QStringList &values,
+                                   const QString &choice)
+{
+    QList<TAsked> asked;
+    SetDialogRunner([&](QDialog &dialog) {
+        QCOMPARE(dialog.objectName(), QStringLiteral("frmVariabili"));
+        QCOMPARE(dialog.parentWidget(), m_editor);
+        QVERIFY(dialog.isModal());
+        auto &window = static_cast<TfrmVariabili &>(dialog);
+        TAsked shown;
+        for (QLineEdit *edit : ValueEdits(window)) {
+            shown.names << edit->accessibleName();
+            shown.values << edit->text();
+        }
+        asked << shown;
+        for (int i = 0; i < values.size() && i < ValueEdits(window).size(); ++i)
+            ValueEdits(window).at(i)->setText(values.at(i));
+        dialog.findChild<QPushButton *>(choice)->click();
+    });
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(prompt);
+    m_editor->findChild<QAbstractButton *>(button)->click();
+    SetDialogRunner({});
+    return asked;
+}
+
+void TestVariabili::handOff_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("messages");
+    const QString filled = QStringLiteral("Scrivi a Anna sul tema le ferie.\r\nFirma: Anna\r\n");
+    const QString chatGPT = QString::fromLatin1(Settings::ChatGPTStartPage);
+    QTest::newRow("copy, filled") << "btnCopia"
+                                  << "btnCopia" << filled << QStringList() << QStringList{kCopied};
+    QTest::newRow("copy, as stored") << "btnCopia"
+                                     << "btnCopiaSenza" << kPrompt << QStringList() << QStringList{kCopied};
+    QTest::newRow("copy, cancelled") << "btnCopia"
+                                     << "btnAnnulla"
+                                     << "vecchio" << QStringList() << QStringList();
+    QTest::newRow("ChatGPT, filled") << "btnChatGPT"
+                                     << "btnCopia" << filled << QStringList{chatGPT} << QStringList();
+    QTest::newRow("Gemini, as stored") << "btnGemini"
+                                       << "btnCopiaSenza" << kPrompt
+                                       << QStringList{QString::fromLatin1(Settings::GeminiStartPage)} << QStringList();
+    QTest::newRow("Copilot, cancelled") << "btnCopilot"
+                                        << "btnAnnulla"
+                                        << "vecchio" << QStringList() << QStringList();
+}
+
+void TestVariabili::handOff()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, choice);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, messages);
+    const QList<TAsked> asked = Press(button, kPrompt, {QStringLiteral("Anna")}, choice);
+    QCOMPARE(asked.size(), 1);
+    // Each name once, with its default.
+    QCOMPARE(asked.first().names, (QStringList{"destinatario", "argomento"}));
+    QCOMPARE(asked.first().values, (QStringList{"", "le ferie"}));
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    QCOMPARE(m_app->shell.opened, opened);
+    QStringList shown;
+    for (const auto &message : m_app->dialogs.shown)
+        shown << message.second;
+    QCOMPARE(shown, messages);
+    // The card on screen keeps its placeholders.
+    QCOMPARE(Find<TMemo>(m_editor, "txtSpiegazione")->Text(), kPrompt);
+}
+
+void TestVariabili::withoutPlaceholdersNothingIsAsked_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("plain") << "Scrivi una poesia.\r\n";
+    QTest::newRow("unclosed") << "Scrivi a {{destinatario\r\n";
+    QTest::newRow("empty") << "Testo {{}} e {{ }}\r\n";
+    QTest::newRow("across a line break") << "Testo {{nome\r\n}}\r\n";
+}
+
+void TestVariabili::withoutPlaceholdersNothingIsAsked()
+{
+    QFETCH(QString, prompt);
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(prompt);
+    QCOMPARE(DialogsRunBy([this] { Find<QAbstractButton>(m_editor, "btnCopia")->click(); }), QStringList());
+    QCOMPARE(QApplication::clipboard()->text(), prompt);
+    QCOMPARE(m_app->dialogs.LastText(), kCopied);
+    // A chatbot opens at once and the clipboard is left alone.
+    QApplication::clipboard()->setText(QStringLiteral("vecchio"));
+    QCOMPARE(DialogsRunBy([this] { Find<QAbstractButton>(m_editor, "btnChatGPT")->click(); }), QStringList());
+    QCOMPARE(m_app->shell.opened, QStringList{QString::fromLatin1(Settings::ChatGPTStartPage)});
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
+}
+
+void TestVariabili::valuesUsedComeBack()
+{
+    Press(QStringLiteral("btnCopia"), kPrompt, {QStringLiteral("Anna"), QStringLiteral("il mare")},
+          QStringLiteral("btnCopia"));
+    // Values typed but not used are forgotten.
+    Press(QStringLiteral("btnCopia"), kPrompt, {QStringLiteral("Bruno")}, QStringLiteral("btnAnnulla"));
+    Press(QStringLiteral("btnCopia"), kPrompt, {QStringLiteral("Carlo")}, QStringLiteral("btnCopiaSenza"));
+    const QList<TAsked> asked =
+        Press(QStringLiteral("btnCopia"), QStringLiteral("{{argomento|altro}} per {{mittente|io}}"), {},
+              QStringLiteral("btnCopia"));
+    QCOMPARE(asked.first().names, (QStringList{"argomento", "mittente"}));
+    QCOMPARE(asked.first().values, (QStringList{"il mare", "io"}));
+    // The memo ends the text with a line break, as always.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("il mare per io\r\n"));
+}
+
+void TestVariabili::keyboard()
+{
+    // Enter goes from one value to the next and copies from the last; Escape cancels.
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(QStringLiteral("{{a}} {{b}}"));
+    SetDialogRunner([](QDialog &dialog) {
+        auto &window = static_cast<TfrmVariabili &>(dialog);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCOMPARE(QApplication::focusWidget(), ValueEdits(window).at(0));
+        QTest::keyClicks(ValueEdits(window).at(0), QStringLiteral("uno"));
+        QTest::keyClick(ValueEdits(window).at(0), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), ValueEdits(window).at(1));
+        QTest::keyClicks(ValueEdits(window).at(1), QStringLiteral("due"));
+        QTest::keyClick(ValueEdits(window).at(1), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    });
+    Find<QAbstractButton>(m_editor, "btnCopia")->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("uno due\r\n"));
+
+    QApplication::clipboard()->setText(QStringLiteral("vecchio"));
+    SetDialogRunner([](QDialog &dialog) {
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    Find<QAbstractButton>(m_editor, "btnCopia")->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
+    SetDialogRunner({});
+}
+
+void TestVariabili::dialogLook()
+{
+    TfrmVariabili window(m_editor);
+    window.SetVariables(
+        {{QStringLiteral("destinatario"), QString()}, {QStringLiteral("argomento"), QStringLiteral("x")}});
+    QCOMPARE(window.windowTitle(), QStringLiteral(" Variabili del prompt"));
+    QCOMPARE(ValueEdits(window).size(), 2);
+    QCOMPARE(ValueEdits(window).at(1)->objectName(), QStringLiteral("txtValore2"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblVariabile1"))->text(), QStringLiteral("destinatario:"));
+    QCOMPARE(Find<QPushButton>(&window, "btnCopia")->text(), QStringLiteral("Copia"));
+    QCOMPARE(Find<QPushButton>(&window, "btnCopiaSenza")->text(), QStringLiteral("Copia senza compilare"));
+    QCOMPARE(Find<QPushButton>(&window, "btnAnnulla")->text(), QStringLiteral("Annulla"));
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control))
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+    window.show();
+    SaveShot(&window, QStringLiteral("variables"));
+}
+
+QTEST_MAIN(TestVariabili)
+#include "tst_variabili.moc"
