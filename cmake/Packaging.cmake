@@ -23,11 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 
-# One synopsis, then the long description in Italian and in English; CPack
-# indents the lines and marks the empty ones as Debian wants.
+# The synopsis, and the long description in Italian and in English that CPack
+# puts under it, indenting the lines and marking the empty one as Debian wants.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "archivi di prompt per i chatbot IA - prompt archives for AI chatbots")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Lumetra conserva i prompt destinati ai chatbot di intelligenza artificiale
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumetra conserva i prompt destinati ai chatbot di intelligenza artificiale
 in archivi personali, una scheda per ogni prompt: titolo, categoria,
 autore, data, testo completo, scopo e note. Le schede si cercano, si
 stampano, si esportano in un foglio di calcolo, e un prompt passa a

@@ -61,11 +61,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = lumetra ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
 [ "$(field Section)" = utils ] || fail "section $(field Section)"
+depends=$(field Depends)
 for dep in libqt6widgets6 libqt6svg6 libsodium23 libc6 qt6-translations-l10n fonts-liberation; do
-  field Depends | grep -q "\b$dep\b" || fail "Depends lacks $dep: $(field Depends)"
+  grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
-field Description | grep -q 'chatbot di intelligenza artificiale' || fail "no Italian description"
-field Description | grep -q 'prompts you write for AI chatbots' || fail "no English description"
+description=$(field Description)
+grep -q 'chatbot di intelligenza artificiale' <<<"$description" || fail "no Italian description"
+grep -q 'prompts you write for AI chatbots' <<<"$description" || fail "no English description"
 ok "control: lumetra $version, section utils, dependencies from the binary, Italian and English description"
 
 dpkg-deb -c "$deb" >"$work/list"
