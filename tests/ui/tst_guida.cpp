@@ -241,14 +241,15 @@ void TestGuida::manualLinkFromTheKeyboard()
 void TestGuida::manualComesFromTheInstallation()
 {
     // An installed copy: the data folder is the user's, the manual the installation's.
-    TAppFixture app;
+    TUiFixture app;
     QTemporaryDir installation;
     const QString share = installation.path() + QStringLiteral("/usr local/share/lumetra");
     QVERIFY(QDir().mkpath(share));
     SetInstallationFolder(share);
-    TfrmGuida window(AppWindows().frmAvvio);
+    QWidget owner;
+    TfrmGuida window(&owner);
     window.show();
-    window.lnkWeb->click();
+    Find<TLinkButton>(&window, "lnkWeb")->click();
     SetInstallationFolder(QString());
     QCOMPARE(app.shell.opened, QStringList{QStringLiteral("\"") + share + QStringLiteral("/Guida.pdf\"")});
     QVERIFY(!app.shell.opened.first().contains(app.folder.Path()));

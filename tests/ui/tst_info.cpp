@@ -301,15 +301,15 @@ void TestInfo::dataFolderLink_data()
 void TestInfo::dataFolderLink()
 {
     QFETCH(QString, subfolder);
-    TAppFixture app;
+    TUiFixture app;
     if (!subfolder.isEmpty())
         SetProgramFolder(app.folder.Path(subfolder));
     const QString folder = ProgramFolder();
-    TfrmInfo window(AppWindows().frmAvvio);
+    QWidget owner;
+    TfrmInfo window(&owner);
     window.show();
-    auto *label = window.findChild<QLabel *>(QStringLiteral("lblCartella"));
-    auto *link = window.findChild<TLinkButton *>(QStringLiteral("lnkCartella"));
-    QVERIFY(label && link);
+    auto *label = Find<QLabel>(&window, "lblCartella");
+    auto *link = Find<TLinkButton>(&window, "lnkCartella");
     QCOMPARE(label->text(), QStringLiteral("Cartella dei dati:"));
     // The whole path for a screen reader and the tooltip; on screen it fits its place.
     QCOMPARE(link->accessibleName(), folder);
