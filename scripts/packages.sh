@@ -10,6 +10,7 @@ LUMETRA_PACKAGES=(
   fonts-dejavu-core fonts-liberation
   xvfb xauth xdotool
   poppler-utils
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 lumetra_install_packages() {

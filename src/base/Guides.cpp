@@ -106,7 +106,8 @@ QStringList BackupParagraphs()
 
 TGuide ArchiveGuide()
 {
-    return {QStringLiteral("Gestione archivi prompt"), ArchiveParagraphs() + BackupParagraphs(), {QuickSearchSection()}};
+    return {
+        QStringLiteral("Gestione archivi prompt"), ArchiveParagraphs() + BackupParagraphs(), {QuickSearchSection()}};
 }
 
 TGuideSection QuickSearchSection()

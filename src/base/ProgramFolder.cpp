@@ -8,6 +8,20 @@ QString &Folder()
     static QString folder;
     return folder;
 }
+
+QString &Installation()
+{
+    static QString folder;
+    return folder;
+}
+
+QString WithSlash(const QString &folder)
+{
+    QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f;
+}
 } // namespace
 
 QString ProgramFolder()
@@ -17,8 +31,15 @@ QString ProgramFolder()
 
 void SetProgramFolder(const QString &folder)
 {
-    QString f = QDir::cleanPath(QDir(folder).absolutePath());
-    if (!f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    Folder() = f;
+    Folder() = WithSlash(folder);
+}
+
+QString InstallationFolder()
+{
+    return Installation().isEmpty() ? ProgramFolder() : Installation();
+}
+
+void SetInstallationFolder(const QString &folder)
+{
+    Installation() = folder.isEmpty() ? QString() : WithSlash(folder);
 }

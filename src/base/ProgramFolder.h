@@ -2,8 +2,16 @@
 
 #include <QString>
 
-// The folder that holds the executable, ending with '/': archives, the
-// password file, the manual and the export all live there.
+// The data folder, ending with '/': archives, the password file and the
+// export live there (DataFolder.h decides it at start-up). A portable copy's
+// data folder is the executable's own folder, which is what the name recalls.
 QString ProgramFolder();
 // Set once at start-up; tests point it at a temporary folder.
 void SetProgramFolder(const QString &folder);
+
+// The folder of the files the installation supplies (the manual Guida.pdf,
+// the password file template), ending with '/'. Unset, it is the program
+// folder, as in a portable copy where everything lies beside the executable.
+QString InstallationFolder();
+// Set once at start-up; an empty text unsets it.
+void SetInstallationFolder(const QString &folder);

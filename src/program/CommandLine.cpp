@@ -1,5 +1,8 @@
 #include "program/CommandLine.h"
 
+#include "backup/Backups.h"
+#include "base/DataFolder.h"
+
 #include "base/MessageDialogs.h"
 #include "base/ProgramFolder.h"
 #include "exchange/Exporters.h"
@@ -10,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #ifndef LUMETRA_VERSION
@@ -174,12 +178,20 @@ int RunCommandLineIfAsked(int argc, char **argv)
     if (!IsCommandLineRequest(arguments))
         return -1;
     QCoreApplication app(argc, argv);
-    SetProgramFolder(QCoreApplication::applicationDirPath());
+    // The same name as the windows' application object, so both find the same data folder.
+    QCoreApplication::setApplicationName(QStringLiteral("Lumetra"));
+    const TDataFolderChoice folder = DecideDataFolder(
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (folder.kind == TDataFolderKind::Failed) {
+        QTextStream(stderr) << folder.message << '\n';
+        return 1;
+    }
+    SetProgramFolder(folder.dataFolder);
+    SetInstallationFolder(folder.installationFolder);
     TCommandLineContext context;
     context.dataFolder = ProgramFolder();
     context.today = QDate::currentDate();
-    // The copy before an import: BackupBeforeChange of backup/Backups.h, once the
-    // backup area is in the program, as the import flow of the windows takes it.
+    context.beforeChange = [](const QString &archivePath) { return BackupBeforeChange(archivePath); };
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int status = RunCommandLine(arguments, context, out, err);

@@ -1,5 +1,6 @@
 #include "program/ImportFlow.h"
 
+#include "backup/Backups.h"
 #include "base/MessageDialogs.h"
 #include "exchange/ImportReport.h"
 #include "ui/FileDialogs.h"
@@ -13,12 +14,9 @@
 namespace {
 
 // The copy of the archive taken before its first change; a warning to show, or "".
-// Backups before a change are the backup area's: BackupBeforeChange(archivePath)
-// of backup/Backups.h is to be returned here once that area is in the program.
 QString BeforeArchiveChange(const QString &archivePath)
 {
-    Q_UNUSED(archivePath);
-    return QString();
+    return BackupBeforeChange(archivePath);
 }
 
 class TWaitCursor {

@@ -1,4 +1,4 @@
-#include "base/ProgramFolder.h"
+#include "base/DataFolder.h"
 #include "program/CommandLine.h"
 #include "program/Coordinator.h"
 #include "ui/LumetraApplication.h"
@@ -11,8 +11,9 @@ int main(int argc, char **argv)
     // Draw in software: the program must run the same on any graphics hardware.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     TLumetraApplication app(argc, argv);
-    SetProgramFolder(QCoreApplication::applicationDirPath());
     InstallItalianTranslation(app);
+    if (!PrepareDataFolder())
+        return 1;
     TCoordinator windows;
     QObject::connect(&windows, &TCoordinator::programEnded, &app, &QCoreApplication::quit);
     windows.Start();

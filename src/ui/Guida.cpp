@@ -49,8 +49,9 @@ void TfrmGuida::SetGuide(const TGuide &guide)
 
 QString TfrmGuida::LinkCommand() const
 {
-    // The quotes keep a program folder with blanks in its path in one piece.
-    return QStringLiteral("\"") + ProgramFolder() + QStringLiteral("Guida.pdf\"");
+    // The manual comes with the installation (beside the executable in a
+    // portable copy); the quotes keep a path with blanks in one piece.
+    return QStringLiteral("\"") + InstallationFolder() + QStringLiteral("Guida.pdf\"");
 }
 
 void ShowGuide(QWidget *owner, const TGuide &guide)

@@ -1,6 +1,11 @@
 #include "ui/Info.h"
 
+#include "base/OpenURL.h"
+#include "base/ProgramFolder.h"
 #include "base/Settings.h"
+#include "ui/LinkButton.h"
+
+#include <QDir>
 
 namespace {
 const QColor kSteelBlue(0x46, 0x82, 0xB4);
@@ -46,16 +51,32 @@ TfrmInfo::TfrmInfo(QWidget *owner)
                        "personali, una scheda per ogni prompt: titolo, categoria, autore, data, testo completo, "
                        "scopo e note. I prompt si ritrovano con la ricerca, si stampano, si esportano in Excel e "
                        "passano a ChatGPT, Gemini o Copilot con due clic.<br><br>"
-                       "Archivi, password ed esportazioni restano nella cartella del programma, sul computer "
-                       "dell'utente. Per portare Lumetra con s\u00E9 o per farne una copia di sicurezza basta copiare "
-                       "l'intera cartella.<br><br>"
+                       "Archivi, password ed esportazioni restano sul computer dell'utente, nella cartella dei "
+                       "dati indicata qui sotto: per farne una copia di sicurezza basta copiare quella cartella."
+                       "<br><br>"
                        "Il manuale completo si apre dalla guida, con il pulsante del punto interrogativo."),
         MakeFont(QStringLiteral("Verdana"), 13), kText, Qt::AlignLeft | Qt::AlignTop);
     lblDescrizione->setTextFormat(Qt::RichText);
     lblDescrizione->setWordWrap(true);
-    lblDescrizione->setGeometry(18, 106, 417, 236);
+    lblDescrizione->setGeometry(18, 100, 417, 200);
+
+    lblCartella = MakeLabel(shpProgramma, QStringLiteral("lblCartella"), QStringLiteral("Cartella dei dati:"),
+                            MakeFont(QStringLiteral("Verdana"), 13, true), kText);
+    lblCartella->setGeometry(18, 300, 417, 22);
+    // The path as the system writes it; a long one loses its middle on screen,
+    // never for a screen reader or the tooltip.
+    const QString folder = QDir::toNativeSeparators(ProgramFolder());
+    lnkCartella = new TLinkButton(shpProgramma, QStringLiteral("lnkCartella"), folder);
+    lnkCartella->setGeometry(14, 322, 425, 28);
+    lnkCartella->setText(lnkCartella->fontMetrics().elidedText(folder, Qt::ElideMiddle, lnkCartella->width() - 6));
+    lnkCartella->setToolTip(folder);
+    lnkCartella->setAccessibleName(folder);
+    lnkCartella->setAccessibleDescription(QStringLiteral("Apre la cartella dei dati nel gestore dei file"));
+    connect(lnkCartella, &TLinkButton::clicked, this, &TfrmInfo::lnkCartellaClick);
+    connect(lnkCartella, &TLinkButton::mouseDown, this, &TfrmInfo::lnkCartellaMouseDown);
+    connect(lnkCartella, &TLinkButton::mouseUp, this, &TfrmInfo::lnkCartellaMouseUp);
     MakeLabel(shpProgramma, QStringLiteral("lblCopyright"),
-              QStringLiteral("\u00A9 2026 Lumetra. Tutti i diritti riservati."),
+              QStringLiteral("\u00A9 2026 Lumetra. Software libero con licenza MIT."),
               MakeFont(QStringLiteral("Verdana"), 11), kText)
         ->setGeometry(18, 356, 417, 20);
 
@@ -68,4 +89,21 @@ TfrmInfo::TfrmInfo(QWidget *owner)
     BuildLink(this, imgEmail, QLatin1String(Settings::PublisherEmailAddress),
               QStringLiteral("Scrive un messaggio di posta elettronica all'assistenza"), QRect(44, 531, 260, 32),
               QRect(353, 530, 110, 34));
+}
+
+void TfrmInfo::lnkCartellaClick()
+{
+    lnkCartella->SetColor(LinkRestColor());
+    // In quotes, as the manual's path: a folder with blanks stays one piece.
+    TMisc::Open(QStringLiteral("\"") + ProgramFolder() + QStringLiteral("\""));
+}
+
+void TfrmInfo::lnkCartellaMouseDown()
+{
+    lnkCartella->SetColor(LinkHeldColor());
+}
+
+void TfrmInfo::lnkCartellaMouseUp()
+{
+    lnkCartella->SetColor(LinkRestColor());
 }

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+class TLinkButton;
+
 // The text the e-mail link hands to the shell: the mailto address in quotes.
 QString PublisherMailCommand();
 
@@ -20,7 +22,15 @@ private:
     QLabel *lblDescrizione;
     QLabel *lblContatti;
     QLabel *imgEmail;
+    // The data folder, whose path the link shows and opens in the file manager.
+    QLabel *lblCartella;
+    TLinkButton *lnkCartella;
 
 protected:
     QString LinkCommand() const override { return PublisherMailCommand(); }
+
+private slots:
+    void lnkCartellaClick();
+    void lnkCartellaMouseDown();
+    void lnkCartellaMouseUp();
 };

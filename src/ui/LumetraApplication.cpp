@@ -60,7 +60,7 @@ TLumetraApplication::TLumetraApplication(int &argc, char **argv) : QApplication(
     // No display name: Qt would add it to every caption the window manager shows.
     // The desktop file name still groups the windows under the program's entry and icon.
     setDesktopFileName(QStringLiteral("it.lumetra.Lumetra"));
-    setOrganizationName(QStringLiteral("Lumetra"));
+    // No organisation: the user's data folder is then <data home>/Lumetra.
     setQuitOnLastWindowClosed(false);
     InstallFontSubstitutes();
     InstallQtMessageDialogs();

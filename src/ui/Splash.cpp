@@ -41,7 +41,7 @@ TfrmSplash::TfrmSplash(QWidget *owner)
     rule->setGeometry(162, 284, 300, 1);
     CentredLine(imgLogo, "lblCrediti", QStringLiteral("Software ideato, progettato e realizzato da Lumetra"),
                 MakeFont(QStringLiteral("Verdana"), 13), kText, 298, 22);
-    CentredLine(imgLogo, "lblCopyright", QStringLiteral("\u00A9 2026 Lumetra. Tutti i diritti riservati."),
+    CentredLine(imgLogo, "lblCopyright", QStringLiteral("\u00A9 2026 Lumetra. Software libero con licenza MIT."),
                 MakeFont(QStringLiteral("Verdana"), 12), kText, 326, 22);
 
     // The lower part of the window turns almost black: the link sits on a

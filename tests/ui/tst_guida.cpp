@@ -63,6 +63,7 @@ private slots:
     void manualLink_data();
     void manualLink();
     void manualLinkFromTheKeyboard();
+    void manualComesFromTheInstallation();
     void closeButtonCloses();
 };
 
@@ -238,6 +239,23 @@ void TestGuida::manualLinkFromTheKeyboard()
     QCOMPARE(app.shell.opened.size(), 2);
     QCOMPARE(app.shell.opened.at(0), QStringLiteral("\"") + ProgramFolder() + QStringLiteral("Guida.pdf\""));
     QVERIFY(window.isVisible());
+}
+
+void TestGuida::manualComesFromTheInstallation()
+{
+    // An installed copy: the data folder is the user's, the manual the installation's.
+    TUiFixture app;
+    QTemporaryDir installation;
+    const QString share = installation.path() + QStringLiteral("/usr local/share/lumetra");
+    QVERIFY(QDir().mkpath(share));
+    SetInstallationFolder(share);
+    QWidget owner;
+    TfrmGuida window(&owner);
+    window.show();
+    Find<TLinkButton>(&window, "lnkWeb")->click();
+    SetInstallationFolder(QString());
+    QCOMPARE(app.shell.opened, QStringList{QStringLiteral("\"") + share + QStringLiteral("/Guida.pdf\"")});
+    QVERIFY(!app.shell.opened.first().contains(app.folder.Path()));
 }
 
 void TestGuida::closeButtonCloses()

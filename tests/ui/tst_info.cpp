@@ -58,6 +58,8 @@ private slots:
     void splashIsCentredOnTheStartWindow();
     void closeButtons_data();
     void closeButtons();
+    void dataFolderLink_data();
+    void dataFolderLink();
 };
 
 void TestInfo::infoWindowLook()
@@ -286,6 +288,50 @@ void TestInfo::closeButtons()
     window->findChild<QPushButton *>(QStringLiteral("btnChiudi"))->click();
     QVERIFY(!window->isVisible());
     QVERIFY(app.shell.opened.isEmpty());
+}
+
+void TestInfo::dataFolderLink_data()
+{
+    QTest::addColumn<QString>("subfolder");
+    QTest::newRow("the test's folder") << "";
+    QTest::newRow("a long path with blanks")
+        << "Documenti condivisi/Archivi dei prompt di tutto l'ufficio/Lumetra portatile su chiavetta";
+}
+
+void TestInfo::dataFolderLink()
+{
+    QFETCH(QString, subfolder);
+    TUiFixture app;
+    if (!subfolder.isEmpty())
+        SetProgramFolder(app.folder.Path(subfolder));
+    const QString folder = ProgramFolder();
+    QWidget owner;
+    TfrmInfo window(&owner);
+    window.show();
+    auto *label = Find<QLabel>(&window, "lblCartella");
+    auto *link = Find<TLinkButton>(&window, "lnkCartella");
+    QCOMPARE(label->text(), QStringLiteral("Cartella dei dati:"));
+    // The whole path for a screen reader and the tooltip; on screen it fits its place.
+    QCOMPARE(link->accessibleName(), folder);
+    QCOMPARE(link->toolTip(), folder);
+    QVERIFY(link->fontMetrics().horizontalAdvance(link->text()) <= link->width() - 4);
+    if (subfolder.isEmpty())
+        QCOMPARE(link->text(), folder);
+    else
+        QVERIFY(link->text().contains(QChar(0x2026)) && link->text().endsWith(QStringLiteral("chiavetta/")));
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(window.rect().contains(link->mapTo(&window, link->rect().bottomRight())));
+
+    QTest::mousePress(link, Qt::LeftButton);
+    QCOMPARE(link->Color(), kOrange);
+    QTest::mouseRelease(link, Qt::LeftButton);
+    QCOMPARE(link->Color(), kDarkBlue);
+    // In quotes, so a path with blanks reaches the file manager in one piece.
+    QCOMPARE(app.shell.opened, QStringList{QStringLiteral("\"") + folder + QStringLiteral("\"")});
+    QVERIFY(window.isVisible());
+    QVERIFY(app.dialogs.shown.isEmpty());
+    if (subfolder.isEmpty())
+        SaveShot(&window, QStringLiteral("info-data-folder"));
 }
 
 QTEST_MAIN(TestInfo)

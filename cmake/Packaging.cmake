@@ -1,0 +1,45 @@
+# The Debian package: `cpack -G DEB` over the install tree (scripts/package
+# drives it). Name, version and description come from here and from project().
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumetra)
+set(CPACK_PACKAGE_VENDOR Lumetra)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Lumetra <${LUMETRA_CONTACT_EMAIL}>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Whatever the umask of the machine that builds it.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LUMETRA_HOMEPAGE})
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The libraries the binary links, found by dpkg-shlibdeps; and what the
+# program loads by name: Qt's Italian texts and the fonts its layout is drawn for.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+
+# The synopsis, and the long description in Italian and in English that CPack
+# puts under it, indenting the lines and marking the empty one as Debian wants.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "archivi di prompt per i chatbot IA - prompt archives for AI chatbots")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumetra conserva i prompt destinati ai chatbot di intelligenza artificiale
+in archivi personali, una scheda per ogni prompt: titolo, categoria,
+autore, data, testo completo, scopo e note. Le schede si cercano, si
+stampano, si esportano in un foglio di calcolo, e un prompt passa a
+ChatGPT, Gemini o Copilot con due clic. L'accesso è protetto da una
+password; archivi e password restano nella cartella dei dati dell'utente
+(~/.local/share/Lumetra), che la rimozione del pacchetto non tocca.
+
+Lumetra keeps the prompts you write for AI chatbots in personal archives,
+one card per prompt: title, category, author, date, full text, purpose
+and notes. Cards can be searched, printed and exported to a spreadsheet,
+and a prompt goes to ChatGPT, Gemini or Copilot in two clicks. Access is
+protected by a password; archives and password stay in the user's data
+folder (~/.local/share/Lumetra), which removing the package leaves alone.
+The program speaks Italian.")
+
+include(CPack)
