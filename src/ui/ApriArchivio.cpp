@@ -166,7 +166,7 @@ void TfrmApriArchivio::btnEliminaClick()
         const QString path = ArchivePath(ProgramFolder(), SelectedName());
         // The copy is what makes a deletion recoverable; without it the user decides again.
         const QString question = BackupBeforeDelete(path);
-        if (!question.isEmpty() && !AskConfirmation(question))
+        if (!question.isEmpty() && !AskConfirmationDefaultNo(question))
             return;
         lblFile = path;
         const int error = DeleteArchiveFile(lblFile);

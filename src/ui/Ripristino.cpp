@@ -195,7 +195,7 @@ void TfrmRipristino::btnRipristinaClick()
         return;
     }
     const TBackupCopy copy = m_copies.at(row);
-    if (!AskConfirmation(RestoreQuestion(archive, copy, ArchiveExistsNow(archive))))
+    if (!AskConfirmationDefaultNo(RestoreQuestion(archive, copy, ArchiveExistsNow(archive))))
         return;
     const QString failure = RestoreArchive(copy, archive);
     if (failure.isEmpty())
