@@ -155,7 +155,8 @@ TGuide ExportGuide()
                 // G15
                 QStringLiteral("A questo punto \u00E8 sufficiente salvare il file sul proprio disco fisso "
                                "assegnandogli un nome qualsiasi."),
-            }};
+            },
+            {}};
 }
 
 TGuide ExchangeGuide()
@@ -195,7 +196,8 @@ TGuide ExchangeGuide()
                            "finestre: lumetra import ARCHIVIO FILE aggiunge le schede di un file, lumetra export "
                            "ARCHIVIO FILE le esporta nel formato indicato dall'estensione del file. Il comando "
                            "lumetra --help elenca tutte le possibilità."),
-        }};
+        },
+        {}};
 }
 
 TGuide OverviewGuide()
@@ -231,7 +233,7 @@ TGuide OverviewGuide()
         "alla ricerca avanzata, l'applicazione si rivela indispensabile per chiunque lavori ogni giorno con i prompt "
         "di intelligenza artificiale. L'utente sar\u00E0 piacevolmente sorpreso di quanto poco ci sia da imparare "
         "per sfruttarla al meglio.");
-    return {QStringLiteral("Uno sguardo ad Lumetra"), paragraphs};
+    return {QStringLiteral("Uno sguardo ad Lumetra"), paragraphs, {}};
 }
 
 QString BuildGuideText(const QStringList &paragraphs)
