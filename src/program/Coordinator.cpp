@@ -20,20 +20,84 @@
 #include "ui/TrovaLemma.h"
 #include "ui/WindowFlow.h"
 
-TCoordinator::TCoordinator()
-    : m_password(new TfrmPassword()), m_anteprimaLemma(new TfrmAnteprimaLemma(nullptr)),
-      m_apriArchivio(new TfrmApriArchivio()), m_avvio(new TfrmAvvio()), m_cambiaPassword(new TfrmCambiaPassword()),
-      m_creaArchivio(new TfrmCreaArchivio()), m_dizionario(new TfrmDizionario()),
-      m_expDizionario(new TfrmExpDizionario(nullptr)), m_guida(new TfrmGuida(nullptr)), m_info(new TfrmInfo(nullptr)),
-      m_segnalati(new TfrmSegnalati(nullptr)), m_splash(new TfrmSplash(nullptr)),
-      m_stampaLemma(new TfrmStampaLemma(nullptr)),
-      m_trovaLemma(new TfrmTrovaLemma(nullptr)), m_inOrder{m_password,    m_anteprimaLemma, m_apriArchivio,
-                                                           m_avvio,       m_cambiaPassword, m_creaArchivio,
-                                                           m_dizionario,  m_expDizionario,  m_guida,
-                                                           m_info,        m_segnalati,      m_splash,
-                                                           m_stampaLemma, m_trovaLemma}
+#include <QEvent>
+#include <QTimer>
+
+TCoordinator::TCoordinator() : m_password(Keep(new TfrmPassword()))
 {
-    Connect();
+    connect(m_password, &TfrmPassword::accessGranted, this, [this] { SwitchWindow(frmAvvio(), m_password); });
+    connect(m_password, &TfrmPassword::changePasswordRequested, this,
+            [this] { SwitchWindow(frmCambiaPassword(), m_password); });
+    connect(m_password, &TfrmPassword::closed, this, &TCoordinator::programEnded);
+
+    // The others in their order, each connected as soon as it exists; a
+    // handler reaches a window through its accessor, which builds what is
+    // still missing.
+    m_steps = {
+        [this] { m_anteprimaLemma = Keep(new TfrmAnteprimaLemma(nullptr)); },
+        [this] {
+            m_apriArchivio = Keep(new TfrmApriArchivio());
+            connect(m_apriArchivio, &TfrmApriArchivio::closed, this,
+                    [this] { SwitchWindow(frmAvvio(), m_apriArchivio); });
+            connect(m_apriArchivio, &TfrmApriArchivio::archiveChosen, this, [this](const TOpenArchive &archive) {
+                frmDizionario()->OpenArchive(archive);
+                SwitchWindow(m_dizionario, m_apriArchivio);
+            });
+            connect(m_apriArchivio, &TfrmApriArchivio::guideRequested, this,
+                    [this](const TGuide &guide) { ShowGuide(m_apriArchivio, guide); });
+            connect(m_apriArchivio, &TfrmApriArchivio::restoreRequested, this, [this](const QString &archiveName) {
+                RunDialog<TfrmRipristino>(m_apriArchivio,
+                                          [&archiveName](TfrmRipristino &restore) { restore.SetArchive(archiveName); });
+            });
+        },
+        [this] {
+            m_avvio = Keep(new TfrmAvvio());
+            connect(m_avvio, &TfrmAvvio::createArchiveRequested, this,
+                    [this] { SwitchWindow(frmCreaArchivio(), m_avvio); });
+            connect(m_avvio, &TfrmAvvio::openArchiveRequested, this,
+                    [this] { SwitchWindow(frmApriArchivio(), m_avvio); });
+            connect(m_avvio, &TfrmAvvio::infoRequested, this, [this] { RunDialog<TfrmInfo>(m_avvio); });
+            connect(m_avvio, &TfrmAvvio::creditsRequested, this, [this] { RunDialog<TfrmSplash>(m_avvio); });
+            connect(m_avvio, &TfrmAvvio::guideRequested, this,
+                    [this](const TGuide &guide) { ShowGuide(m_avvio, guide); });
+            connect(m_avvio, &TfrmAvvio::programEndRequested, this, &TCoordinator::programEnded);
+        },
+        [this] {
+            m_cambiaPassword = Keep(new TfrmCambiaPassword());
+            connect(m_cambiaPassword, &TfrmCambiaPassword::closed, this, [this] {
+                m_password->ClearEntry();
+                SwitchWindow(m_password, m_cambiaPassword);
+                m_password->FocusEntry();
+            });
+        },
+        [this] {
+            m_creaArchivio = Keep(new TfrmCreaArchivio());
+            connect(m_creaArchivio, &TfrmCreaArchivio::closed, this,
+                    [this] { SwitchWindow(frmAvvio(), m_creaArchivio); });
+            connect(m_creaArchivio, &TfrmCreaArchivio::guideRequested, this,
+                    [this](const TGuide &guide) { ShowGuide(m_creaArchivio, guide); });
+        },
+        [this] {
+            m_dizionario = Keep(new TfrmDizionario());
+            connect(m_dizionario, &TfrmDizionario::closed, this, [this] { SwitchWindow(frmAvvio(), m_dizionario); });
+            connect(m_dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);
+            connect(m_dizionario, &TfrmDizionario::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
+            connect(m_dizionario, &TfrmDizionario::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
+            connect(m_dizionario, &TfrmDizionario::exportRequested, this, &TCoordinator::RunExport);
+            connect(m_dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
+            connect(m_dizionario, &TfrmDizionario::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
+            connect(m_dizionario, &TfrmDizionario::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
+            connect(m_dizionario, &TfrmDizionario::guideRequested, this,
+                    [this](const TGuide &guide) { ShowGuide(m_dizionario, guide); });
+        },
+        [this] { m_expDizionario = Keep(new TfrmExpDizionario(nullptr)); },
+        [this] { m_guida = Keep(new TfrmGuida(nullptr)); },
+        [this] { m_info = Keep(new TfrmInfo(nullptr)); },
+        [this] { m_segnalati = Keep(new TfrmSegnalati(nullptr)); },
+        [this] { m_splash = Keep(new TfrmSplash(nullptr)); },
+        [this] { m_stampaLemma = Keep(new TfrmStampaLemma(nullptr)); },
+        [this] { m_trovaLemma = Keep(new TfrmTrovaLemma(nullptr)); },
+    };
 }
 
 TCoordinator::~TCoordinator()
@@ -45,55 +109,41 @@ TCoordinator::~TCoordinator()
 
 void TCoordinator::Start()
 {
+    m_password->installEventFilter(this);
     m_password->show();
 }
 
-void TCoordinator::Connect()
+bool TCoordinator::eventFilter(QObject *watched, QEvent *event)
 {
-    connect(m_password, &TfrmPassword::accessGranted, this, [this] { SwitchWindow(m_avvio, m_password); });
-    connect(m_password, &TfrmPassword::changePasswordRequested, this,
-            [this] { SwitchWindow(m_cambiaPassword, m_password); });
-    connect(m_password, &TfrmPassword::closed, this, &TCoordinator::programEnded);
+    if (watched == m_password && event->type() == QEvent::Paint) {
+        m_password->removeEventFilter(this);
+        // Queued behind the frame being painted: the password window is on
+        // screen before the first of the others is made.
+        QTimer::singleShot(0, this, &TCoordinator::BuildInTheBackground);
+    }
+    return QObject::eventFilter(watched, event);
+}
 
-    connect(m_cambiaPassword, &TfrmCambiaPassword::closed, this, [this] {
-        m_password->ClearEntry();
-        SwitchWindow(m_password, m_cambiaPassword);
-        m_password->FocusEntry();
-    });
+void TCoordinator::BuildInTheBackground()
+{
+    // One window per pass of the event loop, so that keys typed into the
+    // password window meanwhile are answered between them.
+    if (BuildNext())
+        QTimer::singleShot(0, this, &TCoordinator::BuildInTheBackground);
+}
 
-    connect(m_avvio, &TfrmAvvio::createArchiveRequested, this, [this] { SwitchWindow(m_creaArchivio, m_avvio); });
-    connect(m_avvio, &TfrmAvvio::openArchiveRequested, this, [this] { SwitchWindow(m_apriArchivio, m_avvio); });
-    connect(m_avvio, &TfrmAvvio::infoRequested, this, [this] { RunDialog<TfrmInfo>(m_avvio); });
-    connect(m_avvio, &TfrmAvvio::creditsRequested, this, [this] { RunDialog<TfrmSplash>(m_avvio); });
-    connect(m_avvio, &TfrmAvvio::guideRequested, this, [this](const TGuide &guide) { ShowGuide(m_avvio, guide); });
-    connect(m_avvio, &TfrmAvvio::programEndRequested, this, &TCoordinator::programEnded);
+bool TCoordinator::BuildNext()
+{
+    if (m_built == m_steps.size())
+        return false;
+    m_steps[m_built++]();
+    return m_built < m_steps.size();
+}
 
-    connect(m_creaArchivio, &TfrmCreaArchivio::closed, this, [this] { SwitchWindow(m_avvio, m_creaArchivio); });
-    connect(m_creaArchivio, &TfrmCreaArchivio::guideRequested, this,
-            [this](const TGuide &guide) { ShowGuide(m_creaArchivio, guide); });
-
-    connect(m_apriArchivio, &TfrmApriArchivio::closed, this, [this] { SwitchWindow(m_avvio, m_apriArchivio); });
-    connect(m_apriArchivio, &TfrmApriArchivio::archiveChosen, this, [this](const TOpenArchive &archive) {
-        m_dizionario->OpenArchive(archive);
-        SwitchWindow(m_dizionario, m_apriArchivio);
-    });
-    connect(m_apriArchivio, &TfrmApriArchivio::guideRequested, this,
-            [this](const TGuide &guide) { ShowGuide(m_apriArchivio, guide); });
-    connect(m_apriArchivio, &TfrmApriArchivio::restoreRequested, this, [this](const QString &archiveName) {
-        RunDialog<TfrmRipristino>(m_apriArchivio,
-                                  [&archiveName](TfrmRipristino &restore) { restore.SetArchive(archiveName); });
-    });
-
-    connect(m_dizionario, &TfrmDizionario::closed, this, [this] { SwitchWindow(m_avvio, m_dizionario); });
-    connect(m_dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);
-    connect(m_dizionario, &TfrmDizionario::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
-    connect(m_dizionario, &TfrmDizionario::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
-    connect(m_dizionario, &TfrmDizionario::exportRequested, this, &TCoordinator::RunExport);
-    connect(m_dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
-    connect(m_dizionario, &TfrmDizionario::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
-    connect(m_dizionario, &TfrmDizionario::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
-    connect(m_dizionario, &TfrmDizionario::guideRequested, this,
-            [this](const TGuide &guide) { ShowGuide(m_dizionario, guide); });
+void TCoordinator::BuildAll()
+{
+    while (BuildNext()) {
+    }
 }
 
 void TCoordinator::RunSearch()

@@ -1,6 +1,7 @@
 #include "base/DataFolder.h"
 #include "program/CommandLine.h"
 #include "program/Coordinator.h"
+#include "ui/FirstFrameProbe.h"
 #include "ui/LumetraApplication.h"
 
 int main(int argc, char **argv)
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     // Draw in software: the program must run the same on any graphics hardware.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     TLumetraApplication app(argc, argv);
+    InstallFirstFrameProbeIfAsked(app);
     InstallItalianTranslation(app);
     if (!PrepareDataFolder())
         return 1;

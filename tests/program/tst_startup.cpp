@@ -1,4 +1,6 @@
 #include "UiFixtures.h"
+#include "access/Crypt.h"
+#include "access/PasswordStore.h"
 #include "base/Formatting.h"
 #include "base/OpenURL.h"
 #include "base/ProgramFolder.h"
@@ -26,6 +28,8 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void windowsAreCreatedInOrder();
+    void othersAreMadeAfterThePasswordWindowShows();
+    void passwordAnsweredBeforeTheOthersExist();
     void dateFormatIsSetBeforeAnyWindowShows();
     void keptWindowsSwitch();
     void startWindowEndsTheProgram();
@@ -53,6 +57,63 @@ void TestStartup::windowsAreCreatedInOrder()
     QCOMPARE(Windows().frmAvvio()->windowTitle(), QStringLiteral(" Lumetra"));
     QCOMPARE(Windows().frmDizionario()->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
     QCOMPARE(Windows().frmTrovaLemma()->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
+}
+
+namespace {
+
+// The top-level windows that exist now, by object name, without asking the
+// coordinator (its accessors would make the missing ones).
+QStringList ExistingWindows()
+{
+    QStringList names;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName().startsWith(QLatin1String("frm")))
+            names << w->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// The password window must reach the screen without waiting for the other
+// thirteen; they follow by themselves, so the first click finds them ready.
+void TestStartup::othersAreMadeAfterThePasswordWindowShows()
+{
+    TAppFixture app;
+    QCOMPARE(ExistingWindows(), QStringList{QStringLiteral("frmPassword")});
+    Windows().Start();
+    QVERIFY(Windows().frmPassword()->isVisible());
+    QTRY_COMPARE(ExistingWindows().size(), 14);
+    for (QWidget *w : Windows().InOrder())
+        QCOMPARE(w->isVisible(), w == Windows().frmPassword());
+}
+
+// A password confirmed before the others were made still leads to the start
+// window, and changing it to the change-password window.
+void TestStartup::passwordAnsweredBeforeTheOthersExist()
+{
+    {
+        TAppFixture app;
+        WriteBytes(PasswordFilePath(),
+                   "[Accesso]\r\nValore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n");
+        TfrmPassword *password = Windows().frmPassword();
+        password->show();
+        Find<QLineEdit>(password, "txtPassword")->setText(QStringLiteral("lampadinaverde"));
+        Find<QAbstractButton>(password, "cmdOK")->click();
+        QVERIFY(ExistingWindows().contains(QStringLiteral("frmAvvio")));
+        QVERIFY(Windows().frmAvvio()->isVisible());
+        QVERIFY(!password->isVisible());
+    }
+    {
+        TAppFixture app;
+        TfrmPassword *password = Windows().frmPassword();
+        password->show();
+        Find<QAbstractButton>(password, "btnCambiaPassword")->click();
+        QVERIFY(Windows().frmCambiaPassword()->isVisible());
+        Windows().frmCambiaPassword()->close();
+        QVERIFY(password->isVisible());
+    }
 }
 
 void TestStartup::dateFormatIsSetBeforeAnyWindowShows()

@@ -1,0 +1,52 @@
+#include "ui/FirstFrameProbe.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+class TFirstFrameProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_reported && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window()->isVisible()) {
+            m_reported = true;
+            // Painting only fills the back buffer; the zero timer runs once the
+            // paint pass is over and the frame has gone to the screen.
+            QTimer::singleShot(0, this, [] {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                std::printf("first-frame %lld %ld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                            usage.ru_maxrss);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_reported = false;
+};
+
+} // namespace
+
+void InstallFirstFrameProbeIfAsked(QApplication &app)
+{
+    if (qEnvironmentVariableIsEmpty("LUMETRA_FIRST_FRAME_PROBE"))
+        return;
+    app.installEventFilter(new TFirstFrameProbe(&app));
+}
