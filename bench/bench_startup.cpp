@@ -52,6 +52,7 @@ int RunBareWindow(int argc, char **argv)
 struct TStart {
     double ms = 0;
     double peakMiB = 0;
+    double processorMs = 0;
     bool ok = false;
 };
 
@@ -92,11 +93,13 @@ TStart TimeStart(const std::vector<std::string> &command, const std::string &fol
 
     long long frameNs = 0;
     long peakKiB = 0;
+    long long processorUs = 0;
     const size_t at = output.find("first-frame ");
-    if (at == std::string::npos || std::sscanf(output.c_str() + at, "first-frame %lld %ld", &frameNs, &peakKiB) != 2)
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at, "first-frame %lld %ld %lld", &frameNs, &peakKiB, &processorUs) != 3)
         return {};
     const long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(started).count();
-    return {double(frameNs - startNs) / 1e6, double(peakKiB) / 1024.0, true};
+    return {double(frameNs - startNs) / 1e6, double(peakKiB) / 1024.0, double(processorUs) / 1e3, true};
 }
 
 double Median(std::vector<double> values)
@@ -153,7 +156,7 @@ int main(int argc, char **argv)
     // One start of each first, so both find the libraries and fonts cached.
     TimeStart(bare, where);
     TimeStart(lumetra, where);
-    std::vector<double> bareMs, bareMiB, ms, mib, ratios, memoryRatios;
+    std::vector<double> bareMs, bareMiB, bareCpu, ms, mib, cpu, ratios, memoryRatios, cpuRatios;
     for (int run = 0; run < runs; ++run) {
         const TStart yardstick = TimeStart(bare, where);
         const TStart start = TimeStart(lumetra, where);
@@ -163,13 +166,19 @@ int main(int argc, char **argv)
         }
         bareMs.push_back(yardstick.ms);
         bareMiB.push_back(yardstick.peakMiB);
+        bareCpu.push_back(yardstick.processorMs);
+        cpu.push_back(start.processorMs);
+        cpuRatios.push_back(start.processorMs / yardstick.processorMs);
         ms.push_back(start.ms);
         mib.push_back(start.peakMiB);
         ratios.push_back(start.ms / yardstick.ms);
         memoryRatios.push_back(start.peakMiB / yardstick.peakMiB);
     }
-    std::printf("bare window, first frame: %.1f ms, peak %.1f MiB\n", Median(bareMs), Median(bareMiB));
+    std::printf("bare window, first frame: %.1f ms, processor %.1f ms, peak %.1f MiB\n", Median(bareMs),
+                Median(bareCpu), Median(bareMiB));
     std::printf("password window, first frame: %.1f ms (%.2f\u00D7 bare window)\n", Median(ms), Median(ratios));
+    std::printf("password window, processor time to that frame: %.1f ms (%.2f\u00D7 bare window)\n", Median(cpu),
+                Median(cpuRatios));
     std::printf("password window, peak memory: %.1f MiB (%.2f\u00D7 bare window)\n", Median(mib), Median(memoryRatios));
     return 0;
 }

@@ -28,9 +28,11 @@ protected:
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
                 rusage usage{};
                 getrusage(RUSAGE_SELF, &usage);
-                std::printf("first-frame %lld %ld\n",
+                const long long processorUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+                                              usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+                std::printf("first-frame %lld %ld %lld\n",
                             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                            usage.ru_maxrss);
+                            usage.ru_maxrss, processorUs);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -6,8 +6,9 @@ class QApplication;
 // way (bench/bench_startup). When the environment holds
 // LUMETRA_FIRST_FRAME_PROBE, the first frame of the first window to paint is
 // reported on standard output as
-//   first-frame NANOSECONDS PEAK_KIB
+//   first-frame NANOSECONDS PEAK_KIB PROCESSOR_MICROSECONDS
 // (NANOSECONDS on the monotonic clock that every process shares, PEAK_KIB the
-// process's peak resident memory so far) and the program ends. Without it,
+// process's peak resident memory so far, PROCESSOR_MICROSECONDS the processor
+// time it has used) and the program ends. Without it,
 // nothing is installed.
 void InstallFirstFrameProbeIfAsked(QApplication &app);

@@ -4,8 +4,12 @@
 #include "ui/QtMessageDialogs.h"
 #include "ui/WindowFlow.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QTranslator>
 
 #include <cstring>
@@ -52,6 +56,26 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// The program's mark, which every window and dialog shows, drawn once at the
+// sizes window managers ask for. An icon made straight from the drawing would
+// load the icon-engine plugin and draw again for each window as it is made,
+// which the start-up to the password window would wait for.
+QIcon DrawProgramIcon()
+{
+    QSvgRenderer drawing(QStringLiteral(":/icons/lumetra.svg"));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawing.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 TLumetraApplication::TLumetraApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -62,6 +86,7 @@ TLumetraApplication::TLumetraApplication(int &argc, char **argv) : QApplication(
     setDesktopFileName(QStringLiteral("it.lumetra.Lumetra"));
     // No organisation: the user's data folder is then <data home>/Lumetra.
     setQuitOnLastWindowClosed(false);
+    setWindowIcon(DrawProgramIcon());
     InstallFontSubstitutes();
     InstallQtMessageDialogs();
 }

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -39,7 +38,6 @@ TKeptWindow::TKeptWindow(const QString &objectName, const QString &caption, QSiz
     resize(1016, 713);
     setMinimumSize(panelSize);
     setWindowState(Qt::WindowMaximized);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/lumetra.svg")));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     m_panel = new QWidget(this);
@@ -131,7 +129,6 @@ TFixedWindow::TFixedWindow(const QString &objectName, const QString &caption, QS
       m_top(top), m_bottom(bottom)
 {
     SetCaption(this, objectName, caption);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/lumetra.svg")));
     setFixedSize(clientSize);
 }
 
