@@ -114,10 +114,13 @@ private slots:
     void btnFocusClick();
 
 private:
+    // The look, its hints and keys: DizionarioLayout.cpp.
     void BuildToolbar(QWidget *pan);
     void BuildWorkingArea(QWidget *pan);
+    void BuildHintBar(QWidget *pan);
     void WireHintsAndShortcuts();
     void WireEnterOrder();
+
     void Navigate(NavCommand command);
     // The control a piece of the editor is named after ("frmDizionario" for the window).
     QWidget *Control(const QString &name);
