@@ -12,9 +12,7 @@
 #include "ui/PromptHandOff.h"
 #include "ui/WindowFlow.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 
 TfrmDizionario::TfrmDizionario()
     : TKeptWindow(QStringLiteral("frmDizionario"), QStringLiteral(" Lumetra - Gestione archivio prompt"),
@@ -315,19 +313,15 @@ void TfrmDizionario::cmdImportaClick()
 
 void TfrmDizionario::btnCopiaClick()
 {
-    const QString prompt = txtSpiegazione->Text();
-    if (IsBlankLow(prompt)) {
-        ShowWarning(QStringLiteral("Attenzione: il campo di testo non contiene nessun prompt da copiare in memoria."));
+    switch (CopyPrompt(this, txtSpiegazione->Text())) {
+    case TPromptCopy::Blank:
         txtSpiegazione->setFocus();
         return;
+    case TPromptCopy::NotCopied:
+        return;
+    case TPromptCopy::Copied:
+        break;
     }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return;
-    const std::optional<QString> text = PromptToHandOver(this, prompt);
-    if (!text)
-        return;
-    clipboard->setText(*text);
     ShowInformation(QStringLiteral("Il prompt corrente \u00E8 stato copiato in memoria.\n\r\n\rE' ora possibile "
                                    "incollarlo nel campo di input di qualsiasi chatbot di intelligenza artificiale."));
 }

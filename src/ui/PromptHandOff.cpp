@@ -1,7 +1,9 @@
 #include "ui/PromptHandOff.h"
 
+#include "base/MessageDialogs.h"
 #include "base/OpenURL.h"
 #include "editor/PromptVariables.h"
+#include "storage/Text.h"
 #include "ui/VariablesStep.h"
 
 #include <QClipboard>
@@ -13,6 +15,22 @@ std::optional<QString> PromptToHandOver(QWidget *owner, const QString &prompt)
         return prompt;
     TVariableMemory &memory = RunVariableMemory();
     return TextForAnswer(prompt, AskVariables(owner, VariablesToAsk(prompt, memory)), memory);
+}
+
+TPromptCopy CopyPrompt(QWidget *owner, const QString &prompt)
+{
+    if (IsBlankLow(prompt)) {
+        ShowWarning(QStringLiteral("Attenzione: il campo di testo non contiene nessun prompt da copiare in memoria."));
+        return TPromptCopy::Blank;
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return TPromptCopy::NotCopied;
+    const std::optional<QString> text = PromptToHandOver(owner, prompt);
+    if (!text)
+        return TPromptCopy::NotCopied;
+    clipboard->setText(*text);
+    return TPromptCopy::Copied;
 }
 
 void OpenChatbot(QWidget *owner, const QString &prompt, const QString &address)

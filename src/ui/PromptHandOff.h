@@ -11,6 +11,13 @@ class QWidget;
 // (filled in, or as stored), or nothing when the user cancels.
 std::optional<QString> PromptToHandOver(QWidget *owner, const QString &prompt);
 
+enum class TPromptCopy { Copied, Blank, NotCopied };
+
+// Puts the prompt on the clipboard, through the variables dialog when it holds
+// placeholders. A blank prompt is refused with the warning the editor's copy
+// button gives; NotCopied when there is no clipboard or the user cancels.
+TPromptCopy CopyPrompt(QWidget *owner, const QString &prompt);
+
 // Opens a chatbot's start page. A prompt with placeholders is first put on
 // the clipboard through the variables dialog; cancelling it opens nothing.
 void OpenChatbot(QWidget *owner, const QString &prompt, const QString &address);

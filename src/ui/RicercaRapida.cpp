@@ -10,10 +10,9 @@
 #include "ui/QuickResultDelegate.h"
 #include "ui/ReviewWindow.h"
 
-#include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QThread>
 
@@ -276,18 +275,8 @@ void TfrmRicercaRapida::btnCopiaClick()
             SetStatus(lblStato, QStringLiteral("Impossibile leggere la scheda in archivio."));
         return;
     }
-    const QString prompt = DecodeField(card.Spiegazione);
-    if (IsBlankLow(prompt)) {
-        ShowWarning(QStringLiteral("Attenzione: il campo di testo non contiene nessun prompt da copiare in memoria."));
+    if (CopyPrompt(this, DecodeField(card.Spiegazione)) != TPromptCopy::Copied)
         return;
-    }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return;
-    const std::optional<QString> text = PromptToHandOver(this, prompt);
-    if (!text)
-        return;
-    clipboard->setText(*text);
     SetStatus(lblStato, QStringLiteral("Prompt copiato negli Appunti."));
 }
 
