@@ -4,6 +4,7 @@
 // as comma- (or semicolon-, or tab-) separated values after RFC 4180.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <string>
@@ -23,6 +24,9 @@ struct TImportText {
 TImportText PrepareImportText(const QByteArray &raw);
 
 bool IsValidUtf8(const char *data, qsizetype size);
+// How many bytes from the start are whole, valid UTF-8 characters: size when
+// all are, else where the first invalid or unfinished character begins.
+qsizetype ValidUtf8Length(const char *data, qsizetype size);
 QString DecodeText(const char *data, qsizetype size, TTextEncoding encoding);
 inline QString DecodeText(const QByteArray &bytes, TTextEncoding encoding)
 {
@@ -31,7 +35,8 @@ inline QString DecodeText(const QByteArray &bytes, TTextEncoding encoding)
 
 // The separator of the first line: whichever of ',', ';' and tab occurs most
 // often outside quotes (',' when none does; on a tie ';', then tab, then ',').
-char DetectSeparator(const char *data, qsizetype size);
+// lineEnd, when given, learns where that line ends (size when it does not).
+char DetectSeparator(const char *data, qsizetype size, qsizetype *lineEnd = nullptr);
 
 // Reads records one after the other. Quoted fields may hold separators,
 // doubled quotes and line breaks; records end at CR LF, LF or a lone CR.
@@ -45,6 +50,10 @@ public:
     // The next record's fields, each as its bytes without the quoting; false
     // when the data is used up.
     bool Next(std::vector<QByteArray> &fields);
+    // The same without a copy of each field: the views point into the data, or
+    // into the reader for a field that had doubled quotes or text behind its
+    // closing quote, and stay valid until the next call.
+    bool Next(std::vector<QByteArrayView> &fields);
     // The 1-based line on which the record that Next returned last begins.
     int Line() const { return m_recordLine; }
     // Where the next record begins: its byte offset and its 1-based line.
@@ -52,8 +61,15 @@ public:
     int NextLine() const { return m_line; }
 
 private:
-    bool AtLineEnd() const;
+    // Where a field's bytes are: in the data, or in m_joined.
+    struct TSpan {
+        bool joined;
+        qsizetype start;
+        qsizetype length;
+    };
+
     void ConsumeLineEnd();
+    void CountBreaks(qsizetype from, qsizetype to);
 
     const char *m_data;
     qsizetype m_size;
@@ -61,7 +77,9 @@ private:
     char m_separator;
     int m_line = 1;
     int m_recordLine = 0;
-    std::string m_field; // the field being read, grown by doubling
+    std::vector<TSpan> m_spans;
+    std::string m_joined; // fields put together from pieces, grown by doubling
+    std::vector<QByteArrayView> m_views;
 };
 
 // A "sep=X" line (Excel's hint for the separator) at the start: X, else 0.

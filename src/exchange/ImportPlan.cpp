@@ -120,14 +120,8 @@ TKey KeyOfCard(const TScheda &card)
                         TrimmedBytes(card.Spiegazione, length(card.Spiegazione, sizeof card.Spiegazione)));
 }
 
-TKey KeyOfRow(const TPreparedRow &row)
-{
-    const QByteArray &title = row.bytes[kTitolo];
-    const QByteArray &prompt = row.bytes[kTesto];
-    return DuplicateKey(TrimmedBytes(title.constData(), title.size()), TrimmedBytes(prompt.constData(), prompt.size()));
-}
+} // namespace
 
-// A prepared row into a record, every byte behind the terminators zero.
 void FillPreparedCard(const TPreparedRow &row, TScheda &card)
 {
     std::memset(&card, 0, sizeof card);
@@ -144,6 +138,8 @@ void FillPreparedCard(const TPreparedRow &row, TScheda &card)
     }
 }
 
+namespace {
+
 QString RowLabel(const TCardValues &values)
 {
     for (int field : {int(kTitolo), int(kTesto), int(kCategoria), int(kScopo), int(kNote), int(kCreatore)}) {
@@ -155,6 +151,13 @@ QString RowLabel(const TCardValues &values)
 }
 
 } // namespace
+
+bool FileMarksCompleted(const QString &cell)
+{
+    QString value = cell;
+    value.remove(QChar(0));
+    return SaysYes(OneLine(value));
+}
 
 TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today)
 {
@@ -221,41 +224,49 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
         return plan;
     }
 
-    source.ForEach([&](const TImportRecord &record) {
-        ++plan.rows;
-        const TPreparedRow row = PrepareRow(record, today);
-        if (!row.usable) {
-            QString reason;
-            if (row.missingTitle && row.missingPrompt)
-                reason = QStringLiteral("mancano il titolo e il testo del prompt");
-            else if (row.missingTitle)
-                reason = QStringLiteral("manca il titolo");
-            else
-                reason = QStringLiteral("manca il testo del prompt");
-            plan.skipped.push_back({record.line, reason, RowLabel(row.values)});
+    // Rows that are skipped or repeat a card are decoded once more for their label.
+    TCardMaker maker(source, today);
+    TScheda card;
+    QString failure;
+    const bool read = source.ForEachRow(
+        [&](const TImportRow &row) {
+            ++plan.rows;
+            const TRowFacts facts = maker.Make(row, card);
+            if (!facts.usable) {
+                QString reason;
+                if (facts.missingTitle && facts.missingPrompt)
+                    reason = QStringLiteral("mancano il titolo e il testo del prompt");
+                else if (facts.missingTitle)
+                    reason = QStringLiteral("manca il titolo");
+                else
+                    reason = QStringLiteral("manca il testo del prompt");
+                plan.skipped.push_back({row.line, reason, RowLabel(PrepareRow(source.Record(row), today).values)});
+                return true;
+            }
+            ++plan.usable;
+            const auto [it, fresh] = seen.emplace(KeyOfCard(card), -row.line);
+            plan.duplicate.push_back(!fresh);
+            if (!fresh) {
+                plan.duplicates.push_back({row.line, RowLabel(PrepareRow(source.Record(row), today).values),
+                                           std::max(it->second, 0), std::max(-it->second, 0)});
+            }
+            for (int f = 0; f < kExchangeFieldCount; ++f) {
+                if (facts.lengthBeforeCut[static_cast<std::size_t>(f)] > 0)
+                    plan.cuts.push_back({row.line, f, facts.lengthBeforeCut[static_cast<std::size_t>(f)], !fresh});
+            }
+            plan.unencodable += facts.unencodable;
+            plan.incomplete += facts.incomplete;
+            plan.datedToday += facts.datedToday;
+            if (!fresh) {
+                plan.inDuplicates.unencodable += facts.unencodable;
+                plan.inDuplicates.incomplete += facts.incomplete;
+                plan.inDuplicates.datedToday += facts.datedToday;
+            }
             return true;
-        }
-        ++plan.usable;
-        const auto [it, fresh] = seen.emplace(KeyOfRow(row), -record.line);
-        plan.duplicate.push_back(!fresh);
-        if (!fresh) {
-            plan.duplicates.push_back(
-                {record.line, RowLabel(row.values), std::max(it->second, 0), std::max(-it->second, 0)});
-        }
-        for (int f = 0; f < kExchangeFieldCount; ++f) {
-            if (row.lengthBeforeCut[static_cast<std::size_t>(f)] > 0)
-                plan.cuts.push_back({record.line, f, row.lengthBeforeCut[static_cast<std::size_t>(f)], !fresh});
-        }
-        plan.unencodable += row.unencodable;
-        plan.incomplete += row.incomplete;
-        plan.datedToday += row.datedToday;
-        if (!fresh) {
-            plan.inDuplicates.unencodable += row.unencodable;
-            plan.inDuplicates.incomplete += row.incomplete;
-            plan.inDuplicates.datedToday += row.datedToday;
-        }
-        return true;
-    });
+        },
+        &failure);
+    if (!read)
+        plan.error = failure;
     return plan;
 }
 
@@ -288,22 +299,30 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
     };
     try {
         file.OpenOrCreate(archivePath);
+        TCardMaker maker(source, today);
         std::size_t index = 0;
-        source.ForEach([&](const TImportRecord &record) {
-            const TPreparedRow row = PrepareRow(record, today);
-            if (!row.usable)
+        QString failure;
+        const bool read = source.ForEachRow(
+            [&](const TImportRow &row) {
+                TScheda &card = block[static_cast<std::size_t>(filled)];
+                if (!maker.Make(row, card).usable)
+                    return true;
+                const bool duplicate = index < plan.duplicate.size() && plan.duplicate[index];
+                ++index;
+                if (duplicate && !withDuplicates) {
+                    ++outcome.duplicatesSkipped;
+                    return true;
+                }
+                if (++filled == kBlockCards)
+                    flush();
                 return true;
-            const bool duplicate = index < plan.duplicate.size() && plan.duplicate[index];
-            ++index;
-            if (duplicate && !withDuplicates) {
-                ++outcome.duplicatesSkipped;
-                return true;
-            }
-            FillPreparedCard(row, block[static_cast<std::size_t>(filled)]);
-            if (++filled == kBlockCards)
-                flush();
-            return true;
-        });
+            },
+            &failure);
+        // The file changed or could not be read: what was appended stays.
+        if (!read) {
+            outcome.failure = failure;
+            return outcome;
+        }
         if (filled > 0)
             flush();
         file.Close();

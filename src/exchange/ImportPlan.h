@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // A row turned into the card it becomes.
@@ -30,6 +32,44 @@ struct TPreparedRow {
 // file's mark decides (yes, sì, true, 1, x ... for "Sì"), and "Sì" when the
 // file gives none.
 TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today);
+// A usable prepared row into a record, every byte behind the terminators zero.
+void FillPreparedCard(const TPreparedRow &row, TScheda &card);
+// Whether the file's completed mark (a cell as ForEach gives it) says yes.
+bool FileMarksCompleted(const QString &cell);
+
+// What PrepareRow tells of a row, without its texts.
+struct TRowFacts {
+    bool usable = false;
+    bool missingTitle = false;
+    bool missingPrompt = false;
+    std::array<qsizetype, kExchangeFieldCount> lengthBeforeCut{};
+    qsizetype unencodable = 0;
+    bool incomplete = false;
+    bool datedToday = false;
+};
+
+// Rows straight into the records they become: for a usable row the record is
+// the one FillPreparedCard(PrepareRow(...)) gives, and the facts are the same.
+// CSV cells go from the file's bytes to Windows-1252 without texts in between
+// (a large import spends most of its time there); JSON rows and unchecked
+// cells take the way of PrepareRow.
+class TCardMaker {
+public:
+    TCardMaker(const TImportSource &source, const QDate &today);
+    TRowFacts Make(const TImportRow &row, TScheda &card);
+
+private:
+    struct TCellOut;
+    void PutCell(QByteArrayView cell, int field, char *out, TCellOut &result) const;
+    bool SaysCompleted(QByteArrayView cell);
+
+    const TImportSource &m_source;
+    QDate m_today;
+    QByteArray m_todayText;
+    QByteArray m_marks[2]; // "No", "Sì" as stored
+    bool m_bytePath;
+    std::unordered_map<std::string, bool> m_completedMarks; // what each mark seen said
+};
 
 struct TImportCut {
     int line;

@@ -3,11 +3,16 @@
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -73,7 +78,37 @@ QJsonArray CardArray(const QJsonDocument &document)
     return {};
 }
 
+// Large CSV files are read this much at a time; the header must lie in the first block.
+constexpr qsizetype kHeadBytes = 1 << 20;
+constexpr qsizetype kWindowBytes = 4 << 20;
+
 } // namespace
+
+// A file whose rows are read from it each time they are walked, and what it
+// was like when it was first read: a file changed since then is not read on.
+struct TImportSource::TFileBody {
+    explicit TFileBody(const QString &path) : file(path) {}
+    bool Open()
+    {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+        size = file.size();
+        modified = QFileInfo(file.fileName()).lastModified();
+        return true;
+    }
+    // The open file has its size still, and the name holds no other version
+    // (a file moved away or deleted is still read through the open handle).
+    bool Unchanged() const
+    {
+        const QFileInfo now(file.fileName());
+        return file.size() == size && (!now.exists() || now.lastModified() == modified);
+    }
+
+    QFile file;
+    qint64 textStart = 0; // behind a UTF-8 mark
+    qint64 size = 0;
+    QDateTime modified;
+};
 
 QString UnguardedCell(const QString &cell)
 {
@@ -90,8 +125,9 @@ QString UnguardedCell(const QString &cell)
 
 TImportSource TImportSource::FromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const auto body = std::make_shared<TFileBody>(path);
+    QFile &file = body->file;
+    if (!body->Open()) {
         TImportSource source;
         source.m_error =
             QStringLiteral("Impossibile leggere il file %1.\r\n\r\n%2")
@@ -104,8 +140,20 @@ TImportSource TImportSource::FromFile(const QString &path)
     const bool mark = file.peek(3) == QByteArray("\xEF\xBB\xBF");
     if (mark)
         file.skip(3);
-    const QByteArray bytes = file.readAll();
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt") || suffix == QLatin1String("tsv")) {
+        // A large file is not kept in memory: its rows are read from it when walked.
+        const QByteArray head = file.read(kHeadBytes);
+        if (!file.atEnd() && !head.startsWith("\xEF\xBB\xBF") && !head.startsWith("\xFF\xFE") &&
+            !head.startsWith("\xFE\xFF")) {
+            body->textStart = mark ? 3 : 0;
+            TImportSource source;
+            if (source.ReadCsvFile(head, body))
+                return source;
+        }
+        file.seek(mark ? 3 : 0);
+    }
+    const QByteArray bytes = file.readAll();
     Format format = Format::Csv;
     if (suffix == QLatin1String("json")) {
         format = Format::Json;
@@ -121,6 +169,47 @@ TImportSource TImportSource::FromFile(const QString &path)
     return FromBytes(bytes, format);
 }
 
+bool TImportSource::ReadCsvFile(const QByteArray &head, const std::shared_ptr<TFileBody> &body)
+{
+    // The encoding is the whole file's: every byte is looked at once, a block
+    // at a time; a character cut by a block's end is looked at with the next.
+    QFile &file = body->file;
+    bool valid = true;
+    QByteArray block(kWindowBytes + 4, Qt::Uninitialized);
+    qsizetype carried = 0;
+    {
+        const qsizetype whole = ValidUtf8Length(head.constData(), head.size());
+        valid = head.size() - whole < 4;
+        carried = valid ? head.size() - whole : 0;
+        std::memcpy(block.data(), head.constData() + whole, static_cast<std::size_t>(carried));
+    }
+    while (valid) {
+        const qint64 got = file.read(block.data() + carried, kWindowBytes);
+        if (got < 0)
+            return false;
+        const qsizetype size = carried + static_cast<qsizetype>(got);
+        const qsizetype whole = ValidUtf8Length(block.constData(), size);
+        if (got == 0) {
+            valid = whole == size;
+            break;
+        }
+        valid = size - whole < 4;
+        carried = size - whole;
+        std::memmove(block.data(), block.constData() + whole, static_cast<std::size_t>(carried));
+    }
+    m_format = Format::Csv;
+    m_text.bytes = head;
+    m_text.encoding = valid ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+    m_cellsChecked = true;
+    if (!ReadHeader(false) || !body->Unchanged())
+        return false;
+    m_text.bytes.clear();
+    m_file = body;
+    if (m_error.isEmpty() && !HasTitleAndPrompt(m_columns))
+        m_error = MissingColumnsText(m_format);
+    return true;
+}
+
 TImportSource TImportSource::FromBytes(const QByteArray &bytes, Format format)
 {
     TImportSource source;
@@ -134,6 +223,13 @@ TImportSource TImportSource::FromBytes(const QByteArray &bytes, Format format)
     return source;
 }
 
+TImportSource TImportSource::FromBytesInWindows(const QByteArray &bytes, qsizetype window)
+{
+    TImportSource source = FromBytes(bytes, Format::Csv);
+    source.m_window = window;
+    return source;
+}
+
 QString TImportSource::EncodingName() const
 {
     if (m_format == Format::Json || m_text.encoding == TTextEncoding::Utf8)
@@ -144,6 +240,14 @@ QString TImportSource::EncodingName() const
 void TImportSource::ReadCsv(const QByteArray &raw)
 {
     m_text = PrepareImportText(raw);
+    // UTF-16 comes back as UTF-8 unchecked; anything else was checked on the way.
+    const bool utf16 = raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF");
+    m_cellsChecked = !utf16 || IsValidUtf8(m_text.bytes.constData(), m_text.bytes.size());
+    ReadHeader(true);
+}
+
+bool TImportSource::ReadHeader(bool whole)
+{
     const char *data = m_text.bytes.constData();
     const qsizetype size = m_text.bytes.size();
     qsizetype offset = 0;
@@ -166,16 +270,25 @@ void TImportSource::ReadCsv(const QByteArray &raw)
             ++offset;
         ++line;
     }
+    // Only the file's first bytes may be at hand: they must hold the header whole.
     if (offset >= size) {
+        if (!whole)
+            return false;
         m_error = QStringLiteral("Il file non contiene righe da importare.");
-        return;
+        return true;
     }
-    if (!separator)
-        separator = DetectSeparator(data + offset, size - offset);
+    if (!separator) {
+        qsizetype lineEnd = 0;
+        separator = DetectSeparator(data + offset, size - offset, &lineEnd);
+        if (!whole && lineEnd >= size - offset)
+            return false;
+    }
     m_separator = separator;
     TCsvReader reader(data + offset, size - offset, separator);
     std::vector<QByteArray> header;
     reader.Next(header);
+    if (!whole && reader.Position() >= size - offset)
+        return false;
     m_bodyStart = offset + reader.Position();
     m_bodyLine = line + reader.NextLine() - 1;
     m_fieldOfColumn.assign(header.size(), -1);
@@ -187,6 +300,7 @@ void TImportSource::ReadCsv(const QByteArray &raw)
         m_fieldOfColumn[c] = field;
         m_columns[static_cast<std::size_t>(field)] = true;
     }
+    return true;
 }
 
 void TImportSource::ReadJson(const QByteArray &raw)
@@ -218,8 +332,34 @@ void TImportSource::ReadJson(const QByteArray &raw)
 
 void TImportSource::ForEach(const std::function<bool(const TImportRecord &)> &visit) const
 {
+    ForEachRow([&](const TImportRow &row) { return row.record ? visit(*row.record) : visit(Record(row)); });
+}
+
+TImportRecord TImportSource::Record(const TImportRow &row) const
+{
+    if (row.record)
+        return *row.record;
     TImportRecord record;
+    record.line = row.line;
+    record.present = m_columns;
+    const std::vector<QByteArrayView> &cells = *row.cells;
+    const std::size_t n = std::min(cells.size(), m_fieldOfColumn.size());
+    for (std::size_t c = 0; c < n; ++c) {
+        const int field = m_fieldOfColumn[c];
+        if (field >= 0) {
+            record.values[static_cast<std::size_t>(field)] =
+                UnguardedCell(DecodeText(cells[c].data(), cells[c].size(), m_text.encoding));
+        }
+    }
+    return record;
+}
+
+bool TImportSource::ForEachRow(const std::function<bool(const TImportRow &)> &visit, QString *failure) const
+{
+    TImportRow row;
     if (m_format == Format::Json) {
+        TImportRecord record;
+        row.record = &record;
         int number = 0;
         for (const QJsonValue &value : m_objects) {
             record.line = ++number;
@@ -240,38 +380,96 @@ void TImportSource::ForEach(const std::function<bool(const TImportRecord &)> &vi
             }
             if (!any && value.isObject() && object.isEmpty())
                 continue;
-            if (!visit(record))
-                return;
+            row.line = record.line;
+            if (!visit(row))
+                return true;
         }
-        return;
+        return true;
     }
 
-    TCsvReader reader(m_text.bytes.constData() + m_bodyStart, m_text.bytes.size() - m_bodyStart, m_separator);
-    std::vector<QByteArray> cells;
-    while (reader.Next(cells)) {
-        bool blank = true;
-        for (const QByteArray &cell : cells) {
-            if (!blank)
-                break;
+    const auto rowOf = [&](const std::vector<QByteArrayView> &cells, int line) {
+        for (QByteArrayView cell : cells) {
             for (char c : cell) {
                 if (static_cast<unsigned char>(c) > 32) {
-                    blank = false;
-                    break;
+                    row.line = line;
+                    return true;
                 }
             }
         }
-        if (blank)
-            continue;
-        record.line = m_bodyLine + reader.Line() - 1;
-        record.values = {};
-        record.present = m_columns;
-        const std::size_t n = std::min(cells.size(), m_fieldOfColumn.size());
-        for (std::size_t c = 0; c < n; ++c) {
-            const int field = m_fieldOfColumn[c];
-            if (field >= 0)
-                record.values[static_cast<std::size_t>(field)] = UnguardedCell(DecodeText(cells[c], m_text.encoding));
+        return false; // nothing but blanks
+    };
+    std::vector<QByteArrayView> cells;
+    row.cells = &cells;
+    if (!m_file && m_window <= 0) {
+        TCsvReader reader(m_text.bytes.constData() + m_bodyStart, m_text.bytes.size() - m_bodyStart, m_separator);
+        while (reader.Next(cells)) {
+            if (rowOf(cells, m_bodyLine + reader.Line() - 1) && !visit(row))
+                return true;
         }
-        if (!visit(record))
-            return;
+        return true;
     }
+
+    // A window of the text at a time: a row that reaches the window's end may
+    // go on behind it, so it is read again once the window holds more.
+    const qsizetype windowBytes = m_window > 0 ? m_window : kWindowBytes;
+    QByteArray window(windowBytes, Qt::Uninitialized);
+    qint64 next = m_bodyStart; // where in the text the next read begins
+    qsizetype start = 0, filled = 0;
+    int linesBefore = 0; // lines of the body before the window's start
+    bool end = false;
+    for (;;) {
+        if (!end) {
+            std::memmove(window.data(), window.constData() + start, static_cast<std::size_t>(filled - start));
+            filled -= start;
+            start = 0;
+            if (filled == window.size())
+                window.resize(window.size() * 2);
+            const qsizetype got = ReadBody(next, window.data() + filled, window.size() - filled, failure);
+            if (got < 0)
+                return false;
+            end = got == 0;
+            next += got;
+            filled += got;
+        }
+        TCsvReader reader(window.constData() + start, filled - start, m_separator);
+        for (;;) {
+            const qsizetype rowStart = reader.Position();
+            const int rowLine = reader.NextLine();
+            if (!reader.Next(cells)) {
+                if (end)
+                    return true;
+                start += rowStart;
+                linesBefore += rowLine - 1;
+                break;
+            }
+            if (!end && reader.Position() >= filled - start) {
+                start += rowStart;
+                linesBefore += rowLine - 1;
+                break;
+            }
+            if (rowOf(cells, m_bodyLine + linesBefore + reader.Line() - 1) && !visit(row))
+                return true;
+        }
+    }
+}
+
+qsizetype TImportSource::ReadBody(qint64 offset, char *to, qsizetype most, QString *failure) const
+{
+    if (!m_file) {
+        const qsizetype got = std::clamp<qsizetype>(m_text.bytes.size() - offset, 0, most);
+        std::memcpy(to, m_text.bytes.constData() + offset, static_cast<std::size_t>(got));
+        return got;
+    }
+    QFile &file = m_file->file;
+    const QString name = QFileInfo(file.fileName()).fileName();
+    if (!m_file->Unchanged()) {
+        if (failure)
+            *failure = QStringLiteral("Il file %1 \u00E8 stato modificato dopo la lettura: ripetere l'importazione.")
+                           .arg(name);
+        return -1;
+    }
+    const qint64 got = file.seek(m_file->textStart + offset) ? file.read(to, most) : -1;
+    if (got < 0 && failure)
+        *failure = QStringLiteral("Impossibile leggere il file %1.\r\n\r\n%2").arg(name, file.errorString());
+    return static_cast<qsizetype>(got);
 }

@@ -35,6 +35,8 @@ private slots:
     void separatorHint();
     void utf8Validity_data();
     void utf8Validity();
+    void validUtf8Length_data();
+    void validUtf8Length();
     void encoding_data();
     void encoding();
 };
@@ -138,6 +140,28 @@ void TestCsvReader::utf8Validity()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
     QCOMPARE(IsValidUtf8(bytes.constData(), bytes.size()), valid);
+}
+
+void TestCsvReader::validUtf8Length_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("length");
+    QTest::newRow("all valid") << QByteArray("ab\xC3\xA8\xE2\x82\xAC") << 7;
+    QTest::newRow("cut in the middle of a character") << QByteArray("ab\xE2\x82") << 2;
+    QTest::newRow("four-byte character cut") << QByteArray("a\xF0\x9F\x98") << 1;
+    QTest::newRow("invalid byte") << QByteArray("abc\xFF"
+                                                "def")
+                                  << 3;
+    QTest::newRow("continuation without a start") << QByteArray("a\x80") << 1;
+    QTest::newRow("long ASCII run, then a cut character") << QByteArray(40, 'a') + "\xC3" << 40;
+}
+
+void TestCsvReader::validUtf8Length()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, length);
+    QCOMPARE(ValidUtf8Length(bytes.constData(), bytes.size()), qsizetype(length));
+    QCOMPARE(IsValidUtf8(bytes.constData(), bytes.size()), length == bytes.size());
 }
 
 void TestCsvReader::encoding_data()

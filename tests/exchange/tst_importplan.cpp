@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 const QDate kToday(2025, 6, 30);
@@ -51,7 +53,30 @@ const QByteArray kMixedFile = "Titolo,Categoria,Testo prompt,Scopo,Data creazion
                               QByteArray(130, 'x') +
                               ",Cat,\xE2\x86\x92 \xF0\x9F\x98\x80 \xE2\x82\xAC,,,s\xC3\xAC\r\n"; // 9
 
+// A CSV line of the given cells, each quoted.
+QByteArray CsvLine(const QList<QByteArray> &cells)
+{
+    QByteArray line;
+    for (const QByteArray &cell : cells) {
+        if (!line.isEmpty())
+            line += ',';
+        line += '"' + QByteArray(cell).replace('"', "\"\"") + '"';
+    }
+    return line + "\r\n";
+}
+
+// A CSV file of over a megabyte, so that its rows are read from the disk.
+QByteArray LargeCsv()
+{
+    QByteArray file("act,prompt\r\n");
+    for (int i = 0; file.size() < (3 << 19); ++i)
+        file += "Titolo " + QByteArray::number(i) + ",\"" + QByteArray(1000, 'p') + "\"\r\n";
+    return file;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
 
 class TestImportPlan : public QObject {
     Q_OBJECT
@@ -65,7 +90,11 @@ private slots:
     void promptLineBreaks();
     void storedTextIsWhatIsTested_data();
     void storedTextIsWhatIsTested();
+    void cardStraightFromBytes_data();
+    void cardStraightFromBytes();
     void failurePartWay();
+    void fileChangedAfterPreview_data();
+    void fileChangedAfterPreview();
     void unreadableArchive();
     void roundTrip_data();
     void roundTrip();
@@ -256,6 +285,85 @@ void TestImportPlan::storedTextIsWhatIsTested()
         QCOMPARE(row.values[static_cast<std::size_t>(field)], stored);
 }
 
+void TestImportPlan::cardStraightFromBytes_data()
+{
+    QTest::addColumn<bool>("windows1252");
+    QTest::addColumn<QList<QByteArray>>("cells"); // titolo, categoria, data, testo, scopo, note, completato
+
+    const QByteArray emoji = "\xF0\x9F\x98\x80";
+    const QByteArray full = QByteArray(5000, 'p');
+    QTest::newRow("plain") << false << QList<QByteArray>{"T", "C", "01/01/2025", "P", "S", "N", "s\xC3\xAC"};
+    QTest::newRow("zero between CR and LF")
+        << false << QList<QByteArray>{"T", "C", "", QByteArray("a\r\0\nb", 5), "S", "", ""};
+    QTest::newRow("breaks of every kind")
+        << false << QList<QByteArray>{"T\r\n\nx", "C\rD", "", "a\rb\nc\r\n\r\rd\n", "S", "N\n", "No"};
+    QTest::newRow("line end fits just") << false << QList<QByteArray>{"T", "C", "", QByteArray(4998, 'p'), "S", "", ""};
+    QTest::newRow("line end would cut") << false << QList<QByteArray>{"T", "C", "", QByteArray(4999, 'p'), "S", "", ""};
+    QTest::newRow("prompt cut") << false << QList<QByteArray>{"T", "C", "", full + "\r\nmore", "S", "", ""};
+    QTest::newRow("pair across the cut") << false
+                                         << QList<QByteArray>{QByteArray(119, 't') + emoji, "C", "", "P", "S", "", ""};
+    QTest::newRow("pair within the limit")
+        << false << QList<QByteArray>{QByteArray(118, 't') + emoji, "C", "", "P", "S", "", ""};
+    QTest::newRow("blanks then a letter behind the cut")
+        << false << QList<QByteArray>{QByteArray(130, ' ') + "x", "C", "", "P", "S", "", ""};
+    QTest::newRow("only zeros and blanks")
+        << false << QList<QByteArray>{QByteArray("\0 \0", 3), "C", "", "P", "S", "", ""};
+    QTest::newRow("characters the code page lacks")
+        << false
+        << QList<QByteArray>{"\xD0\x96 ? \xE2\x82\xAC", "\xE2\x80\x9C\xC2\x81\xC2\x80", "", "P " + emoji, "S", "", ""};
+    QTest::newRow("formula guards") << false << QList<QByteArray>{"'=x", "''", "'-", "'''@a", "'+1", "'", "'x"};
+    QTest::newRow("date of blanks") << false << QList<QByteArray>{"T", "C", QByteArray(15, ' '), "P", "S", "", "x"};
+    QTest::newRow("date cut") << false << QList<QByteArray>{"T", "C", "2025-01-05T10:00", "P", "S", "", "yes"};
+    QTest::newRow("no purpose") << false << QList<QByteArray>{"T", "C", "", "P", " ", "", "s\xC3\xAC"};
+    QTest::newRow("no title") << false << QList<QByteArray>{" \r\n", "C", "", "P", "S", "", ""};
+    QTest::newRow("no prompt") << false << QList<QByteArray>{"T", "C", "", "\r\n\r\n", "S", "", ""};
+    QTest::newRow("short row") << false << QList<QByteArray>{"T", "C", "", "P"};
+    QTest::newRow("Windows-1252") << true
+                                  << QList<QByteArray>{
+                                         "Citt\xE0 \x80 \x81\x8D\x9D", "\x93x\x94", "", "a\rb\xFF", "S", "", "S\xEC"};
+    QTest::newRow("Windows-1252 zero and cut")
+        << true << QList<QByteArray>{QByteArray(119, '\xE8') + QByteArray("\0ab", 3), "C", "", "P", "S", "", ""};
+}
+
+void TestImportPlan::cardStraightFromBytes()
+{
+    QFETCH(bool, windows1252);
+    QFETCH(QList<QByteArray>, cells);
+    // A byte that is not UTF-8 in another row makes the file Windows-1252.
+    const QByteArray file = "Titolo,Categoria,Data creazione,Testo prompt,Scopo,Note,Completato\r\n" + CsvLine(cells) +
+                            (windows1252 ? "x,\xFF\r\n" : "");
+    const TImportSource source = Csv(file);
+    QCOMPARE(source.EncodingName(), QLatin1String(windows1252 ? "Windows-1252" : "UTF-8"));
+    TCardMaker maker(source, kToday);
+    int rows = 0;
+    source.ForEachRow([&](const TImportRow &row) {
+        if (rows++ > 0)
+            return true;
+        TScheda made, expected;
+        std::memset(&made, 0x55, sizeof made);
+        std::memset(&expected, 0, sizeof expected);
+        const TRowFacts facts = maker.Make(row, made);
+        const TPreparedRow prepared = PrepareRow(source.Record(row), kToday);
+        [&] {
+            QCOMPARE(facts.usable, prepared.usable);
+            QCOMPARE(facts.missingTitle, prepared.missingTitle);
+            QCOMPARE(facts.missingPrompt, prepared.missingPrompt);
+            QCOMPARE(facts.lengthBeforeCut, prepared.lengthBeforeCut);
+            QCOMPARE(facts.unencodable, prepared.unencodable);
+            QCOMPARE(facts.incomplete, prepared.incomplete);
+            QCOMPARE(facts.datedToday, prepared.datedToday);
+            if (!prepared.usable)
+                return;
+            FillPreparedCard(prepared, expected);
+            const QByteArray madeBytes(reinterpret_cast<const char *>(&made), kCardSize);
+            const QByteArray expectedBytes(reinterpret_cast<const char *>(&expected), kCardSize);
+            QCOMPARE(madeBytes, expectedBytes);
+        }();
+        return true;
+    });
+    QCOMPARE(rows, 1 + int(windows1252));
+}
+
 void TestImportPlan::failurePartWay()
 {
     TTestFolder folder;
@@ -285,6 +393,50 @@ void TestImportPlan::failurePartWay()
     QVERIFY2(message.contains(outcome.failure), qPrintable(message));
 }
 
+void TestImportPlan::fileChangedAfterPreview_data()
+{
+    QTest::addColumn<bool>("sameSize");
+    QTest::newRow("a row added") << false;
+    QTest::newRow("rewritten, same size") << true;
+}
+
+void TestImportPlan::fileChangedAfterPreview()
+{
+    QFETCH(bool, sameSize);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    const QString path = folder.Path(QStringLiteral("grande.csv"));
+    const QByteArray bytes = LargeCsv();
+    WriteBytes(path, bytes);
+    const TImportSource source = TImportSource::FromFile(path);
+    QCOMPARE(source.Error(), QString());
+    const TImportPlan plan = PlanImport(source, archive, kToday);
+    QCOMPARE(plan.error, QString());
+    QVERIFY(plan.usable > 100);
+
+    // The user edits the file while the preview is open.
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (sameSize) {
+            QVERIFY(file.seek(bytes.indexOf("Titolo 5")));
+            QCOMPARE(file.write("Titolo X"), qint64(8));
+        } else {
+            QVERIFY(file.seek(file.size()));
+            QVERIFY(file.write("Nuovo,Testo\r\n") > 0);
+        }
+        file.close();
+        const QDateTime modified = QFileInfo(path).lastModified().addSecs(5);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    const TImportOutcome outcome = RunImport(source, plan, archive, false, kToday);
+    QCOMPARE(outcome.added, 0);
+    QVERIFY2(outcome.failure.contains(QStringLiteral("grande.csv \u00E8 stato modificato")),
+             qPrintable(outcome.failure));
+    QCOMPARE(ReadBytes(archive).size(), qsizetype(0));
+}
+
 void TestImportPlan::unreadableArchive()
 {
     TTestFolder folder;
@@ -298,33 +450,43 @@ void TestImportPlan::unreadableArchive()
 void TestImportPlan::roundTrip_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("CSV") << "giro.csv";
-    QTest::newRow("JSON") << "giro.json";
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("CSV") << "giro.csv" << 1;
+    QTest::newRow("JSON") << "giro.json" << 1;
+    // Over a megabyte: the rows are read from the file a block at a time.
+    QTest::newRow("large CSV") << "giro.csv" << 300;
 }
 
 void TestImportPlan::roundTrip()
 {
     QFETCH(QString, file);
+    QFETCH(int, rounds);
     TTestFolder folder;
     const QString source = folder.Path(QStringLiteral("origine.gpt"));
     const QString prompt = QStringLiteral("Riga uno, con \"virgolette\" e ; punto e virgola.\r\n"
                                           "\tRiga due \u20AC \u201Cperch\u00E9\u201D\r\n\r\n");
-    WriteArchive(
-        source,
-        {MakeCard({QStringLiteral("  Titolo con blank "), QStringLiteral("Scrittura"), QStringLiteral("Jos\u00E9"),
-                   QStringLiteral("03/02/2025"), prompt, QStringLiteral("Q&A <bozza>, \"test\""),
-                   QStringLiteral("note\\con\\barre"), QStringLiteral("S\u00EC")}),
-         MakeCard({QStringLiteral("=SOMMA(A1:A3)"), QStringLiteral("-meno"), QStringLiteral("@nome"),
-                   QStringLiteral("+39"), QStringLiteral("'- elenco\r\n"), QStringLiteral("''=doppio"), QString(),
-                   QStringLiteral("No")}),
-         MakeCard({QString(120, QLatin1Char('T')), QString(50, QChar(0x00E8)), QStringLiteral("\x01\x1F"),
-                   QStringLiteral("ieri"), QString(4998, QLatin1Char('p')) + QStringLiteral("\r\n"),
-                   QString(250, QLatin1Char('s')), QString(250, QLatin1Char('n')), QStringLiteral("No")})});
+    QList<TScheda> cards;
+    for (int round = 0; round < rounds; ++round) {
+        // Each round's titles differ, or its cards would be duplicates.
+        const QString n = round > 0 ? QString::number(round) : QString();
+        cards += MakeCard({QStringLiteral("  Titolo con blank ") + n, QStringLiteral("Scrittura"),
+                           QStringLiteral("Jos\u00E9"), QStringLiteral("03/02/2025"), prompt,
+                           QStringLiteral("Q&A <bozza>, \"test\""), QStringLiteral("note\\con\\barre"),
+                           QStringLiteral("S\u00EC")});
+        cards += MakeCard({QStringLiteral("=SOMMA(A1:A3)") + n, QStringLiteral("-meno"), QStringLiteral("@nome"),
+                           QStringLiteral("+39"), QStringLiteral("'- elenco\r\n"), QStringLiteral("''=doppio"),
+                           QString(), QStringLiteral("No")});
+        cards += MakeCard({(n + QString(120, QLatin1Char('T'))).left(120), QString(50, QChar(0x00E8)),
+                           QStringLiteral("\x01\x1F"), QStringLiteral("ieri"),
+                           QString(4998, QLatin1Char('p')) + QStringLiteral("\r\n"), QString(250, QLatin1Char('s')),
+                           QString(250, QLatin1Char('n')), QStringLiteral("No")});
+    }
+    WriteArchive(source, cards);
 
     const QString exported = folder.Path(file);
     const TExportResult result = ExportArchive(source, exported, FormatOfPath(exported), QStringLiteral("origine"));
     QCOMPARE(result.failure, QString());
-    QCOMPARE(result.cards, 3);
+    QCOMPARE(result.cards, 3 * rounds);
 
     const QString target = folder.Path(QStringLiteral("nuovo.gpt"));
     const TImportSource imported = TImportSource::FromFile(exported);
@@ -333,7 +495,7 @@ void TestImportPlan::roundTrip()
     QCOMPARE(plan.cuts.size(), std::size_t(0));
     QCOMPARE(plan.skipped.size(), std::size_t(0));
     const TImportOutcome outcome = RunImport(imported, plan, target, false, kToday);
-    QCOMPARE(outcome.added, 3);
+    QCOMPARE(outcome.added, 3 * rounds);
     QCOMPARE(ReadBytes(target), ReadBytes(source));
 }
 

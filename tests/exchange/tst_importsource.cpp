@@ -38,6 +38,10 @@ private slots:
     void unusable();
     void formulaGuardIsUndone_data();
     void formulaGuardIsUndone();
+    void rowsReadInWindows_data();
+    void rowsReadInWindows();
+    void largeFileReadFromDisk_data();
+    void largeFileReadFromDisk();
     void visitCanStop();
 };
 
@@ -218,6 +222,88 @@ void TestImportSource::formulaGuardIsUndone()
     QFETCH(QString, cell);
     QFETCH(QString, read);
     QCOMPARE(UnguardedCell(cell), read);
+}
+
+void TestImportSource::rowsReadInWindows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const auto fixture = [](const char *name) {
+        QFile file(Fixture(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTest::newRow("act,prompt list") << fixture("act_prompt.csv");
+    QTest::newRow("spreadsheet in Windows-1252") << fixture("spreadsheet_cp1252.csv");
+    QTest::newRow("English names with a mark") << fixture("english_bom.csv");
+    QTest::newRow("tabs") << fixture("tabs_two_columns.tsv");
+    QTest::newRow("breaks of every kind")
+        << QByteArray("act,prompt\r\na,\"x\r\ny\"\r\r\nb,\"\"\"q\"\"\"\rc,z\n\n;,\nd,\"open");
+    QTest::newRow("text behind a closing quote") << QByteArray("act,prompt\n\"a\"b,\"c\"\"\"d\r\n\"e\",f");
+    QTest::newRow("CR at the very end") << QByteArray("act,prompt\na,b\r");
+}
+
+void TestImportSource::rowsReadInWindows()
+{
+    QFETCH(QByteArray, bytes);
+    const QList<TImportRecord> whole = Records(TImportSource::FromBytes(bytes, TImportSource::Format::Csv));
+    QVERIFY(!whole.isEmpty());
+    for (qsizetype window : {1, 2, 3, 5, 16}) {
+        const QList<TImportRecord> read = Records(TImportSource::FromBytesInWindows(bytes, window));
+        QCOMPARE(read.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            QCOMPARE(read[i].line, whole[i].line);
+            QCOMPARE(read[i].values, whole[i].values);
+            QCOMPARE(read[i].present, whole[i].present);
+        }
+    }
+}
+
+void TestImportSource::largeFileReadFromDisk_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<QString>("encoding");
+    const QByteArray header = "Titolo;Testo prompt;Note\r\n";
+    QTest::newRow("UTF-8 with a mark") << "\xEF\xBB\xBF" + header << QByteArray("Ultima;\"citt\xC3\xA0\";\r\n")
+                                       << "UTF-8";
+    // Only the last row tells that the file is not UTF-8.
+    QTest::newRow("Windows-1252 known at the end")
+        << header << QByteArray("Ultima;\"citt\xE0\";\r\n") << "Windows-1252";
+    QTest::newRow("separator hint") << "sep=;\r\n" + header << QByteArray("Ultima;x;\xE2\x82\xAC") << "UTF-8";
+}
+
+void TestImportSource::largeFileReadFromDisk()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, end);
+    QFETCH(QString, encoding);
+    QByteArray bytes = start;
+    for (int i = 0; bytes.size() < (5 << 20); ++i) {
+        bytes += "Riga " + QByteArray::number(i) + ";\"" + QByteArray(700 + i % 300, 'p') + "\r\n\"\"q\"\"\";" +
+                 (i % 2 ? "\xC3\xA8" : "") + "\r\n";
+        if (i % 1000 == 0)
+            bytes += ";;\r\n"; // a blank row
+    }
+    bytes += end;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("grande.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const TImportSource fromDisk = TImportSource::FromFile(path);
+    QCOMPARE(fromDisk.Error(), QString());
+    QCOMPARE(fromDisk.EncodingName(), encoding);
+    QCOMPARE(fromDisk.Separator(), ';');
+    const TImportSource inMemory = TImportSource::FromBytes(bytes, TImportSource::Format::Csv);
+    QCOMPARE(inMemory.EncodingName(), encoding);
+    const QList<TImportRecord> read = Records(fromDisk);
+    const QList<TImportRecord> whole = Records(inMemory);
+    QCOMPARE(read.size(), whole.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        QCOMPARE(read[i].line, whole[i].line);
+        QCOMPARE(read[i].values, whole[i].values);
+    }
+    QCOMPARE(read.last().values[kTitolo], QStringLiteral("Ultima"));
 }
 
 void TestImportSource::visitCanStop()
