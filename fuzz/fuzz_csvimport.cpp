@@ -1,11 +1,14 @@
 // A CSV file of any bytes, read as the import reads it: every row prepared as
-// the card it would become, checked against the rules a stored card follows.
+// the card it would become, checked against the rules a stored card follows;
+// the record made straight from the bytes is the one made from the texts, and
+// the rows are the same when the file is read a few bytes at a time.
 #include "exchange/CsvReader.h"
 #include "exchange/ImportPlan.h"
 #include "storage/Text.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -13,6 +16,16 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+QList<TImportRecord> Records(const TImportSource &source)
+{
+    QList<TImportRecord> records;
+    source.ForEach([&records](const TImportRecord &record) {
+        records.append(record);
+        return true;
+    });
+    return records;
 }
 
 } // namespace
@@ -39,21 +52,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const TImportSource source = TImportSource::FromBytes(bytes, TImportSource::Format::Csv);
     const QDate today(2025, 1, 31);
-    source.ForEach([&today](const TImportRecord &record) {
-        Check(record.line >= 1);
-        const TPreparedRow row = PrepareRow(record, today);
-        if (!row.usable)
+    TCardMaker maker(source, today);
+    source.ForEachRow([&](const TImportRow &row) {
+        Check(row.line >= 1);
+        const TPreparedRow prepared = PrepareRow(source.Record(row), today);
+        TScheda made;
+        std::memset(&made, 0x55, sizeof made);
+        const TRowFacts facts = maker.Make(row, made);
+        Check(facts.usable == prepared.usable && facts.missingTitle == prepared.missingTitle &&
+              facts.missingPrompt == prepared.missingPrompt && facts.lengthBeforeCut == prepared.lengthBeforeCut &&
+              facts.unencodable == prepared.unencodable && facts.incomplete == prepared.incomplete &&
+              facts.datedToday == prepared.datedToday);
+        if (!prepared.usable)
             return true;
+        TScheda expected;
+        FillPreparedCard(prepared, expected);
+        Check(std::memcmp(&made, &expected, sizeof made) == 0);
         for (int f = 0; f < kExchangeFieldCount; ++f) {
-            const QString &value = row.values[static_cast<std::size_t>(f)];
+            const QString &value = prepared.values[static_cast<std::size_t>(f)];
             Check(value.size() <= ExchangeFieldLimit(f));
             if (f != kTesto)
                 Check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')));
         }
-        Check(!IsBlankLow(row.values[kTitolo]) && !IsBlankLow(row.values[kTesto]));
-        Check(row.values[kCompletato] == QStringLiteral("S\u00EC") || row.values[kCompletato] == QStringLiteral("No"));
-        Check(!IsBlankLow(row.values[kData]));
+        Check(!IsBlankLow(prepared.values[kTitolo]) && !IsBlankLow(prepared.values[kTesto]));
+        Check(prepared.values[kCompletato] == QStringLiteral("S\u00EC") ||
+              prepared.values[kCompletato] == QStringLiteral("No"));
+        Check(!IsBlankLow(prepared.values[kData]));
         return true;
     });
+
+    if (source.Error().isEmpty()) {
+        const QList<TImportRecord> whole = Records(source);
+        for (qsizetype window : {1, 7}) {
+            const QList<TImportRecord> read = Records(TImportSource::FromBytesInWindows(bytes, window));
+            Check(read.size() == whole.size());
+            for (qsizetype i = 0; i < whole.size(); ++i)
+                Check(read[i].line == whole[i].line && read[i].values == whole[i].values);
+        }
+    }
     return 0;
 }

@@ -270,10 +270,14 @@ void TCardMaker::PutCell(QByteArrayView cell, int field, char *out, TCellOut &re
     const qsizetype limit = ExchangeFieldLimit(field);
     TFieldWriter writer(out, limit);
     TFieldRules rules(writer, field == kTesto);
-    if (m_source.CellEncoding() == TTextEncoding::Utf8)
+    if (m_source.CellEncoding() == TTextEncoding::Utf8) {
+        // A mark at a cell's start is no character, as in QString::fromUtf8.
+        if (cell.startsWith("\xEF\xBB\xBF"))
+            cell = cell.sliced(3);
         TakeUtf8(Unguarded(cell), rules);
-    else
+    } else {
         TakeWindows1252(Unguarded(cell), rules);
+    }
     // The editor's memo ends its last line too; never at the cost of a cut.
     if (field == kTesto && !writer.BlankAll() && !writer.EndsCrLf() && writer.Units() + 2 <= limit) {
         writer.PutAscii('\r');

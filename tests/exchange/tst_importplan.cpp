@@ -311,6 +311,9 @@ void TestImportPlan::cardStraightFromBytes_data()
     QTest::newRow("characters the code page lacks")
         << false
         << QList<QByteArray>{"\xD0\x96 ? \xE2\x82\xAC", "\xE2\x80\x9C\xC2\x81\xC2\x80", "", "P " + emoji, "S", "", ""};
+    QTest::newRow("mark at a cell's start")
+        << false << QList<QByteArray>{"\xEF\xBB\xBF'=T", "\xEF\xBB\xBF\xEF\xBB\xBF", "", "P\xEF\xBB\xBF", "S", "",
+                                      "\xEF\xBB\xBFsi"};
     QTest::newRow("formula guards") << false << QList<QByteArray>{"'=x", "''", "'-", "'''@a", "'+1", "'", "'x"};
     QTest::newRow("date of blanks") << false << QList<QByteArray>{"T", "C", QByteArray(15, ' '), "P", "S", "", "x"};
     QTest::newRow("date cut") << false << QList<QByteArray>{"T", "C", "2025-01-05T10:00", "P", "S", "", "yes"};
