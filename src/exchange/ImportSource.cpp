@@ -141,8 +141,10 @@ TImportSource TImportSource::FromFile(const QString &path)
     if (mark)
         file.skip(3);
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt") || suffix == QLatin1String("tsv")) {
-        // A large file is not kept in memory: its rows are read from it when walked.
+    const bool csv = suffix == QLatin1String("csv") || suffix == QLatin1String("txt") || suffix == QLatin1String("tsv");
+    if (csv && !file.isSequential()) {
+        // A large file is not kept in memory: its rows are read from it when
+        // walked. A pipe, which cannot be read twice, is.
         const QByteArray head = file.read(kHeadBytes);
         if (!file.atEnd() && !head.startsWith("\xEF\xBB\xBF") && !head.startsWith("\xFF\xFE") &&
             !head.startsWith("\xFE\xFF")) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// A file of prompts made elsewhere, read once and walked row by row.
+// A file of prompts made elsewhere, walked row by row.
 
 #include "exchange/CsvReader.h"
 #include "exchange/ExchangeFields.h"
@@ -31,8 +31,10 @@ class TImportSource {
 public:
     enum class Format { Csv, Json };
 
-    // Reads the whole file; the format comes from the extension (.json, else
-    // CSV), or from the first character for an extension of neither.
+    // Reads the file; the format comes from the extension (.json, else CSV),
+    // or from the first character for an extension of neither. A CSV file of
+    // more than a megabyte is kept open rather than in memory: its encoding
+    // and header are learned now, its rows read from it each time they are walked.
     static TImportSource FromFile(const QString &path);
     static TImportSource FromBytes(const QByteArray &bytes, Format format);
     // The rows of CSV bytes read window bytes at a time, as a large file's
