@@ -37,19 +37,47 @@ const TUtf8Table &Utf8Table()
     return table;
 }
 
-void AppendUtf8(QByteArray &out, const char *data, qsizetype size)
+constexpr quint64 kOnes = 0x0101010101010101ull;
+constexpr quint64 kHighs = 0x8080808080808080ull;
+
+// Whether some byte of the word equals c.
+bool HasByte(quint64 word, char c)
+{
+    const quint64 x = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// The UTF-8 form of Windows-1252 bytes, every quote doubled when doubleQuotes.
+// Written straight into the array's room: eight plain bytes at a time.
+void AppendUtf8(QByteArray &out, const char *data, qsizetype size, bool doubleQuotes)
 {
     const TUtf8Table &table = Utf8Table();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        if (b < 0x80)
-            continue;
-        out.append(data + run, i - run);
-        out.append(table.bytes[b].data(), table.length[b]);
-        run = i + 1;
+    const qsizetype start = out.size();
+    out.resize(start + 3 * size); // the most: three bytes for each (a doubled quote is two)
+    char *p = out.data() + start;
+    qsizetype i = 0;
+    while (i < size) {
+        if (size - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, data + i, sizeof word);
+            if ((word & kHighs) == 0 && !(doubleQuotes && HasByte(word, '"'))) {
+                std::memcpy(p, &word, sizeof word);
+                p += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const auto b = static_cast<unsigned char>(data[i++]);
+        if (b < 0x80) {
+            *p++ = static_cast<char>(b);
+            if (b == '"' && doubleQuotes)
+                *p++ = '"';
+        } else {
+            for (unsigned char k = 0; k < table.length[b]; ++k)
+                *p++ = table.bytes[b][k];
+        }
     }
-    out.append(data + run, size - run);
+    out.resize(p - out.constData());
 }
 
 // A field's text as its bytes, up to the terminator.
@@ -81,31 +109,21 @@ void AppendCsvField(QByteArray &out, QByteArrayView text)
 {
     const bool guard = LooksLikeFormula(text);
     bool quote = false;
-    for (char c : text) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-            quote = true;
-            break;
-        }
+    qsizetype i = 0;
+    for (; !quote && text.size() - i >= 8; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        quote = HasByte(word, ',') || HasByte(word, '"') || HasByte(word, '\r') || HasByte(word, '\n');
     }
-    if (!quote) {
-        if (guard)
-            out += '\'';
-        AppendUtf8(out, text.data(), text.size());
-        return;
-    }
-    out += '"';
+    for (; !quote && i < text.size(); ++i)
+        quote = text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n';
+    if (quote)
+        out += '"';
     if (guard)
         out += '\'';
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') {
-            AppendUtf8(out, text.data() + from, i + 1 - from);
-            out += '"';
-            from = i + 1;
-        }
-    }
-    AppendUtf8(out, text.data() + from, text.size() - from);
-    out += '"';
+    AppendUtf8(out, text.data(), text.size(), quote);
+    if (quote)
+        out += '"';
 }
 
 void AppendJsonString(QByteArray &out, const QString &text)

@@ -99,6 +99,13 @@ void TestExporters::csvQuoting_data()
     QTest::newRow("plus behind apostrophes") << "''+x" << QByteArray("'''+x,");
     QTest::newRow("apostrophe alone") << "'x" << QByteArray("'x,");
     QTest::newRow("euro") << QStringLiteral("\u20AC") << QByteArray("\xE2\x82\xAC,");
+    // Longer texts, whose plain runs are copied several bytes at a time.
+    QTest::newRow("long, accents only") << QStringLiteral("perch\u00E9 abcdefghij \u20AC")
+                                        << QByteArray("perch\xC3\xA9 abcdefghij \xE2\x82\xAC,");
+    QTest::newRow("long, quotes inside") << QStringLiteral("Scrivi un \"testo\" lungo \"\"citt\u00E0")
+                                         << QByteArray("\"Scrivi un \"\"testo\"\" lungo \"\"\"\"citt\xC3\xA0\",");
+    QTest::newRow("long, comma far in") << "abcdefghijklm,n" << QByteArray("\"abcdefghijklm,n\",");
+    QTest::newRow("long, CR at the end") << "abcdefghijklmnop\r" << QByteArray("\"abcdefghijklmnop\r\",");
 }
 
 void TestExporters::csvQuoting()
