@@ -3,8 +3,11 @@
 //   build/release/bench/bench_exchange [cards]
 // The CSV export should take at most 1.5 times the copy, and importing that
 // export into an empty archive (reading, the preview's plan, the appending)
-// at most 3 times the export. JSON, Markdown and .xlsx are timed once, for
-// information.
+// at most 3 times the export. Each round times the copy, the export and the
+// import one after the other; the figures are the medians of the rounds and
+// of their ratios, so a round in which the disk happened to be quick (or
+// slow) weighs on both sides of its own ratio only. JSON, Markdown and .xlsx
+// are timed once, for information.
 
 #include "base/ProgramFolder.h"
 #include "exchange/Exporters.h"
@@ -82,6 +85,12 @@ bool CopyFile(const QString &from, const QString &to)
     return out.flush();
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double Ms(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -93,7 +102,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int cards = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    const int rounds = 3;
+    const int rounds = 5;
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -109,7 +118,7 @@ int main(int argc, char **argv)
     }
     std::printf("archive: %d cards, %.1f MB\n", cards, double(qint64(cards) * kCardSize) / 1e6);
 
-    double bestCopy = 1e300, bestExport = 1e300, bestImport = 1e300, bestPlan = 1e300;
+    std::vector<double> copies, exports, imports, plans, exportRatios, importRatios;
     const QDate today(2025, 6, 30);
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -151,10 +160,12 @@ int main(int argc, char **argv)
         }
         std::printf("round %d: copy %.0f ms, CSV export %.0f ms, CSV import %.0f ms (read and plan %.0f ms)\n",
                     round + 1, copyMs, exportMs, importMs, planMs);
-        bestCopy = std::min(bestCopy, copyMs);
-        bestExport = std::min(bestExport, exportMs);
-        bestImport = std::min(bestImport, importMs);
-        bestPlan = std::min(bestPlan, planMs);
+        copies.push_back(copyMs);
+        exports.push_back(exportMs);
+        imports.push_back(importMs);
+        plans.push_back(planMs);
+        exportRatios.push_back(exportMs / copyMs);
+        importRatios.push_back(importMs / exportMs);
     }
     std::printf("CSV file: %.1f MB\n", double(QFile(csv).size()) / 1e6);
 
@@ -170,11 +181,12 @@ int main(int argc, char **argv)
         QFile::remove(path);
     }
 
-    const double exportRatio = bestExport / bestCopy;
-    const double importRatio = bestImport / bestExport;
-    std::printf("best: copy %.0f ms, CSV export %.0f ms, CSV import %.0f ms (read and plan %.0f ms)\n", bestCopy,
-                bestExport, bestImport, bestPlan);
-    std::printf("export / copy = %.2f (budget 1.50): %s\n", exportRatio, exportRatio <= 1.5 ? "within" : "OVER");
-    std::printf("import / export = %.2f (budget 3.00): %s\n", importRatio, importRatio <= 3.0 ? "within" : "OVER");
+    const double exportRatio = Median(exportRatios);
+    const double importRatio = Median(importRatios);
+    std::printf("plain copy: %.0f ms (1.00\u00D7 copy)\n", Median(copies));
+    std::printf("CSV export: %.0f ms (%.2f\u00D7 copy; budget 1.50: %s)\n", Median(exports), exportRatio,
+                exportRatio <= 1.5 ? "within" : "OVER");
+    std::printf("CSV import: %.0f ms (%.2f\u00D7 export; budget 3.00: %s), read and plan %.0f ms\n", Median(imports),
+                importRatio, importRatio <= 3.0 ? "within" : "OVER", Median(plans));
     return exportRatio <= 1.5 && importRatio <= 3.0 ? 0 : 1;
 }
