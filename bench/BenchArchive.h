@@ -5,6 +5,7 @@
 // letters, purposes and notes of varying length, the completed mark mostly
 // "S\u00EC", often "No", sometimes "No " or empty.
 
+#include "BenchSupport.h"
 #include "storage/Scheda.h"
 
 #include <QFile>
@@ -100,16 +101,8 @@ inline TScheda RealisticCard(QRandomGenerator &random)
 
 inline bool WriteArchive(const QString &path, int cards)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     QRandomGenerator random(20260101u + unsigned(cards));
-    for (int i = 0; i < cards; ++i) {
-        const TScheda card = RealisticCard(random);
-        if (file.write(reinterpret_cast<const char *>(&card), sizeof card) != qint64(sizeof card))
-            return false;
-    }
-    return true;
+    return WriteCards(path, cards, [&random](int) { return RealisticCard(random); });
 }
 
 // What any scan of the file costs at least: read it once in 1 MiB blocks.

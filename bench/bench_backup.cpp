@@ -4,6 +4,7 @@
 //   build/release/bench/bench_backup [cards]
 // The copy should take at most 1.2 times what `cp` takes.
 
+#include "BenchSupport.h"
 #include "backup/BackupStore.h"
 #include "backup/Backups.h"
 #include "base/ProgramFolder.h"
@@ -43,38 +44,6 @@ TScheda BenchCard(int n)
     EncodeField(QStringLiteral("Una bozza per l'articolo n. %1").arg(n), card.Definizione);
     EncodeField(CompletedText(n % 2 == 0), card.Completato);
     return card;
-}
-
-bool WriteArchive(const QString &path, int cards)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    std::vector<TScheda> block(1000);
-    for (int done = 0; done < cards;) {
-        const int n = std::min(cards - done, int(block.size()));
-        for (int i = 0; i < n; ++i)
-            block[std::size_t(i)] = BenchCard(done + i + 1);
-        const qint64 bytes = qint64(n) * kCardSize;
-        if (file.write(reinterpret_cast<const char *>(block.data()), bytes) != bytes)
-            return false;
-        done += n;
-    }
-    return file.flush();
-}
-
-double Elapsed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 bool Cp(const QString &from, const QString &to)
@@ -128,7 +97,7 @@ int main(int argc, char **argv)
     const QString archive = dir.filePath(QStringLiteral("Grande.gpt"));
     const QString scratch = dir.filePath(QStringLiteral("Copia.gpt"));
     const QString backups = BackupRoot(ProgramFolder());
-    if (!WriteArchive(archive, cards)) {
+    if (!WriteCards(archive, cards, BenchCard)) {
         std::fprintf(stderr, "cannot write the archive\n");
         return 2;
     }

@@ -9,6 +9,7 @@
 // slow) weighs on both sides of its own ratio only. JSON, Markdown and .xlsx
 // are timed once, for information.
 
+#include "BenchSupport.h"
 #include "base/ProgramFolder.h"
 #include "exchange/Exporters.h"
 #include "exchange/ImportPlan.h"
@@ -47,55 +48,6 @@ TScheda BenchCard(int n)
     return card;
 }
 
-bool WriteArchive(const QString &path, int cards)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    std::vector<TScheda> block(1000);
-    for (int done = 0; done < cards;) {
-        const int n = std::min(cards - done, int(block.size()));
-        for (int i = 0; i < n; ++i)
-            block[std::size_t(i)] = BenchCard(done + i + 1);
-        const qint64 bytes = qint64(n) * kCardSize;
-        if (file.write(reinterpret_cast<const char *>(block.data()), bytes) != bytes)
-            return false;
-        done += n;
-    }
-    return file.flush();
-}
-
-// A plain copy: read and write in blocks, as a file manager would.
-bool CopyFile(const QString &from, const QString &to)
-{
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out.write(buffer.data(), n) != n)
-            return false;
-    }
-    return out.flush();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,7 +64,7 @@ int main(int argc, char **argv)
     const QString copy = dir.filePath(QStringLiteral("Copia.gpt"));
     const QString csv = dir.filePath(QStringLiteral("Grande.csv"));
     const QString imported = dir.filePath(QStringLiteral("Importato.gpt"));
-    if (!WriteArchive(archive, cards)) {
+    if (!WriteCards(archive, cards, BenchCard)) {
         std::fprintf(stderr, "cannot write the archive\n");
         return 2;
     }
@@ -123,14 +75,14 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        if (!CopyFile(archive, copy))
+        if (!CopyInBlocks(archive, copy))
             return 2;
-        const double copyMs = Ms(timer);
+        const double copyMs = MsSince(timer);
         QFile::remove(copy);
 
         timer.restart();
         const TExportResult exported = ExportArchive(archive, csv, TExchangeFormat::Csv, QString());
-        const double exportMs = Ms(timer);
+        const double exportMs = MsSince(timer);
         if (!exported.failure.isEmpty() || exported.cards != cards) {
             std::fprintf(stderr, "export failed\n");
             return 2;
@@ -140,9 +92,9 @@ int main(int argc, char **argv)
         timer.restart();
         const TImportSource source = TImportSource::FromFile(csv);
         const TImportPlan plan = PlanImport(source, imported, today);
-        const double planMs = Ms(timer);
+        const double planMs = MsSince(timer);
         const TImportOutcome outcome = RunImport(source, plan, imported, false, today);
-        const double importMs = Ms(timer);
+        const double importMs = MsSince(timer);
         if (!outcome.failure.isEmpty() || outcome.added != cards) {
             std::fprintf(stderr, "import failed: %d added\n", outcome.added);
             return 2;
@@ -176,7 +128,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const TExportResult result = ExportArchive(archive, path, format, QStringLiteral("Grande"));
-        std::printf("%s export: %.0f ms, %.1f MB%s\n", name, Ms(timer), double(QFile(path).size()) / 1e6,
+        std::printf("%s export: %.0f ms, %.1f MB%s\n", name, MsSince(timer), double(QFile(path).size()) / 1e6,
                     result.failure.isEmpty() ? "" : " FAILED");
         QFile::remove(path);
     }

@@ -6,6 +6,7 @@
 // The export as the user waits for it (the grid loaded when the window
 // opens, then the file written) should take at most 1.5 times the copy.
 
+#include "BenchSupport.h"
 #include "base/ProgramFolder.h"
 #include "output/Export.h"
 #include "output/ExportGrid.h"
@@ -43,55 +44,6 @@ TScheda BenchCard(int n)
     return card;
 }
 
-bool WriteArchive(const QString &path, int cards)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    std::vector<TScheda> block(1000);
-    for (int done = 0; done < cards;) {
-        const int n = std::min(cards - done, int(block.size()));
-        for (int i = 0; i < n; ++i)
-            block[std::size_t(i)] = BenchCard(done + i + 1);
-        const qint64 bytes = qint64(n) * kCardSize;
-        if (file.write(reinterpret_cast<const char *>(block.data()), bytes) != bytes)
-            return false;
-        done += n;
-    }
-    return file.flush();
-}
-
-// A plain copy: read and write in blocks, as a file manager would.
-bool CopyFile(const QString &from, const QString &to)
-{
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out.write(buffer.data(), n) != n)
-            return false;
-    }
-    return out.flush();
-}
-
-double Ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct TFigure {
     const char *name;
     std::vector<double> ms;
@@ -117,7 +69,7 @@ int main(int argc, char **argv)
     SetProgramFolder(dir.path());
     const QString archive = dir.filePath(QStringLiteral("Grande.gpt"));
     const QString copy = dir.filePath(QStringLiteral("Copia.gpt"));
-    if (!WriteArchive(archive, cards)) {
+    if (!WriteCards(archive, cards, BenchCard)) {
         std::fprintf(stderr, "cannot write the archive\n");
         return 2;
     }
@@ -133,9 +85,9 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        if (!CopyFile(archive, copy))
+        if (!CopyInBlocks(archive, copy))
             return 2;
-        const double copyMs = Ms(timer);
+        const double copyMs = MsSince(timer);
         QFile::remove(copy);
 
         // What the user waits for: the grid filled as the window opens, then
@@ -143,13 +95,13 @@ int main(int argc, char **argv)
         timer.restart();
         TExportGridModel grid;
         grid.SetRows(LoadExportRows(archive));
-        const double openMs = Ms(timer);
+        const double openMs = MsSince(timer);
         timer.restart();
         if (WriteExportFile(ExportFilePath(), grid.Rows()) != TExportOutcome::Written) {
             std::fprintf(stderr, "export failed\n");
             return 2;
         }
-        const double writeMs = Ms(timer);
+        const double writeMs = MsSince(timer);
         exportSize = QFile(ExportFilePath()).size();
 
         // The document alone, in memory.
@@ -159,7 +111,7 @@ int main(int argc, char **argv)
             cells.push_back(row.cells);
         timer.restart();
         const QByteArray document = BuildExportDocument(cells);
-        const double buildMs = Ms(timer);
+        const double buildMs = MsSince(timer);
         if (document.size() != exportSize)
             return 2;
 

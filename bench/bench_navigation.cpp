@@ -6,6 +6,7 @@
 // open it, count the cards, decide, read the one card at its place, decode its
 // fields for the controls, close it.
 #include "BenchArchive.h"
+#include "BenchSupport.h"
 #include "editor/EditorOps.h"
 #include "storage/ArchiveFile.h"
 
@@ -57,12 +58,6 @@ double BatchMs(const QString &path, TScheda &buffer, std::size_t &sink)
     for (int i = 0; i < kStepsPerBatch; ++i)
         sink += StepToLast(path, buffer);
     return double(timer.nsecsElapsed()) / 1e6 / kStepsPerBatch;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

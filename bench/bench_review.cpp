@@ -6,6 +6,7 @@
 // to the end are saved in FOLDER, and the lines on screen are checked against
 // every line formatted and sorted as text.
 #include "BenchArchive.h"
+#include "BenchSupport.h"
 #include "search/ArchiveScan.h"
 #include "search/ResultLines.h"
 #include "ui/LumetraApplication.h"
@@ -22,17 +23,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double MsSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // The rows on screen agree with the lines formatted eagerly and sorted.
 bool ShownLinesAgree(TResultListView *list, const QStringList &eager)

@@ -6,6 +6,7 @@
 // as pressing "Cerca" does; the "formatted eagerly" figures build and sort a
 // text line for every result, as the lists did before they kept bytes.
 #include "BenchArchive.h"
+#include "BenchSupport.h"
 #include "search/ArchiveScan.h"
 #include "search/CardSearch.h"
 #include "search/IncompleteCards.h"
@@ -32,20 +33,6 @@
 namespace {
 
 constexpr int kRuns = 9;
-
-double Elapsed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Each run times the plain read right before the work, so that the ratio
 // holds even when other programs load the machine unevenly.

@@ -6,6 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_startup [PROGRAM] [RUNS]
 // PROGRAM defaults to the executable this build tree makes; it runs from a
 // folder of its own, as a portable copy does.
+#include "BenchSupport.h"
 #include "ui/FirstFrameProbe.h"
 
 #include <QApplication>
@@ -100,12 +101,6 @@ TStart TimeStart(const std::vector<std::string> &command, const std::string &fol
         return {};
     const long long startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(started).count();
     return {double(frameNs - startNs) / 1e6, double(peakKiB) / 1024.0, double(processorUs) / 1e3, true};
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
