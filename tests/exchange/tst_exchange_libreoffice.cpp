@@ -3,25 +3,13 @@
 // is not installed.
 
 #include "CardFixtures.h"
+#include "LibreOffice.h"
 #include "exchange/CsvReader.h"
 #include "exchange/Exporters.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
-
-QString Office()
-{
-    for (const char *name : {"libreoffice", "soffice"}) {
-        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
-        if (!path.isEmpty())
-            return path;
-    }
-    return QString();
-}
 
 using TRows = QList<QStringList>;
 
@@ -81,7 +69,7 @@ private slots:
 
 void TestExchangeLibreOffice::sameCells()
 {
-    const QString office = Office();
+    const QString office = LibreOfficeProgram();
     if (office.isEmpty())
         QSKIP("LibreOffice is not installed");
 
@@ -104,21 +92,8 @@ void TestExchangeLibreOffice::sameCells()
 
     const QString out = folder.Path(QStringLiteral("letti"));
     const auto convert = [&](const QString &file, const QStringList &extra) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), folder.Path());
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(office, QStringList{QStringLiteral("-env:UserInstallation=") +
-                                              QUrl::fromLocalFile(folder.Path(QStringLiteral("profilo"))).toString(),
-                                          QStringLiteral("--headless"), QStringLiteral("--norestore")} +
-                                  extra +
-                                  QStringList{QStringLiteral("--convert-to"),
-                                              QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
-                                              QStringLiteral("--outdir"), out, file});
-        QVERIFY2(process.waitForFinished(300000), "LibreOffice did not finish");
-        const QByteArray output = process.readAll();
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+        const QString failure = ConvertToCsv(office, folder, out, {file}, extra);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     };
     convert(xlsx, {});
     // Every column read as text: a spreadsheet would otherwise turn 03/02/2025

@@ -2,24 +2,12 @@
 // headless) and reads the cells back; skipped where it is not installed.
 
 #include "ExportFixtures.h"
+#include "LibreOffice.h"
 #include "output/Export.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
-
-QString Office()
-{
-    for (const char *name : {"libreoffice", "soffice"}) {
-        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
-        if (!path.isEmpty())
-            return path;
-    }
-    return QString();
-}
 
 // The worksheet's cells, one line per row, as LibreOffice writes them to CSV
 // in UTF-8.
@@ -46,7 +34,7 @@ private slots:
 
 void TestExportLibreOffice::opensAsAWorksheet()
 {
-    const QString office = Office();
+    const QString office = LibreOfficeProgram();
     if (office.isEmpty())
         QSKIP("LibreOffice is not installed");
 
@@ -67,20 +55,9 @@ void TestExportLibreOffice::opensAsAWorksheet()
     const QString exported = ExportFilePath();
     QCOMPARE(WriteExportFile(exported, rows), TExportOutcome::Written);
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder.Path());
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
     const QString csvFolder = folder.Path(QStringLiteral("csv"));
-    process.start(office, {QStringLiteral("-env:UserInstallation=") +
-                               QUrl::fromLocalFile(folder.Path(QStringLiteral("profilo"))).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"),
-                           csvFolder, fixture, exported});
-    QVERIFY2(process.waitForFinished(300000), "LibreOffice did not finish");
-    const QByteArray output = process.readAll();
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    const QString failure = ConvertToCsv(office, folder, csvFolder, {fixture, exported});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     QCOMPARE(CsvLines(csvFolder + QStringLiteral("/Tre.csv")),
              (QStringList{kHeader,
