@@ -238,9 +238,8 @@ void Measure(const QString &folder, int cards)
         ratios.push_back(ms / std::max(read, 1e-3));
     }
     std::printf("index build: %.1f ms (%.2f\u00D7 read)\n", Median(builds), Median(ratios));
-    std::printf("index memory: %.1f MiB (%.2f\u00D7 archive), %d distinct words\n",
-                double(index->MemoryBytes()) / (1 << 20), double(index->MemoryBytes()) / double(fileBytes),
-                index->WordCount());
+    std::printf("index memory: %.1f MiB (%.3f\u00D7 archive)\n", double(index->MemoryBytes()) / (1 << 20),
+                double(index->MemoryBytes()) / double(fileBytes));
 
     // The processor time alone, one thread, which other programs on the machine do not stretch.
     {

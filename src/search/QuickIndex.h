@@ -35,14 +35,13 @@ struct TQuickResult {
     quint64 indexGeneration = 0;
 };
 
-// The archive read once into a compact folded form. The folded text of all
-// cards is cut at blanks and line breaks into words; each distinct word is
-// kept once, in a dictionary, and each card keeps the numbers of its distinct
-// words with the best place each has in it (title; category or purpose;
-// elsewhere). A query word lies inside a field exactly when it lies inside
-// one of the field's words, so a query scans the small dictionary and then
-// the cards' lists of numbers, never the text. The index also keeps the
-// cards in the order of their result lines, so a query needs no sort.
+// The archive read once into its folded form: each card's eight fields,
+// folded, one after another, in the order title, category, purpose, then the
+// others, with a zero byte between fields (no query word holds one, so no
+// word is found across two fields). Since the fields come best place first,
+// where a word is first found in a card tells its best place there. A query
+// scans the folded text of the cards it still has to look at; the index also
+// keeps the cards in the order of their result lines, so a query needs no sort.
 class TQuickIndex {
 public:
     // Reads the archive (a missing one is created empty). I/O failures raise
@@ -50,11 +49,10 @@ public:
     // EInOutError too. Uses up to `threads` threads.
     static std::shared_ptr<const TQuickIndex> Build(const QString &archivePath,
                                                     const std::atomic<bool> *cancel = nullptr, int threads = 2);
+    ~TQuickIndex();
 
-    int Count() const { return int(m_listStart.size()) - 1; }
-    // The number of distinct words in the dictionary.
-    int WordCount() const { return int(m_wordStart.size()) - 1; }
-    // Bytes held for the index: dictionary, word lists, order.
+    int Count() const { return int(m_cards.size()); }
+    // Bytes held for the index: folded text, where each card lies, order.
     qint64 MemoryBytes() const;
     quint64 Generation() const { return m_generation; }
 
@@ -63,25 +61,31 @@ public:
     // only the cards found then are looked at again.
     TQuickResult Search(const TQuickQuery &query, const TQuickResult *previous = nullptr, int threads = 2) const;
 
-    // A card's words, folded, each with its place: 3 title, 2 category or
-    // purpose, 1 elsewhere (for tests).
+    // A card's words (its folded fields cut at blanks and line breaks), each
+    // once with its best place: 3 title, 2 category or purpose, 1 elsewhere
+    // (for tests).
     QStringList CardWords(int card) const;
 
     TQuickIndex(const TQuickIndex &) = delete;
     TQuickIndex &operator=(const TQuickIndex &) = delete;
 
 private:
-    TQuickIndex() = default;
+    TQuickIndex();
     struct TPart;
+    class TTextBlock;
     static void ReadPart(const QString &archivePath, int first, int last, const std::atomic<bool> *cancel, TPart &part);
 
-    // The dictionary: every word followed by a zero byte, and where each starts.
-    std::vector<char> m_words;
-    std::vector<quint32> m_wordStart;
-    // Each card's words as varints of (number << 2 | place), one card after another.
-    std::vector<quint8> m_lists;
-    std::vector<quint32> m_listStart;
-    std::vector<int> m_lineOrder; // card numbers in the order of their result lines
+    // Where a card's folded fields lie, and where its title and its category
+    // and purpose end in them.
+    struct TCardText {
+        const char *text;
+        quint16 length;
+        quint16 titleEnd;
+        quint16 mainEnd;
+    };
+    std::vector<TCardText> m_cards;
+    std::vector<std::unique_ptr<TTextBlock>> m_blocks; // hold the folded text
+    std::vector<int> m_lineOrder;                      // card numbers in the order of their result lines
     quint64 m_generation = 0;
 };
 

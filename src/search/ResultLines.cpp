@@ -322,28 +322,42 @@ std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QStr
 
 // ---------------------------------------------------------------------------
 
+// A record is told by its block in the high bits and its place in the block
+// in the low ones.
+constexpr int kOffsetBits = 21;
+
 const unsigned char *TResultList::Record(quint32 record) const
 {
-    return m_blocks[record >> 16].get() + (record & 0xFFFF);
+    return m_blocks[record >> kOffsetBits].data + (record & ((1u << kOffsetBits) - 1));
 }
 
 unsigned char *TResultList::NewRecord(int size, quint32 &record)
 {
-    // Blocks grow from 4 KiB to 64 KiB, so a short list stays small, a long
-    // one is never copied as it grows, and little is left unused at the end.
+    // Blocks grow from 4 KiB to 64 KiB, so a short list stays small; a long
+    // one goes on in blocks of 2 MiB, which the system hands out as one huge
+    // page each instead of 512 small ones. Nothing is copied as a list grows.
     constexpr int kFirstBlock = 4096;
-    constexpr int kLargestBlock = 1 << 16;
+    constexpr int kLastSmallBlock = 1 << 16;
+    constexpr int kLargeBlock = 1 << kOffsetBits;
     static_assert(kLargestRecord <= kFirstBlock, "a record fits any block");
-    static_assert(qint64(kMaxCards) * kLargestRecord / (kLargestBlock - kLargestRecord) < (1 << 16),
-                  "the block of a record is told in 16 bits");
+    static_assert(qint64(kMaxCards) * kLargestRecord / (kLargeBlock - kLargestRecord) + 16 < (1 << (32 - kOffsetBits)),
+                  "the block of a record is told in the high bits");
     if (m_blocks.empty() || m_used + size > m_lastSize) {
-        m_lastSize = m_blocks.empty() ? kFirstBlock : std::min(m_lastSize * 2, kLargestBlock);
-        m_blocks.emplace_back(new unsigned char[std::size_t(m_lastSize)]);
+        m_lastSize = m_blocks.empty() ? kFirstBlock : m_lastSize >= kLastSmallBlock ? kLargeBlock : m_lastSize * 2;
+        Block block;
+        if (m_lastSize < kLargeBlock) {
+            block.small.reset(new unsigned char[std::size_t(m_lastSize)]);
+            block.data = block.small.get();
+        } else {
+            block.large = std::make_unique<TLargeBlock>(std::size_t(m_lastSize));
+            block.data = block.large->Data();
+        }
+        m_blocks.push_back(std::move(block));
         m_blockBytes += std::size_t(m_lastSize);
         m_used = 0;
     }
-    record = quint32(m_blocks.size() - 1) << 16 | quint32(m_used);
-    unsigned char *out = m_blocks.back().get() + m_used;
+    record = quint32(m_blocks.size() - 1) << kOffsetBits | quint32(m_used);
+    unsigned char *out = m_blocks.back().data + m_used;
     m_used += size;
     m_recordBytes += std::size_t(size);
     return out;
@@ -370,6 +384,15 @@ void TResultList::Sort()
 {
     SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
     m_entries.shrink_to_fit();
+    // The last large block keeps only the pages its records use; a line
+    // added later goes to a new block.
+    if (!m_blocks.empty() && m_blocks.back().large) {
+        TLargeBlock &last = *m_blocks.back().large;
+        const std::size_t before = last.Size();
+        last.Shrink(std::size_t(m_used));
+        m_blockBytes -= before - last.Size();
+        m_used = m_lastSize;
+    }
 }
 
 void TResultList::SortRun(Entry *begin, Entry *end, int column)
@@ -420,6 +443,12 @@ QString TResultList::LineAt(int row) const
 int TResultList::CardAt(int row) const
 {
     return m_entries[std::size_t(row)].card;
+}
+
+int TResultList::CompareLines(int row, const TResultList &other, int otherRow) const
+{
+    return CompareRecords(Record(m_entries[std::size_t(row)].record),
+                          other.Record(other.m_entries[std::size_t(otherRow)].record));
 }
 
 QStringList TResultList::Lines() const

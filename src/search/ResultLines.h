@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LargeBlock.h"
 #include "storage/Scheda.h"
 
 #include <QString>
@@ -50,6 +51,10 @@ public:
     QString LineAt(int row) const;
     // The 1-based number of the card behind row.
     int CardAt(int row) const;
+    // The order of the line at row against the line at otherRow of another
+    // list: below zero when it comes first, zero for equal lines. Lists
+    // sorted apart merge with it.
+    int CompareLines(int row, const TResultList &other, int otherRow) const;
     // Every line, in the list's current order.
     QStringList Lines() const;
 
@@ -74,8 +79,14 @@ private:
 
     std::vector<Entry> m_entries;
     // Records of three lengths and the fields' bytes, in blocks that never
-    // move once written.
-    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    // move once written; the small first ones from the heap, the large ones
+    // straight from the system.
+    struct Block {
+        unsigned char *data;
+        std::unique_ptr<unsigned char[]> small;
+        std::unique_ptr<TLargeBlock> large;
+    };
+    std::vector<Block> m_blocks;
     int m_lastSize = 0; // of the last block
     int m_used = 0;     // of the last block
     std::size_t m_blockBytes = 0;

@@ -136,6 +136,61 @@ int AppendFolded(const char *data, int length, char *out)
     return int(out - begin);
 }
 
+int AppendFoldedField(const char *field, int width, char *out)
+{
+    const auto &table = Tables().byByte;
+    char *const begin = out;
+    auto foldOne = [&table, &out](unsigned char byte) {
+        const TFoldedByte &f = table[byte];
+        *out++ = f.bytes[0];
+        if (f.length == 2)
+            *out++ = f.bytes[1];
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upperFrom = _mm_set1_epi8(char('A' - 1));
+    const __m128i upperTo = _mm_set1_epi8(char('Z' + 1));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; i + 16 <= width; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field + i));
+        const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
+        const int n = zeros != 0 ? __builtin_ctz(zeros) : 16;
+        // The signed compares leave the bytes above 0x7F as they are.
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(chunk, upperFrom), _mm_cmplt_epi8(chunk, upperTo));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(chunk, _mm_and_si128(upper, caseBit)));
+        unsigned high = unsigned(_mm_movemask_epi8(chunk)) & ((1u << n) - 1);
+        if (high != 0) {
+            // Accented letters are put right in place, as long as each
+            // folds to one byte; a ligature or a sharp s redoes the piece.
+            bool inPlace = true;
+            for (unsigned rest = high; rest != 0; rest &= rest - 1) {
+                const int at = __builtin_ctz(rest);
+                const TFoldedByte &f = table[static_cast<unsigned char>(field[i + at])];
+                if (f.length != 1) {
+                    inPlace = false;
+                    break;
+                }
+                out[at] = f.bytes[0];
+            }
+            if (!inPlace) {
+                for (int j = 0; j < n; ++j)
+                    foldOne(static_cast<unsigned char>(field[i + j]));
+                if (zeros != 0)
+                    return int(out - begin);
+                continue;
+            }
+        }
+        out += n;
+        if (zeros != 0)
+            return int(out - begin);
+    }
+#endif
+    for (; i < width && field[i] != 0; ++i)
+        foldOne(static_cast<unsigned char>(field[i]));
+    return int(out - begin);
+}
+
 QByteArray FoldBytes(const QByteArray &bytes)
 {
     QByteArray folded(bytes.size() * 2, Qt::Uninitialized);

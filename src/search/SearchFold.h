@@ -24,6 +24,13 @@ const TFoldedByte &FoldedByte(unsigned char byte);
 // the speed of copying them.
 int AppendFolded(const char *data, int length, char *out);
 
+// Appends the folded form of a stored field, its bytes up to the first zero
+// (or all width of them), to out and returns the folded length. out needs
+// room for twice the width plus 16 bytes: sixteen bytes are stored at a time.
+// Reading an archive folds each byte once and finds the end of the field in
+// the same pass.
+int AppendFoldedField(const char *field, int width, char *out);
+
 // The folded form of Windows-1252 bytes.
 QByteArray FoldBytes(const QByteArray &bytes);
 

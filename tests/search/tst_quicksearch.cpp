@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 // Small archives the matching and ranking cases run on, by name.
@@ -88,6 +90,8 @@ private slots:
     void folding();
     void everyLetterLosesCaseAndAccent();
     void foldedBytesMatchFoldedText();
+    void storedFieldFoldsAsItsBytes_data();
+    void storedFieldFoldsAsItsBytes();
     void queryWords_data();
     void queryWords();
     void matchingAndRanking_data();
@@ -172,6 +176,39 @@ void TestQuickSearch::foldedBytesMatchFoldedText()
     // Long enough that the sixteen-byte path runs, with high bytes at every offset.
     const QByteArray bytes = all + QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz") + all;
     QCOMPARE(FromCp1252(FoldBytes(bytes)), FoldText(FromCp1252(bytes)));
+}
+
+void TestQuickSearch::storedFieldFoldsAsItsBytes_data()
+{
+    // A stored field as it lies in the card: its text, maybe a zero, and
+    // whatever bytes follow, up to the field's width.
+    QTest::addColumn<QByteArray>("field");
+    const QByteArray plain("Ricette PER la Cena, veloci e SEMPLICI da preparare");
+    const QByteArray accents("Perch\xE9 CITT\xC0 \xE8 pi\xF9 bella: caff\xE8 e t\xE8 \xC8 l\xEC!");
+    QTest::newRow("plain, over several pieces of sixteen") << plain + QByteArray(70, '\0');
+    QTest::newRow("accents in every piece") << accents + QByteArray(40, '\0');
+    QTest::newRow("ligatures and sharp s among accents")
+        << QByteArray("Stra\xDF"
+                      "e \xC6gean \x9C\x8C caff\xE8 \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xE0") +
+               QByteArray(20, '\0');
+    QTest::newRow("empty") << QByteArray(51, '\0');
+    for (int end : {15, 16, 17, 32}) {
+        QTest::addRow("ends at %d", end) << plain.left(end) + QByteArray(1, '\0') + QByteArray(40, 'X');
+        QTest::addRow("accented, ends at %d", end) << accents.left(end) + QByteArray(1, '\0') + QByteArray(40, '\xC9');
+    }
+    QTest::newRow("no end: the whole width") << QByteArray(21, '\xC9') + QByteArray(16, 'a');
+    QTest::newRow("no end, width below sixteen") << QByteArray("Caff\xC8 E T\xC8");
+    QTest::newRow("controls and blanks stay") << QByteArray("a\tb\r\nC  D\x01\x1F") + QByteArray(30, '\0');
+}
+
+void TestQuickSearch::storedFieldFoldsAsItsBytes()
+{
+    QFETCH(QByteArray, field);
+    const int width = int(field.size());
+    const QByteArray text = field.left(int(::strnlen(field.constData(), std::size_t(width))));
+    QByteArray out(2 * width + 16, '?');
+    const int length = AppendFoldedField(field.constData(), width, out.data());
+    QCOMPARE(out.left(length), FoldBytes(text));
 }
 
 void TestQuickSearch::queryWords_data()

@@ -119,6 +119,7 @@ private slots:
     void recallOfAMissingArchive();
     void recallOfAnUnreadableArchive();
     void listGivesTheEagerLines();
+    void listsSortedApartMerge();
     void listFindsAsTheEagerFind_data();
     void listFindsAsTheEagerFind();
 };
@@ -387,6 +388,39 @@ void TestResultLines::recallOfAnUnreadableArchive()
     TTestFolder folder;
     QVERIFY(QDir(folder.Path()).mkdir(QStringLiteral("Cartella.gpt")));
     QVERIFY_THROWS_EXCEPTION(EInOutError, FindCardForLine(folder.Path(QStringLiteral("Cartella.gpt")), QString()));
+}
+
+void TestResultLines::listsSortedApartMerge()
+{
+    // The cards split in two, each half listed and sorted on its own, then
+    // merged taking the first half's line on a tie: the order of the list
+    // of all cards, equal lines in file order.
+    const QList<TScheda> cards = TrickyCards(1500);
+    const int half = 700;
+    TResultList first;
+    TResultList second;
+    TResultList all;
+    for (int i = 0; i < int(cards.size()); ++i) {
+        (i < half ? first : second).Add(cards.at(i), i + 1);
+        all.Add(cards.at(i), i + 1);
+    }
+    first.Sort();
+    second.Sort();
+    all.Sort();
+    QList<int> merged;
+    int a = 0;
+    int b = 0;
+    while (a < first.Count() || b < second.Count()) {
+        if (b == second.Count() || (a < first.Count() && first.CompareLines(a, second, b) <= 0))
+            merged << first.CardAt(a++);
+        else
+            merged << second.CardAt(b++);
+    }
+    QList<int> expected;
+    for (int row = 0; row < all.Count(); ++row)
+        expected << all.CardAt(row);
+    QCOMPARE(merged, expected);
+    QVERIFY(first.CompareLines(0, first, 0) == 0);
 }
 
 void TestResultLines::listGivesTheEagerLines()
