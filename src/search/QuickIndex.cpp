@@ -129,8 +129,8 @@ bool QueryNarrows(const TQuickQuery &before, const TQuickQuery &after)
 }
 
 struct TQuickIndex::TPart {
+    TCardText *cards = nullptr; // the part's first card in the index's table
     std::vector<std::unique_ptr<TTextBlock>> blocks;
-    std::vector<TCardText> cards;
     TResultList lines;
     std::exception_ptr error;
 };
@@ -139,7 +139,6 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
                            TPart &part)
 {
     try {
-        part.cards.reserve(std::size_t(last - first));
         TTextBlock *block = nullptr;
         TArchiveFile file;
         file.OpenOrCreate(archivePath);
@@ -178,7 +177,7 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
             add(card->Note, int(sizeof card->Note));
             add(card->Completato, int(sizeof card->Completato));
             block->Use(std::size_t(length));
-            part.cards.push_back({text, quint16(length), quint16(titleEnd), quint16(mainEnd)});
+            part.cards[number - first] = {text, quint16(length), quint16(titleEnd), quint16(mainEnd)};
             part.lines.Add(*card, number + 1);
         }
         file.Close();
@@ -202,62 +201,61 @@ std::shared_ptr<const TQuickIndex> TQuickIndex::Build(const QString &archivePath
     }
     std::shared_ptr<TQuickIndex> index(new TQuickIndex);
     index->m_generation = ++g_generations;
+    // Left unset: each reading thread fills its own cards.
+    index->m_cards.reset(new TCardText[std::size_t(std::max(count, 1))]);
 
     const int partCount = std::max(1, std::min(threads, count / 1024 + 1));
     std::vector<TPart> parts(static_cast<std::size_t>(partCount));
+    auto firstOf = [count, partCount](int p) { return int(qint64(count) * p / partCount); };
+    for (int p = 0; p < partCount; ++p)
+        parts[std::size_t(p)].cards = index->m_cards.get() + firstOf(p);
     std::vector<std::thread> helpers;
-    for (int p = 1; p < partCount; ++p) {
-        helpers.emplace_back(ReadPart, archivePath, int(qint64(count) * p / partCount),
-                             int(qint64(count) * (p + 1) / partCount), cancel, std::ref(parts[std::size_t(p)]));
-    }
-    ReadPart(archivePath, 0, int(qint64(count) / partCount), cancel, parts[0]);
+    for (int p = 1; p < partCount; ++p)
+        helpers.emplace_back(ReadPart, archivePath, firstOf(p), firstOf(p + 1), cancel,
+                             std::ref(parts[std::size_t(p)]));
+    ReadPart(archivePath, 0, firstOf(1), cancel, parts[0]);
     for (std::thread &helper : helpers)
         helper.join();
     for (TPart &part : parts) {
         if (part.error)
             std::rethrow_exception(part.error);
     }
-
-    index->m_cards.reserve(std::size_t(count));
+    index->m_count = count;
     for (TPart &part : parts) {
-        index->m_cards.insert(index->m_cards.end(), part.cards.begin(), part.cards.end());
         for (auto &block : part.blocks)
             index->m_blocks.push_back(std::move(block));
     }
+    index->m_lineOrder = index->MergeLines(parts);
+    return index;
+}
 
+std::vector<int> TQuickIndex::MergeLines(const std::vector<TPart> &parts) const
+{
     // Each part's lines are sorted; merging them keeps the order of the file
     // for equal lines, since the parts follow each other in the file.
-    struct TRow {
-        int part;
-        int row;
-    };
-    std::vector<TRow> merged;
-    merged.reserve(std::size_t(count));
-    for (int row = 0; row < parts[0].lines.Count(); ++row)
-        merged.push_back({0, row});
-    for (std::size_t p = 1; p < parts.size(); ++p) {
-        std::vector<TRow> next;
-        next.reserve(std::size_t(count));
-        std::vector<TRow> added;
-        added.reserve(std::size_t(parts[p].lines.Count()));
-        for (int row = 0; row < parts[p].lines.Count(); ++row)
-            added.push_back({int(p), row});
-        std::merge(merged.begin(), merged.end(), added.begin(), added.end(), std::back_inserter(next),
-                   [&parts](const TRow &a, const TRow &b) {
-                       return parts[std::size_t(a.part)].lines.CompareLines(a.row, parts[std::size_t(b.part)].lines,
-                                                                            b.row) < 0;
-                   });
-        merged = std::move(next);
+    std::vector<int> order;
+    order.reserve(std::size_t(m_count));
+    std::vector<int> next(parts.size(), 0);
+    for (;;) {
+        int best = -1;
+        for (int p = 0; p < int(parts.size()); ++p) {
+            const TResultList &lines = parts[std::size_t(p)].lines;
+            if (next[std::size_t(p)] == lines.Count())
+                continue;
+            if (best < 0 ||
+                lines.CompareLines(next[std::size_t(p)], parts[std::size_t(best)].lines, next[std::size_t(best)]) < 0)
+                best = p;
+        }
+        if (best < 0)
+            break;
+        order.push_back(parts[std::size_t(best)].lines.CardAt(next[std::size_t(best)]++) - 1);
     }
-    index->m_lineOrder.reserve(std::size_t(count));
-    for (const TRow &row : merged)
-        index->m_lineOrder.push_back(parts[std::size_t(row.part)].lines.CardAt(row.row) - 1);
-    return index;
+    return order;
 }
 
 qint64 TQuickIndex::MemoryBytes() const
 {
-    qint64 bytes = qint64(m_cards.capacity() * sizeof(TCardText) + m_lineOrder.capacity() * sizeof(int));
+    qint64 bytes = qint64(std::size_t(m_count) * sizeof(TCardText) + m_lineOrder.capacity() * sizeof(int));
     for (const auto &block : m_blocks)
         bytes += qint64(block->Bytes());
     return bytes;
@@ -265,7 +263,7 @@ qint64 TQuickIndex::MemoryBytes() const
 
 QStringList TQuickIndex::CardWords(int card) const
 {
-    const TCardText &text = m_cards.at(std::size_t(card));
+    const TCardText &text = m_cards[std::size_t(card)];
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.text);
     QStringList words;
     QSet<QByteArray> seen;

@@ -51,7 +51,7 @@ public:
                                                     const std::atomic<bool> *cancel = nullptr, int threads = 2);
     ~TQuickIndex();
 
-    int Count() const { return int(m_cards.size()); }
+    int Count() const { return m_count; }
     // Bytes held for the index: folded text, where each card lies, order.
     qint64 MemoryBytes() const;
     quint64 Generation() const { return m_generation; }
@@ -74,6 +74,7 @@ private:
     struct TPart;
     class TTextBlock;
     static void ReadPart(const QString &archivePath, int first, int last, const std::atomic<bool> *cancel, TPart &part);
+    std::vector<int> MergeLines(const std::vector<TPart> &parts) const;
 
     // Where a card's folded fields lie, and where its title and its category
     // and purpose end in them.
@@ -83,7 +84,10 @@ private:
         quint16 titleEnd;
         quint16 mainEnd;
     };
-    std::vector<TCardText> m_cards;
+    // Written by the reading threads, each its own cards, so nothing is
+    // set twice or copied.
+    std::unique_ptr<TCardText[]> m_cards;
+    int m_count = 0;
     std::vector<std::unique_ptr<TTextBlock>> m_blocks; // hold the folded text
     std::vector<int> m_lineOrder;                      // card numbers in the order of their result lines
     quint64 m_generation = 0;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -43,6 +44,8 @@ struct TFoldTables {
     // The same folds as Unicode, and the byte of each character above 0xFF.
     std::array<std::array<char16_t, 2>, 256> unicode;
     QHash<char16_t, unsigned char> highBytes;
+    // Each byte's fold when it is one byte, 0x100 added when it is two.
+    std::array<quint16, 256> single;
     // Only ASCII upper case, and no byte above 0x7F, folds in the fast path.
     TFoldTables()
     {
@@ -68,6 +71,11 @@ struct TFoldTables {
             const char16_t code = FromCp1252(&byte, 1).at(0).unicode();
             if (code > 0xFF)
                 highBytes.insert(code, static_cast<unsigned char>(b));
+        }
+        for (int b = 0; b < 256; ++b) {
+            const TFoldedByte &entry = byByte[std::size_t(b)];
+            single[std::size_t(b)] =
+                quint16(static_cast<unsigned char>(entry.bytes[0]) | (entry.length == 2 ? 0x100 : 0));
         }
     }
 };
@@ -138,7 +146,8 @@ int AppendFolded(const char *data, int length, char *out)
 
 int AppendFoldedField(const char *field, int width, char *out)
 {
-    const auto &table = Tables().byByte;
+    const TFoldTables &tables = Tables();
+    const auto &table = tables.byByte;
     char *const begin = out;
     auto foldOne = [&table, &out](unsigned char byte) {
         const TFoldedByte &f = table[byte];
@@ -159,21 +168,18 @@ int AppendFoldedField(const char *field, int width, char *out)
         // The signed compares leave the bytes above 0x7F as they are.
         const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(chunk, upperFrom), _mm_cmplt_epi8(chunk, upperTo));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(chunk, _mm_and_si128(upper, caseBit)));
-        unsigned high = unsigned(_mm_movemask_epi8(chunk)) & ((1u << n) - 1);
+        const unsigned high = unsigned(_mm_movemask_epi8(chunk)) & ((1u << n) - 1);
         if (high != 0) {
-            // Accented letters are put right in place, as long as each
-            // folds to one byte; a ligature or a sharp s redoes the piece.
-            bool inPlace = true;
+            // Accented letters are put right in place; a ligature or a sharp
+            // s, which fold to two bytes, has the piece done byte by byte.
+            unsigned twice = 0;
             for (unsigned rest = high; rest != 0; rest &= rest - 1) {
                 const int at = __builtin_ctz(rest);
-                const TFoldedByte &f = table[static_cast<unsigned char>(field[i + at])];
-                if (f.length != 1) {
-                    inPlace = false;
-                    break;
-                }
-                out[at] = f.bytes[0];
+                const quint16 folded = tables.single[static_cast<unsigned char>(field[i + at])];
+                out[at] = char(folded);
+                twice |= folded;
             }
-            if (!inPlace) {
+            if (twice >= 0x100) {
                 for (int j = 0; j < n; ++j)
                     foldOne(static_cast<unsigned char>(field[i + j]));
                 if (zeros != 0)
