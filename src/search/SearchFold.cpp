@@ -170,14 +170,14 @@ int AppendFoldedField(const char *field, int width, char *out)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(chunk, _mm_and_si128(upper, caseBit)));
         const unsigned high = unsigned(_mm_movemask_epi8(chunk)) & ((1u << n) - 1);
         if (high != 0) {
-            // Accented letters are put right in place; a ligature or a sharp
-            // s, which fold to two bytes, has the piece done byte by byte.
+            // A piece with accented letters goes through the table, all
+            // sixteen bytes without a branch; a ligature or a sharp s, which
+            // fold to two bytes, has it done again one byte at a time.
             unsigned twice = 0;
-            for (unsigned rest = high; rest != 0; rest &= rest - 1) {
-                const int at = __builtin_ctz(rest);
-                const quint16 folded = tables.single[static_cast<unsigned char>(field[i + at])];
-                out[at] = char(folded);
-                twice |= folded;
+            for (int j = 0; j < 16; ++j) {
+                const quint16 folded = tables.single[static_cast<unsigned char>(field[i + j])];
+                out[j] = char(folded);
+                twice |= j < n ? folded : 0u;
             }
             if (twice >= 0x100) {
                 for (int j = 0; j < n; ++j)
