@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -132,6 +133,10 @@ struct TQuickIndex::TPart {
     TCardText *cards = nullptr; // the part's first card in the index's table
     std::vector<std::unique_ptr<TTextBlock>> blocks;
     TResultList lines;
+    // The first 32 characters of each line, in the lines' order: the merge
+    // of the parts' lines compares these first. Lines next to each other in
+    // the order, as the merge compares them, often agree for a long stretch.
+    std::vector<std::array<quint64, 4>> heads;
     std::exception_ptr error;
 };
 
@@ -184,6 +189,11 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
         if (block)
             block->Trim();
         part.lines.Sort();
+        part.heads.resize(std::size_t(part.lines.Count()));
+        for (int row = 0; row < part.lines.Count(); ++row) {
+            for (int window = 0; window < 4; ++window)
+                part.heads[std::size_t(row)][std::size_t(window)] = part.lines.LineWindow(row, 8 * window);
+        }
     } catch (...) {
         part.error = std::current_exception();
     }
@@ -236,19 +246,24 @@ std::vector<int> TQuickIndex::MergeLines(const std::vector<TPart> &parts) const
     std::vector<int> order;
     order.reserve(std::size_t(m_count));
     std::vector<int> next(parts.size(), 0);
+    auto before = [&parts, &next](std::size_t p, std::size_t q) {
+        const int row = next[p];
+        const int otherRow = next[q];
+        const auto &head = parts[p].heads[std::size_t(row)];
+        const auto &otherHead = parts[q].heads[std::size_t(otherRow)];
+        if (head != otherHead)
+            return head < otherHead;
+        return parts[p].lines.CompareLines(row, parts[q].lines, otherRow) < 0;
+    };
     for (;;) {
-        int best = -1;
-        for (int p = 0; p < int(parts.size()); ++p) {
-            const TResultList &lines = parts[std::size_t(p)].lines;
-            if (next[std::size_t(p)] == lines.Count())
-                continue;
-            if (best < 0 ||
-                lines.CompareLines(next[std::size_t(p)], parts[std::size_t(best)].lines, next[std::size_t(best)]) < 0)
+        std::size_t best = parts.size();
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (next[p] < parts[p].lines.Count() && (best == parts.size() || before(p, best)))
                 best = p;
         }
-        if (best < 0)
+        if (best == parts.size())
             break;
-        order.push_back(parts[std::size_t(best)].lines.CardAt(next[std::size_t(best)]++) - 1);
+        order.push_back(parts[best].lines.CardAt(next[best]++) - 1);
     }
     return order;
 }
