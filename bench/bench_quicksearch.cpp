@@ -241,18 +241,6 @@ void Measure(const QString &folder, int cards)
     std::printf("index memory: %.1f MiB (%.3f\u00D7 archive)\n", double(index->MemoryBytes()) / (1 << 20),
                 double(index->MemoryBytes()) / double(fileBytes));
 
-    // The processor time alone, one thread, which other programs on the machine do not stretch.
-    {
-        const std::clock_t c0 = std::clock();
-        PlainRead(path);
-        const std::clock_t c1 = std::clock();
-        TQuickIndex::Build(path, nullptr, 1);
-        const std::clock_t c2 = std::clock();
-        const double readCpu = 1000.0 * double(c1 - c0) / CLOCKS_PER_SEC;
-        const double buildCpu = 1000.0 * double(c2 - c1) / CLOCKS_PER_SEC;
-        std::printf("index build, processor time, one thread: %.1f ms (%.2f\u00D7 read's %.1f ms)\n", buildCpu,
-                    buildCpu / std::max(readCpu, 1e-3), readCpu);
-    }
     // A keystroke: the query as typed so far searched (going on from the
     // previous result, as the window does), the list model given the result,
     // and the rows of the first screen read from the archive with their snippets.
@@ -288,6 +276,28 @@ void Measure(const QString &folder, int cards)
                 typedOn.size());
     if (found == 0)
         std::printf("(nothing found)\n");
+    // The processor time alone, one thread, which other programs on the
+    // machine do not stretch. Measured with no other index held, as the
+    // timed builds above, since fresh memory costs more than memory the
+    // process had before; the median of a few runs.
+    index.reset();
+    {
+        std::vector<double> readCpus;
+        std::vector<double> buildCpus;
+        for (int run = 0; run < 3; ++run) {
+            const std::clock_t c0 = std::clock();
+            PlainRead(path);
+            const std::clock_t c1 = std::clock();
+            TQuickIndex::Build(path, nullptr, 1);
+            const std::clock_t c2 = std::clock();
+            readCpus.push_back(1000.0 * double(c1 - c0) / CLOCKS_PER_SEC);
+            buildCpus.push_back(1000.0 * double(c2 - c1) / CLOCKS_PER_SEC);
+        }
+        const double readCpu = Median(readCpus);
+        const double buildCpu = Median(buildCpus);
+        std::printf("index build, processor time, one thread: %.1f ms (%.2f\u00D7 read's %.1f ms)\n", buildCpu,
+                    buildCpu / std::max(readCpu, 1e-3), readCpu);
+    }
     QFile::remove(path);
 }
 
