@@ -105,12 +105,8 @@ int main(int argc, char **argv)
         exportSize = QFile(ExportFilePath()).size();
 
         // The document alone, in memory.
-        std::vector<TExportCells> cells;
-        cells.reserve(grid.Rows().size());
-        for (const TExportRow &row : grid.Rows())
-            cells.push_back(row.cells);
         timer.restart();
-        const QByteArray document = BuildExportDocument(cells);
+        const QByteArray document = ExportDocumentOf(grid.Rows());
         const double buildMs = MsSince(timer);
         if (document.size() != exportSize)
             return 2;

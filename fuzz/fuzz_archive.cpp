@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (ListIncompleteCards(archive).Count() > count)
         std::abort();
-    if (static_cast<int>(LoadExportRows(archive).size()) != count)
+    if (LoadExportRows(archive).Count() != count)
         std::abort();
     if (count > 0) {
         // The recall finds a card for every listed line, the last one that gives it.

@@ -253,11 +253,11 @@ TExportResult WriteCards(const QString &archivePath, const QString &path, const 
 TExportResult ExportWorksheet(const QString &archivePath, const QString &path)
 {
     TExportResult result;
-    std::vector<TExportRow> rows = LoadExportRows(archivePath);
-    result.cards = static_cast<int>(rows.size());
+    TExportRows rows = LoadExportRows(archivePath);
+    result.cards = rows.Count();
     // The window's grid keeps its empty rows for an archive without cards.
-    if (rows.empty())
-        rows.resize(TExportGridModel::kInitialRows);
+    if (rows.IsEmpty())
+        rows.AppendBlankRows(TExportGridModel::kInitialRows);
     if (WriteExportFile(path, rows) != TExportOutcome::Written) {
         result.failure = WriteFailure(path);
         result.cards = 0;

@@ -3,12 +3,12 @@
 #include "base/ProgramFolder.h"
 #include "search/FieldBytes.h"
 #include "storage/ArchiveFile.h"
+#include "storage/Scheda.h"
 #include "storage/Text.h"
 
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -114,11 +114,39 @@ void AppendCellText(QByteArray &document, const QString &cell)
     document.truncate(out - document.constData());
 }
 
-// A field's text trimmed, as the grid shows it.
-template <std::size_t N> QString TrimmedText(const char (&field)[N])
+// The stored bytes of an unedited cell, escaped, at out: the same bytes that
+// AppendCellText writes for their decoded text, since encoding a decoded byte
+// gives the byte back, the undefined ones included. Returns the end of what
+// was written.
+char *WriteCellBytes(char *out, const char *bytes, int size)
 {
-    const TFieldBytes text = TrimmedField(field);
-    return text.size > 0 ? FromCp1252(text.data, text.size) : QString();
+    for (int i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        switch (c) {
+        case '&':
+            out = std::copy_n("&amp;", 5, out);
+            break;
+        case '<':
+            out = std::copy_n("&lt;", 4, out);
+            break;
+        case '>':
+            out = std::copy_n("&gt;", 4, out);
+            break;
+        case '\r':
+        case '\n':
+            *out++ = ' ';
+            break;
+        default:
+            *out++ = c;
+            break;
+        }
+    }
+    return out;
+}
+
+template <std::size_t N> char *WritePiece(char *out, const char (&piece)[N])
+{
+    return std::copy_n(piece, N - 1, out);
 }
 
 void ReserveRows(QByteArray &document, qsizetype rows)
@@ -126,44 +154,147 @@ void ReserveRows(QByteArray &document, qsizetype rows)
     document.reserve(document.size() + rows * (kRowBytes + kExportCells * kCellGuess) + qsizetype(sizeof kTail));
 }
 
+// Cells never cross a block, and a card's cells take at most 739 bytes.
+constexpr qint64 kBlockBytes = qint64(1) << 20;
+
 } // namespace
 
-std::vector<TExportRow> LoadExportRows(const QString &archivePath)
+QString TExportRows::Number(int row) const
 {
-    std::vector<TExportRow> rows;
+    return m_rows.at(static_cast<std::size_t>(row)).card ? QString::number(row + 1) : QString();
+}
+
+const char *TExportRows::Bytes(const TRow &row) const
+{
+    return m_blocks[static_cast<std::size_t>(row.start / kBlockBytes)].data() + row.start % kBlockBytes;
+}
+
+QString TExportRows::Cell(int row, int cell) const
+{
+    const TRow &stored = m_rows.at(static_cast<std::size_t>(row));
+    if (stored.edited) {
+        const auto edit = m_edits.find(EditKey(row, cell));
+        if (edit != m_edits.end())
+            return edit->second;
+    }
+    const std::size_t index = static_cast<std::size_t>(cell);
+    const int size = stored.lengths.at(index);
+    if (size == 0)
+        return QString();
+    qint64 offset = 0;
+    for (std::size_t c = 0; c < index; ++c)
+        offset += stored.lengths[c];
+    return FromCp1252(Bytes(stored) + offset, size);
+}
+
+TExportCells TExportRows::Cells(int row) const
+{
+    TExportCells cells;
+    for (int c = 0; c < kExportCells; ++c)
+        cells[static_cast<std::size_t>(c)] = Cell(row, c);
+    return cells;
+}
+
+void TExportRows::SetCell(int row, int cell, const QString &text)
+{
+    if (cell < 0 || cell >= kExportCells)
+        return;
+    m_rows.at(static_cast<std::size_t>(row)).edited = true;
+    m_edits[EditKey(row, cell)] = text;
+}
+
+void TExportRows::Reserve(int rows)
+{
+    m_rows.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+}
+
+void TExportRows::AppendCard(const TScheda &card)
+{
+    const std::array<TFieldBytes, kExportCells> fields = {TrimmedField(card.Parola),      TrimmedField(card.Settore),
+                                                          TrimmedField(card.Creatore),    TrimmedField(card.Anno),
+                                                          TrimmedField(card.Definizione), TrimmedField(card.Note),
+                                                          TrimmedField(card.Completato)};
+    qint64 size = 0;
+    for (const TFieldBytes &field : fields)
+        size += field.size;
+    if (m_blocks.empty() || qint64(m_blocks.back().size()) + size > kBlockBytes) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(static_cast<std::size_t>(kBlockBytes));
+    }
+    std::vector<char> &block = m_blocks.back();
+    TRow row;
+    row.start = qint64(m_blocks.size() - 1) * kBlockBytes + qint64(block.size());
+    row.card = true;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        row.lengths[c] = static_cast<quint16>(fields[c].size);
+        block.insert(block.end(), fields[c].data, fields[c].data + fields[c].size);
+    }
+    m_rows.push_back(row);
+}
+
+void TExportRows::AppendRow(const TExportCells &cells)
+{
+    TRow row;
+    row.card = true;
+    m_rows.push_back(row);
+    const int index = Count() - 1;
+    for (int c = 0; c < kExportCells; ++c) {
+        if (!cells[static_cast<std::size_t>(c)].isEmpty())
+            SetCell(index, c, cells[static_cast<std::size_t>(c)]);
+    }
+}
+
+void TExportRows::AppendBlankRows(int count)
+{
+    if (count > 0)
+        m_rows.resize(m_rows.size() + static_cast<std::size_t>(count));
+}
+
+void TExportRows::AppendTo(QByteArray &document, int row) const
+{
+    const TRow &stored = m_rows.at(static_cast<std::size_t>(row));
+    if (stored.edited) {
+        AppendExportRow(document, Cells(row));
+        return;
+    }
+    qsizetype bytes = 0;
+    for (const quint16 length : stored.lengths)
+        bytes += length;
+    // No byte takes more than five ("&amp;"). Grown by halves at least, so a
+    // document that outgrows its guess is not copied row by row.
+    const qsizetype start = document.size();
+    const qsizetype needed = start + kRowBytes + 5 * bytes;
+    if (needed > document.capacity())
+        document.reserve(std::max(needed, document.capacity() + document.capacity() / 2));
+    document.resize(needed);
+    char *out = WritePiece(document.data() + start, "<tr>");
+    const char *cell = bytes > 0 ? Bytes(stored) : nullptr;
+    for (const quint16 length : stored.lengths) {
+        out = WritePiece(out, kCellStart);
+        out = WriteCellBytes(out, cell, length);
+        cell += length;
+        out = WritePiece(out, "</td>");
+    }
+    out = WritePiece(out, "</tr>");
+    document.truncate(out - document.constData());
+}
+
+TExportRows LoadExportRows(const QString &archivePath)
+{
+    TExportRows rows;
     TArchiveFile file;
-    // Nearly every completed mark is one of the two: their rows share one text.
-    const QString yes = CompletedText(true);
-    const QString no = CompletedText(false);
+    int count = 0;
     try {
         file.OpenOrCreate(archivePath);
-        const int count = file.Count();
-        if (count == 0) {
-            file.Close();
-            return rows;
-        }
-        rows.resize(static_cast<std::size_t>(count));
-        for (int r = 0; r < count && !file.AtEnd(); ++r) {
-            const TScheda &card = file.ReadNextInPlace();
-            TExportRow &row = rows[static_cast<std::size_t>(r)];
-            row.number = QString::number(r + 1);
-            const TFieldBytes mark = TrimmedField(card.Completato);
-            const QString completed = mark.size == 2 && std::memcmp(mark.data, "S\xEC", 2) == 0 ? yes
-                                      : mark.size == 2 && std::memcmp(mark.data, "No", 2) == 0
-                                          ? no
-                                          : TrimmedText(card.Completato);
-            row.cells = {TrimmedText(card.Parola),
-                         TrimmedText(card.Settore),
-                         TrimmedText(card.Creatore),
-                         TrimmedText(card.Anno),
-                         TrimmedText(card.Definizione),
-                         TrimmedText(card.Note),
-                         completed};
-        }
+        count = file.Count();
+        rows.Reserve(count);
+        while (rows.Count() < count && !file.AtEnd())
+            rows.AppendCard(file.ReadNextInPlace());
         file.Close();
     } catch (const std::exception &) {
         // The grid keeps what was read so far.
     }
+    rows.AppendBlankRows(count - rows.Count());
     return rows;
 }
 
@@ -198,27 +329,36 @@ QByteArray BuildExportDocument(const std::vector<TExportCells> &rows)
     return document;
 }
 
+QByteArray ExportDocumentOf(const TExportRows &rows)
+{
+    QByteArray document = ExportDocumentHead();
+    ReserveRows(document, rows.Count());
+    for (int r = 0; r < rows.Count(); ++r)
+        rows.AppendTo(document, r);
+    document += kTail;
+    return document;
+}
+
 QString ExportFilePath()
 {
     return ProgramFolder() + QStringLiteral("Lumetra.xls");
 }
 
-TExportOutcome WriteExportFile(const QString &path, const std::vector<TExportRow> &rows,
-                               const TExportProgress &progress)
+TExportOutcome WriteExportFile(const QString &path, const TExportRows &rows, const TExportProgress &progress)
 {
     QSaveFile file(path);
     // Unbuffered: a buffered write that fails only when commit() flushes it
     // would still be committed, replacing the earlier file with a short one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return TExportOutcome::Failed;
-    const int total = static_cast<int>(rows.size());
+    const int total = rows.Count();
     QByteArray chunk = ExportDocumentHead();
     ReserveRows(chunk, std::min(total, kExportChunkRows));
     int done = 0;
     for (;;) {
         const int end = std::min(total, done + kExportChunkRows);
         for (; done < end; ++done)
-            AppendExportRow(chunk, rows[static_cast<std::size_t>(done)].cells);
+            rows.AppendTo(chunk, done);
         if (done == total)
             chunk += kTail;
         if (file.write(chunk) != chunk.size())

@@ -31,7 +31,7 @@ TExportGridModel::TExportGridModel(QObject *parent) : QAbstractTableModel(parent
 
 int TExportGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows.Count();
 }
 
 int TExportGridModel::columnCount(const QModelIndex &parent) const
@@ -43,18 +43,16 @@ QVariant TExportGridModel::data(const QModelIndex &index, int role) const
 {
     if (!IsCell(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    const TExportRow &row = m_rows[static_cast<std::size_t>(index.row())];
-    return index.column() == 0 ? row.number : row.cells[static_cast<std::size_t>(index.column() - 1)];
+    return index.column() == 0 ? m_rows.Number(index.row()) : m_rows.Cell(index.row(), index.column() - 1);
 }
 
 bool TExportGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!IsCell(index) || role != Qt::EditRole || ExportColumn(index.column()).readOnly)
         return false;
-    QString &cell = m_rows[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column() - 1)];
     const QString text = value.toString();
-    if (cell != text) {
-        cell = text;
+    if (m_rows.Cell(index.row(), index.column() - 1) != text) {
+        m_rows.SetCell(index.row(), index.column() - 1, text);
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     }
     return true;
@@ -77,7 +75,7 @@ QVariant TExportGridModel::headerData(int section, Qt::Orientation orientation, 
     return QString::fromUtf8(ExportColumn(section).header);
 }
 
-void TExportGridModel::SetRows(std::vector<TExportRow> rows)
+void TExportGridModel::SetRows(TExportRows rows)
 {
     beginResetModel();
     m_rows = std::move(rows);

@@ -34,11 +34,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Replaces the whole content in one go.
-    void SetRows(std::vector<TExportRow> rows);
-    const std::vector<TExportRow> &Rows() const { return m_rows; }
+    void SetRows(TExportRows rows);
+    const TExportRows &Rows() const { return m_rows; }
 
 private:
     bool IsCell(const QModelIndex &index) const;
 
-    std::vector<TExportRow> m_rows;
+    TExportRows m_rows;
 };

@@ -188,8 +188,8 @@ void TfrmExpDizionario::FormShow()
     Silently([this] {
         if (m_archivePath.isEmpty())
             return;
-        std::vector<TExportRow> rows = LoadExportRows(m_archivePath);
-        if (!rows.empty())
+        TExportRows rows = LoadExportRows(m_archivePath);
+        if (!rows.IsEmpty())
             grdRecords->Content()->SetRows(std::move(rows));
     });
     QGuiApplication::restoreOverrideCursor();
@@ -203,8 +203,8 @@ void TfrmExpDizionario::cmdEsportaClick()
     if (!AskConfirmationDefaultNo(ExportAskText()))
         return;
 
-    const std::vector<TExportRow> &rows = grdRecords->Content()->Rows();
-    const int total = static_cast<int>(rows.size());
+    const TExportRows &rows = grdRecords->Content()->Rows();
+    const int total = rows.Count();
     TExportOutcome outcome;
     {
         // Shows itself only when the export lasts; meanwhile the window stays

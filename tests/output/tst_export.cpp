@@ -11,11 +11,12 @@
 
 namespace {
 
-std::vector<TExportCells> CellsOf(const std::vector<TExportRow> &rows)
+// The rows as the grid shows their texts, for the document built from texts.
+std::vector<TExportCells> CellsOf(const TExportRows &rows)
 {
     std::vector<TExportCells> cells;
-    for (const TExportRow &row : rows)
-        cells.push_back(row.cells);
+    for (int r = 0; r < rows.Count(); ++r)
+        cells.push_back(rows.Cells(r));
     return cells;
 }
 
@@ -27,14 +28,14 @@ TExportCells Cells(const QStringList &texts)
     return cells;
 }
 
-std::vector<TExportRow> NumberedRows(int count)
+// Rows read from cards, as the grid holds an archive's.
+TExportRows NumberedRows(int count)
 {
-    std::vector<TExportRow> rows(static_cast<std::size_t>(count));
+    TExportRows rows;
     for (int r = 0; r < count; ++r) {
-        rows[static_cast<std::size_t>(r)].number = QString::number(r + 1);
-        rows[static_cast<std::size_t>(r)].cells =
-            Cells({QStringLiteral("Titolo %1").arg(r + 1), QStringLiteral("Cat & co"), QStringLiteral("Io"),
-                   QStringLiteral("01/01/2025"), QStringLiteral("<scopo>"), QString(), QStringLiteral("No")});
+        rows.AppendCard(MakeCard({QStringLiteral("Titolo %1").arg(r + 1), QStringLiteral("Cat & co"),
+                                  QStringLiteral("Io"), QStringLiteral("01/01/2025"), QStringLiteral("prompt"),
+                                  QStringLiteral("<scopo>"), QString(), QStringLiteral("No")}));
     }
     return rows;
 }
@@ -52,6 +53,7 @@ private slots:
     void threeCardsWithEditsMatchTheFixture();
     void emptyArchiveExportsTheTenEmptyRows();
     void loadReadsEveryCardTrimmed();
+    void storedBytesAreWrittenAsTheirTexts();
     void loadFindsNothing_data();
     void loadFindsNothing();
     void documentIsOneLineWithItsFixedPieces();
@@ -86,7 +88,7 @@ void TestExport::threeCardsWithEditsMatchTheFixture()
     const QByteArray document = BuildExportDocument(CellsOf(grid.Rows()));
     QCOMPARE(document, FixtureBytes("export_three_cards.xls"));
     QVERIFY(document.contains("<td style=\"text-align: left;\">S\xEC</td></tr>"));
-    QCOMPARE(LoadExportRows(archive)[1].cells[0], QStringLiteral("Piano lezioni"));
+    QCOMPARE(LoadExportRows(archive).Cell(1, 0), QStringLiteral("Piano lezioni"));
 
     // Written through the file, the same bytes.
     const QString path = folder.Path(QStringLiteral("Lumetra.xls"));
@@ -100,8 +102,7 @@ void TestExport::emptyArchiveExportsTheTenEmptyRows()
     const QString archive = folder.Path(QStringLiteral("Vuoto.gpt"));
     WriteBytes(archive, QByteArray());
     TExportGridModel grid;
-    const std::vector<TExportRow> loaded = LoadExportRows(archive);
-    QVERIFY(loaded.empty());
+    QVERIFY(LoadExportRows(archive).IsEmpty());
     QCOMPARE(grid.rowCount(), 10);
     QCOMPARE(BuildExportDocument(CellsOf(grid.Rows())), FixtureBytes("export_empty_archive.xls"));
     const QString path = folder.Path(QStringLiteral("Lumetra.xls"));
@@ -121,17 +122,50 @@ void TestExport::loadReadsEveryCardTrimmed()
     std::memset(bytes.data() + kCardSize, 'T', 121);
     WriteBytes(archive, bytes);
 
-    const std::vector<TExportRow> rows = LoadExportRows(archive);
-    QCOMPARE(rows.size(), std::size_t(3));
-    QCOMPARE(rows[0].number, QStringLiteral("1"));
-    QCOMPARE(rows[2].number, QStringLiteral("3"));
-    QCOMPARE(rows[0].cells, Cells({QStringLiteral("Riassunto articolo"), QStringLiteral("Scrittura"),
+    const TExportRows rows = LoadExportRows(archive);
+    QCOMPARE(rows.Count(), 3);
+    QCOMPARE(rows.Number(0), QStringLiteral("1"));
+    QCOMPARE(rows.Number(2), QStringLiteral("3"));
+    QCOMPARE(rows.Cells(0), Cells({QStringLiteral("Riassunto articolo"), QStringLiteral("Scrittura"),
                                    QStringLiteral("Anna Neri"), QStringLiteral("03/02/2025"),
                                    QStringLiteral("Sintesi di testi lunghi"), QString(), QStringLiteral("S\u00EC")}));
-    QCOMPARE(rows[1].cells[0], QString(121, QLatin1Char('T')));
-    QCOMPARE(rows[2].cells, Cells({QStringLiteral("Traduzione tecnica"), QStringLiteral("Lingue"),
+    QCOMPARE(rows.Cell(1, 0), QString(121, QLatin1Char('T')));
+    QCOMPARE(rows.Cells(2), Cells({QStringLiteral("Traduzione tecnica"), QStringLiteral("Lingue"),
                                    QStringLiteral("Anna Neri"), QStringLiteral("15/04/2025"),
                                    QStringLiteral("Manuali d'uso"), QStringLiteral("note"), QStringLiteral("No")}));
+}
+
+void TestExport::storedBytesAreWrittenAsTheirTexts()
+{
+    // Every byte a field can hold, blanks and markup at the ends, in the cells
+    // of loaded cards, next to an edited cell and blank rows: the worksheet
+    // written from the stored bytes is the one built from the grid's texts.
+    TScheda every;
+    std::memset(&every, 0, sizeof every);
+    for (int b = 1; b <= 250; ++b)
+        every.Definizione[b - 1] = char(b);
+    std::memcpy(every.Note, " \xFB\xFC\xFD\xFE\xFF&<>\r\n\t ", 14);
+    std::memcpy(every.Parola, "\x01 <titolo> & \x80\x81\x9F\xA0 ", 17);
+    std::memcpy(every.Completato, "S\xEC", 2);
+    TScheda plain = every;
+    std::memcpy(plain.Settore, "Categoria", 9);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("Byte.gpt"));
+    WriteArchive(archive, {every, plain});
+
+    TExportRows rows = LoadExportRows(archive);
+    QCOMPARE(rows.Count(), 2);
+    QCOMPARE(rows.Cell(0, 0), QStringLiteral("<titolo> & \u20AC\u0081\u0178\u00A0"));
+    rows.SetCell(1, 2, QStringLiteral(" Jos\u00E9 \u03A9 "));
+    rows.AppendBlankRows(2);
+    const QString path = folder.Path(QStringLiteral("Lumetra.xls"));
+    QCOMPARE(WriteExportFile(path, rows), TExportOutcome::Written);
+    const QByteArray written = ReadBytes(path);
+    QCOMPARE(written, BuildExportDocument(CellsOf(rows)));
+    QCOMPARE(written, ExportDocumentOf(rows));
+    QVERIFY(written.contains(">&lt;titolo&gt; &amp; \x80\x81\x9F\xA0</td>"));
+    QVERIFY(written.contains(">\xFB\xFC\xFD\xFE\xFF&amp;&lt;&gt;</td>"));
+    QVERIFY(written.contains(">Jos\xE9 ?</td>"));
 }
 
 void TestExport::loadFindsNothing_data()
@@ -159,7 +193,7 @@ void TestExport::loadFindsNothing()
         QVERIFY(QDir().mkdir(archive));
     else if (kind == QLatin1String("nofolder"))
         archive = folder.Path(QStringLiteral("manca/Prompt.gpt"));
-    QVERIFY(LoadExportRows(archive).empty());
+    QVERIFY(LoadExportRows(archive).IsEmpty());
     QCOMPARE(QFileInfo(archive).isFile(), fileAfter);
     if (kind == QLatin1String("missing"))
         QCOMPARE(QFileInfo(archive).size(), 0);
@@ -243,7 +277,7 @@ void TestExport::writeInChunksWithProgress()
 {
     TTestFolder folder;
     const QString path = ExportFilePath();
-    const std::vector<TExportRow> rows = NumberedRows(2 * kExportChunkRows + 500);
+    const TExportRows rows = NumberedRows(2 * kExportChunkRows + 500);
     QList<int> reports;
     const auto outcome = WriteExportFile(path, rows, [&](int done) {
         reports << done;
@@ -260,7 +294,7 @@ void TestExport::writeReplacesAnEarlierFile()
     TTestFolder folder;
     const QString path = ExportFilePath();
     WriteBytes(path, QByteArray(100000, 'v'));
-    const std::vector<TExportRow> rows = NumberedRows(3);
+    const TExportRows rows = NumberedRows(3);
     QCOMPARE(WriteExportFile(path, rows), TExportOutcome::Written);
     QCOMPARE(ReadBytes(path), BuildExportDocument(CellsOf(rows)));
     // Twice in a row: the same content.

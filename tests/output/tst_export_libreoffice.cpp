@@ -43,15 +43,12 @@ void TestExportLibreOffice::opensAsAWorksheet()
     const QString fixture = folder.Path(QStringLiteral("Tre.xls"));
     WriteBytes(fixture, FixtureBytes("export_three_cards.xls"));
 
-    std::vector<TExportRow> rows(3); // the middle one empty
-    rows[0].cells = {QStringLiteral(" Prezzi \u20AC & <sconti> "),
-                     QStringLiteral("Vendite"),
-                     QStringLiteral("Jos\u00E9"),
-                     QStringLiteral("31/12/2024"),
-                     QStringLiteral("Perch\u00E9 \"cos\u00EC\""),
-                     QStringLiteral("a > b"),
-                     QStringLiteral("S\u00EC")};
-    rows[2].cells[0] = QStringLiteral("Ultima");
+    TExportRows rows;
+    rows.AppendRow({QStringLiteral(" Prezzi \u20AC & <sconti> "), QStringLiteral("Vendite"),
+                    QStringLiteral("Jos\u00E9"), QStringLiteral("31/12/2024"),
+                    QStringLiteral("Perch\u00E9 \"cos\u00EC\""), QStringLiteral("a > b"), QStringLiteral("S\u00EC")});
+    rows.AppendRow({}); // the middle one empty
+    rows.AppendRow({QStringLiteral("Ultima")});
     const QString exported = ExportFilePath();
     QCOMPARE(WriteExportFile(exported, rows), TExportOutcome::Written);
 

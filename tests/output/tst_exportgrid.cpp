@@ -64,11 +64,11 @@ void TestExportGrid::editsOnlyTheEditableColumns()
 {
     TExportGridModel grid;
     QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    std::vector<TExportRow> rows(2);
-    rows[0] = {QStringLiteral("1"),
-               {QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("Io"), QStringLiteral("01/01/2025"),
-                QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("No")}};
-    grid.SetRows(rows);
+    TExportRows rows;
+    rows.AppendRow({QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("Io"), QStringLiteral("01/01/2025"),
+                    QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("No")});
+    rows.AppendBlankRows(1);
+    grid.SetRows(std::move(rows));
     QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
     for (int c = 0; c < 8; ++c) {
         const bool editable = c == 1 || c == 2 || c == 6;
@@ -77,8 +77,9 @@ void TestExportGrid::editsOnlyTheEditableColumns()
         QCOMPARE(grid.index(0, c).data(Qt::EditRole).toString(), editable ? QStringLiteral(" nuovo ") : before);
     }
     QCOMPARE(changed.size(), 3);
-    QCOMPARE(grid.Rows()[0].cells[5], QStringLiteral(" nuovo "));
-    QCOMPARE(grid.Rows()[0].number, QStringLiteral("1"));
+    QCOMPARE(grid.Rows().Cell(0, 5), QStringLiteral(" nuovo "));
+    QCOMPARE(grid.Rows().Number(0), QStringLiteral("1"));
+    QCOMPARE(grid.index(1, 0).data().toString(), QString());
     QVERIFY(!grid.setData(grid.index(0, 1), QStringLiteral("x"), Qt::DisplayRole));
     QVERIFY(!grid.setData(QModelIndex(), QStringLiteral("x")));
 }
@@ -87,9 +88,9 @@ void TestExportGrid::setRowsReplacesEverything()
 {
     TExportGridModel grid;
     QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
-    std::vector<TExportRow> rows(3);
+    TExportRows rows;
     for (int r = 0; r < 3; ++r)
-        rows[static_cast<std::size_t>(r)].number = QString::number(r + 1);
+        rows.AppendRow({});
     grid.SetRows(std::move(rows));
     QCOMPARE(reset.size(), 1);
     QCOMPARE(grid.rowCount(), 3);

@@ -244,9 +244,10 @@ void TestCommandLine::exportFormats()
     QVERIFY(m_backups.isEmpty());
     if (name.endsWith(QLatin1String("XLS"))) {
         // The worksheet the export window writes for the untouched grid.
+        const TExportRows loaded = LoadExportRows(m_folder->Path(QStringLiteral("Ricette.gpt")));
         std::vector<TExportCells> rows;
-        for (const TExportRow &row : LoadExportRows(m_folder->Path(QStringLiteral("Ricette.gpt"))))
-            rows.push_back(row.cells);
+        for (int r = 0; r < loaded.Count(); ++r)
+            rows.push_back(loaded.Cells(r));
         QCOMPARE(ReadBytes(path), BuildExportDocument(rows));
     }
 }

@@ -259,7 +259,7 @@ void TestExpDizionario::exportWritesTheGridAsEdited()
     else
         QVERIFY(m_app->shell.opened.isEmpty());
     // The archive keeps its own texts.
-    QCOMPARE(LoadExportRows(m_archive)[1].cells[0], QStringLiteral("Piano lezioni"));
+    QCOMPARE(LoadExportRows(m_archive).Cell(1, 0), QStringLiteral("Piano lezioni"));
 }
 
 void TestExpDizionario::failingWriteShowsTheMessage()
