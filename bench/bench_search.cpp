@@ -70,7 +70,7 @@ void Measure(const QString &folder, int cards)
 
     // From the scan to the sorted list in the model, as the windows do it.
     const auto toModel = [&path](TResultListModel &model, const SearchCriteria &criteria) {
-        model.SetList(SearchCards(path, criteria));
+        model.SetList(SearchCardsInOrder(path, criteria));
     };
     // The same result with every line formatted and sorted as text.
     const auto eager = [&path](const SearchCriteria &criteria) {
@@ -94,7 +94,7 @@ void Measure(const QString &folder, int cards)
     Report("search, one criterion", path, [&] { toModel(oneModel, one); });
     Report("search, three criteria", path, [&] { toModel(threeModel, three); });
     Report("search, no criterion", path, [&] { toModel(allModel, SearchCriteria{}); });
-    Report("incomplete cards", path, [&] { incompleteModel.SetList(ListIncompleteCards(path)); });
+    Report("incomplete cards", path, [&] { incompleteModel.SetList(ListIncompleteCardsInOrder(path)); });
     Report("search, no criterion, the scan alone", path, [&] { sink += std::size_t(SearchCards(path, {}).Count()); });
     std::vector<TResultList> unsorted;
     for (int run = 0; run < kRuns; ++run)

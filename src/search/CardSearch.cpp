@@ -2,6 +2,7 @@
 
 #include "search/ArchiveScan.h"
 #include "search/FieldBytes.h"
+#include "search/LinesInOrder.h"
 #include "search/ResultLines.h"
 #include "storage/Text.h"
 
@@ -85,4 +86,11 @@ TResultList SearchCards(const QString &archivePath, const SearchCriteria &criter
             lines.Add(card, position);
     });
     return lines;
+}
+
+TResultList SearchCardsInOrder(const QString &archivePath, const SearchCriteria &criteria)
+{
+    const TCriteriaMatcher matcher(criteria);
+    return LinesInOrder(
+        archivePath, [&matcher](const TScheda &card) { return matcher.Matches(card); }, TReadFailure::Raise);
 }

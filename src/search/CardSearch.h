@@ -51,3 +51,7 @@ private:
 // them). A missing archive is created empty and gives no lines. I/O failures
 // raise EInOutError.
 TResultList SearchCards(const QString &archivePath, const SearchCriteria &criteria);
+
+// The same lines already in the list's order, read on both cores: what the
+// search window shows.
+TResultList SearchCardsInOrder(const QString &archivePath, const SearchCriteria &criteria);

@@ -2,6 +2,7 @@
 
 #include "search/ArchiveScan.h"
 #include "search/FieldBytes.h"
+#include "search/LinesInOrder.h"
 #include "search/ResultLines.h"
 
 #include <cstring>
@@ -23,4 +24,9 @@ TResultList ListIncompleteCards(const QString &archivePath)
     } catch (const EInOutError &) {
     }
     return lines;
+}
+
+TResultList ListIncompleteCardsInOrder(const QString &archivePath)
+{
+    return LinesInOrder(archivePath, IsIncompleteCard, TReadFailure::EndsTheList);
 }

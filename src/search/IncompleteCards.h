@@ -14,3 +14,7 @@ bool IsIncompleteCard(const TScheda &card);
 // them). A failure while reading ends the list quietly: what was read so far
 // is returned, which is what the window shows.
 TResultList ListIncompleteCards(const QString &archivePath);
+
+// The same lines already in the list's order, read on both cores: what the
+// incomplete-cards window shows. A failure ends the list quietly as above.
+TResultList ListIncompleteCardsInOrder(const QString &archivePath);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -378,11 +379,21 @@ void TResultList::Add(const TScheda &card, int position)
         out += field.size;
     }
     m_entries.push_back({RankedWindow(Record(record), 0), record, position});
+    m_sorted = false;
 }
 
 void TResultList::Sort()
 {
+    if (m_sorted)
+        return;
+    m_sorted = true;
+    if (m_headsMoved) {
+        // Lines added to a sorted list: every head back to its line's start.
+        for (Entry &entry : m_entries)
+            entry.head = RankedWindow(Record(entry.record), 0);
+    }
     SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
+    m_headsMoved = true;
     m_entries.shrink_to_fit();
     // The last large block keeps only the pages its records use; a line
     // added later goes to a new block.
@@ -393,6 +404,64 @@ void TResultList::Sort()
         m_blockBytes -= before - last.Size();
         m_used = m_lastSize;
     }
+}
+
+void TResultList::MergeSorted(TResultList &&other)
+{
+    Sort();
+    other.Sort();
+    // The other list's records keep their places; only the number of their
+    // block moves up by the blocks this list has.
+    const quint32 shift = quint32(m_blocks.size()) << kOffsetBits;
+    for (Entry &entry : other.m_entries)
+        entry.record += shift;
+    for (Block &block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    m_blockBytes += other.m_blockBytes;
+    m_recordBytes += other.m_recordBytes;
+    std::vector<Entry> &a = m_entries;
+    std::vector<Entry> &b = other.m_entries;
+    // The heads were the sorts' scratch: back to each line's first eight
+    // characters, which settle most comparisons of the merge.
+    auto refill = [this](std::vector<Entry> &entries) {
+        for (Entry &entry : entries)
+            entry.head = RankedWindow(Record(entry.record), 0);
+    };
+    std::thread helper(refill, std::ref(b));
+    refill(a);
+    helper.join();
+    const auto before = [this](const Entry &x, const Entry &y) {
+        if (x.head != y.head)
+            return x.head < y.head;
+        const int order = CompareRecords(Record(x.record), Record(y.record));
+        return order != 0 ? order < 0 : x.card < y.card;
+    };
+    // Two threads each make half of the merged list: the first half takes
+    // the first i lines of a and the first half - i of b, with i the least
+    // count for which a's next line does not come before b's last one taken.
+    std::vector<Entry> merged(a.size() + b.size());
+    const std::size_t half = merged.size() / 2;
+    std::size_t low = half > b.size() ? half - b.size() : 0;
+    std::size_t high = std::min(half, a.size());
+    while (low < high) {
+        const std::size_t i = (low + high) / 2;
+        if (before(a[i], b[half - i - 1]))
+            low = i + 1;
+        else
+            high = i;
+    }
+    const std::size_t i = low;
+    const std::size_t j = half - i;
+    helper =
+        std::thread([&] { std::merge(a.begin(), a.begin() + i, b.begin(), b.begin() + j, merged.begin(), before); });
+    std::merge(a.begin() + i, a.end(), b.begin() + j, b.end(), merged.begin() + half, before);
+    helper.join();
+    m_entries = std::move(merged);
+    m_headsMoved = false;
+    // A line added later goes to a block of its own.
+    m_lastSize = std::max(m_lastSize, other.m_lastSize);
+    m_used = m_lastSize;
+    other = TResultList();
 }
 
 void TResultList::SortRun(Entry *begin, Entry *end, int column)

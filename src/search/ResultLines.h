@@ -44,8 +44,12 @@ public:
     bool IsEmpty() const { return m_entries.empty(); }
 
     // Puts the lines in the list's order (as SortResultLines); equal lines
-    // keep the order in which they were added.
+    // by card number, i.e. in file order. Nothing to do on a sorted list.
     void Sort();
+    // Both lists sorted: takes the lines of other into this list, in the
+    // list's order (equal lines by card number), so that lists of two
+    // stretches of a file sorted apart become the sorted list of the whole.
+    void MergeSorted(TResultList &&other);
 
     // The line at row, exactly as FormatResultLine gives it for that card.
     QString LineAt(int row) const;
@@ -91,8 +95,10 @@ private:
         std::unique_ptr<TLargeBlock> large;
     };
     std::vector<Block> m_blocks;
-    int m_lastSize = 0; // of the last block
-    int m_used = 0;     // of the last block
+    bool m_sorted = true;      // no line added since the last sort
+    bool m_headsMoved = false; // a sort left its scratch in the heads
+    int m_lastSize = 0;        // of the last block
+    int m_used = 0;            // of the last block
     std::size_t m_blockBytes = 0;
     std::size_t m_recordBytes = 0;
 };

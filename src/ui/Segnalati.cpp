@@ -20,7 +20,7 @@ void TfrmSegnalati::FormShow()
     // A failure leaves the lines read so far, possibly none, without a message.
     Silently([this] {
         lstRecords->Clear();
-        lstRecords->SetList(ListIncompleteCards(ArchivePath()));
+        lstRecords->SetList(ListIncompleteCardsInOrder(ArchivePath()));
     });
     txtTrova->setFocus();
 }

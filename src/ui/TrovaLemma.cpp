@@ -143,7 +143,7 @@ void TfrmTrovaLemma::btnCercaClick()
         const SearchCriteria criteria = Criteria();
         lblConta = CountGivenCriteria(criteria);
         lstRecords->Clear();
-        TResultList lines = SearchCards(ArchivePath(), criteria);
+        TResultList lines = SearchCardsInOrder(ArchivePath(), criteria);
         const int count = lines.Count();
         lstRecords->SetList(std::move(lines));
         lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(count));

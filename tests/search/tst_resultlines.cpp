@@ -120,6 +120,11 @@ private slots:
     void recallOfAnUnreadableArchive();
     void listGivesTheEagerLines();
     void listsSortedApartMerge();
+    void mergedListsAreTheSortedList_data();
+    void mergedListsAreTheSortedList();
+    void linesInOrderAreTheSortedLines_data();
+    void linesInOrderAreTheSortedLines();
+    void linesInOrderOfAnUnreadableArchive();
     void listFindsAsTheEagerFind_data();
     void listFindsAsTheEagerFind();
 };
@@ -421,6 +426,108 @@ void TestResultLines::listsSortedApartMerge()
         expected << all.CardAt(row);
     QCOMPARE(merged, expected);
     QVERIFY(first.CompareLines(0, first, 0) == 0);
+}
+
+// The cards behind the rows of a list, top to bottom: equal lines must come
+// in file order, which the lines themselves do not show.
+QList<int> CardsOf(const TResultList &list)
+{
+    QList<int> cards;
+    for (int row = 0; row < list.Count(); ++row)
+        cards << list.CardAt(row);
+    return cards;
+}
+
+void TestResultLines::mergedListsAreTheSortedList_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<int>("split");
+    QTest::newRow("halves") << 1500 << 700;
+    QTest::newRow("first empty") << 300 << 0;
+    QTest::newRow("second empty") << 300 << 303;
+    QTest::newRow("one line first") << 300 << 1;
+    QTest::newRow("both empty") << 0 << 0;
+}
+
+void TestResultLines::mergedListsAreTheSortedList()
+{
+    QFETCH(int, cards);
+    QFETCH(int, split);
+    QList<TScheda> all = cards > 0 ? TrickyCards(cards) : QList<TScheda>();
+    // Equal lines on both sides of the split.
+    if (!all.isEmpty())
+        all.prepend(all.last());
+    TResultList first;
+    TResultList second;
+    TResultList whole;
+    for (int i = 0; i < int(all.size()); ++i) {
+        (i < split ? first : second).Add(all.at(i), i + 1);
+        whole.Add(all.at(i), i + 1);
+    }
+    // The second stretch sorted apart, the first left for the merge to sort.
+    second.Sort();
+    first.MergeSorted(std::move(second));
+    whole.Sort();
+    QCOMPARE(first.Count(), whole.Count());
+    QCOMPARE(CardsOf(first), CardsOf(whole));
+    QCOMPARE(first.Lines(), whole.Lines());
+    // A line added after a merge has a block of its own and sorts in.
+    first.Add(MakeListedCard(QStringLiteral("Zeta dopo la fusione"), QStringLiteral("Ultima"), QString()), 99999);
+    whole.Add(MakeListedCard(QStringLiteral("Zeta dopo la fusione"), QStringLiteral("Ultima"), QString()), 99999);
+    first.Sort();
+    whole.Sort();
+    QCOMPARE(first.Lines(), whole.Lines());
+}
+
+void TestResultLines::linesInOrderAreTheSortedLines_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::newRow("one stretch") << 300;
+    QTest::newRow("two stretches") << 6001;
+}
+
+// What the windows show, read on two threads, against one reading in file
+// order sorted afterwards: the same lines, equal ones in the same order.
+void TestResultLines::linesInOrderAreTheSortedLines()
+{
+    QFETCH(int, cards);
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Difficile.gpt"));
+    QList<TScheda> written = TrickyCards(cards);
+    // Equal lines in both stretches.
+    written.prepend(written.last());
+    WriteArchive(path, written);
+    SearchCriteria one;
+    one.parola = QStringLiteral("per la");
+    for (const SearchCriteria &criteria : {SearchCriteria{}, one}) {
+        TResultList expected = SearchCards(path, criteria);
+        expected.Sort();
+        const TResultList inOrder = SearchCardsInOrder(path, criteria);
+        QVERIFY(inOrder.Count() > 0);
+        QCOMPARE(CardsOf(inOrder), CardsOf(expected));
+        QCOMPARE(inOrder.Lines(), expected.Lines());
+    }
+    TResultList incomplete = ListIncompleteCards(path);
+    incomplete.Sort();
+    const TResultList incompleteInOrder = ListIncompleteCardsInOrder(path);
+    QCOMPARE(CardsOf(incompleteInOrder), CardsOf(incomplete));
+    // The model takes a list in order as it is.
+    TResultListModel model;
+    model.SetList(SearchCardsInOrder(path, SearchCriteria{}));
+    QCOMPARE(model.rowCount(), int(written.size()));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), SearchCardsInOrder(path, SearchCriteria{}).LineAt(0));
+}
+
+void TestResultLines::linesInOrderOfAnUnreadableArchive()
+{
+    TTestFolder folder;
+    QVERIFY(QDir(folder.Path()).mkdir(QStringLiteral("Cartella.gpt")));
+    const QString unreadable = folder.Path(QStringLiteral("Cartella.gpt"));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, SearchCardsInOrder(unreadable, SearchCriteria{}));
+    QCOMPARE(ListIncompleteCardsInOrder(unreadable).Count(), 0);
+    const QString missing = folder.Path(QStringLiteral("Mancante.gpt"));
+    QCOMPARE(SearchCardsInOrder(missing, SearchCriteria{}).Count(), 0);
+    QVERIFY(QFile::exists(missing));
 }
 
 void TestResultLines::listGivesTheEagerLines()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "search/ResultLines.h"
+#include "storage/Scheda.h"
+
+#include <QString>
+
+#include <functional>
+
+// What a failure to read part of the archive does to a list.
+enum class TReadFailure {
+    Raise,      // EInOutError reaches the caller
+    EndsTheList // the list keeps the cards before the failure
+};
+
+// The result lines of the cards that keep accepts, already in the list's
+// order. A large archive is read on two threads, each over one stretch of
+// the file, its lines sorted apart and the two lists merged: the reading and
+// the sort take both cores instead of one. keep is called on those threads.
+// A missing archive is created empty and gives no lines.
+TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TScheda &)> &keep,
+                         TReadFailure failure);
