@@ -4,6 +4,8 @@
 //   bench_quicksearch            100000 cards
 //   bench_quicksearch 20000      an archive of that size
 //   bench_quicksearch 100000 --write FILE   only writes the archive, to look at it in the program
+#include "BenchArchive.h"
+#include "BenchSupport.h"
 #include "search/QuickIndex.h"
 #include "search/QuickResultModel.h"
 #include "storage/Scheda.h"
@@ -22,42 +24,10 @@
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int kRuns = 9;
 
-const char *const kTitleWords[] = {
-    "Ricette",     "per",     "la",         "cena",          "veloce",     "Riassunto",   "articolo",
-    "scientifico", "Lettera", "di",         "presentazione", "Piano",      "allenamento", "settimanale",
-    "città",       "perché",  "È",          "ora",           "Traduzione", "tecnica",     "dal",
-    "tedesco",     "Analisi", "bilancio",   "Idee",          "regalo",     "più",         "originali",
-    "Poesia",      "d'amore", "Caffè",      "Viaggio",       "Guida",      "Python",      "SQL",
-    "Email",       "cliente", "arrabbiato", "Storia",        "Medioevo"};
-const char *const kCategories[] = {"Cucina",
-                                   "Scuola",
-                                   "Lavoro",
-                                   "Sport",
-                                   "Programmazione",
-                                   "Scrittura",
-                                   "Viaggi",
-                                   "Finanza",
-                                   "Marketing",
-                                   "Salute",
-                                   "Università",
-                                   "Tempo libero",
-                                   "Attività commerciale e vendite al dettaglio"};
-const char *const kCreators[] = {"Rossi", "Bianchi", "Verdi", "Esposito", "Ricci", "Màrino", "De Luca"};
-const char *const kProse[] = {"Agisci come un esperto del settore e rispondi in modo chiaro.",
-                              "Scrivi un testo di circa trecento parole, con un tono cordiale e professionale.",
-                              "Elenca i passaggi principali, spiegando perché ognuno è importante.",
-                              "Usa esempi concreti tratti dalla vita quotidiana di una città italiana.",
-                              "Non inventare dati: se un'informazione manca, chiedila prima di procedere.",
-                              "Alla fine proponi tre varianti più brevi e una più lunga.",
-                              "Tieni conto delle abitudini alimentari e dei gusti della famiglia.",
-                              "Formatta la risposta con titoli, elenchi puntati e una tabella riassuntiva."};
 const char *const kSyllables[] = {"ra",  "ve",   "to",  "li",  "ma",  "ne",  "so", "ci", "pe",  "du",
                                   "gno", "stra", "zio", "mon", "ter", "ché", "fà", "lù", "bri", "co"};
 
@@ -81,20 +51,6 @@ const QString &SomeWord(QRandomGenerator &random, const QStringList &vocabulary)
 {
     const double u = random.generateDouble();
     return vocabulary.at(std::min(int(vocabulary.size()) - 1, int(u * u * u * double(vocabulary.size()))));
-}
-
-QString Words(QRandomGenerator &random, const char *const *words, int count, int minWords, int maxWords)
-{
-    const int n = random.bounded(minWords, maxWords + 1);
-    QStringList parts;
-    for (int i = 0; i < n; ++i)
-        parts << QString::fromUtf8(words[random.bounded(count)]);
-    return parts.join(QLatin1Char(' '));
-}
-
-template <std::size_t N> QString Pick(QRandomGenerator &random, const char *const (&words)[N])
-{
-    return QString::fromUtf8(words[random.bounded(int(N))]);
 }
 
 QString Prose(QRandomGenerator &random, const QStringList &vocabulary, int maxLength)
@@ -134,49 +90,8 @@ TScheda RealisticCard(QRandomGenerator &random, const QStringList &vocabulary)
 
 bool WriteArchive(const QString &path, int cards, const QStringList &vocabulary)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     QRandomGenerator random(20260101u + unsigned(cards));
-    for (int i = 0; i < cards; ++i) {
-        const TScheda card = RealisticCard(random, vocabulary);
-        if (file.write(reinterpret_cast<const char *>(&card), sizeof card) != qint64(sizeof card))
-            return false;
-    }
-    return true;
-}
-
-// What any scan of the file costs at least: read it once in 1 MiB blocks.
-qint64 PlainRead(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    constexpr std::size_t kBlock = 1 << 20;
-    std::unique_ptr<char[]> block(new char[kBlock]);
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, block.get(), kBlock);
-        if (n <= 0)
-            break;
-        total += n;
-    }
-    ::close(fd);
-    return total;
-}
-
-double Elapsed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return WriteCards(path, cards, [&](int) { return RealisticCard(random, vocabulary); });
 }
 
 double Percentile(std::vector<double> values, double p)
