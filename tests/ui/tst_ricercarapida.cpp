@@ -51,18 +51,6 @@ QStringList Titles(const TfrmRicercaRapida &window)
     return titles;
 }
 
-// The variables dialog's edits, in the order of the names.
-QList<QLineEdit *> ValueEdits(const QDialog &dialog)
-{
-    QList<QLineEdit *> edits;
-    for (int i = 1;; ++i) {
-        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
-        if (!edit)
-            return edits;
-        edits << edit;
-    }
-}
-
 void WaitForIndex(TfrmRicercaRapida &window)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!window.IsLoading(), 20000);

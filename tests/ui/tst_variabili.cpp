@@ -25,18 +25,6 @@ struct TAsked {
     QStringList values;
 };
 
-// The dialog's edits, in the order of the names.
-QList<QLineEdit *> ValueEdits(const QDialog &dialog)
-{
-    QList<QLineEdit *> edits;
-    for (int i = 1;; ++i) {
-        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
-        if (!edit)
-            return edits;
-        edits << edit;
-    }
-}
-
 } // namespace
 
 class TestVariabili : public QObject {

@@ -53,6 +53,17 @@ TCoordinator &Windows()
     return *g_windows;
 }
 
+QList<QLineEdit *> ValueEdits(const QDialog &dialog)
+{
+    QList<QLineEdit *> edits;
+    for (int i = 1;; ++i) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
+        if (!edit)
+            return edits;
+        edits << edit;
+    }
+}
+
 QStringList LabelTexts(const QWidget *parent)
 {
     QStringList texts;

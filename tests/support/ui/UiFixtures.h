@@ -4,6 +4,8 @@
 #include "base/MessageDialogs.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -106,6 +108,9 @@ QStringList LabelTexts(const QWidget *parent);
 
 // The object names of the dialogs that action runs; none of them is shown.
 QStringList DialogsRunBy(const std::function<void()> &action);
+
+// The variables dialog's value edits, in the order of the names.
+QList<QLineEdit *> ValueEdits(const QDialog &dialog);
 
 // Saves a picture of the widget when LUMETRA_SHOTS names a folder.
 void SaveShot(QWidget *widget, const QString &name);
