@@ -21,15 +21,13 @@ std::size_t RoundUp(std::size_t size, std::size_t unit)
     return (size + unit - 1) / unit * unit;
 }
 
-} // namespace
-
-TLargeBlock::TLargeBlock(std::size_t size)
+// Pages of the system, at a huge page's boundary when there are enough of
+// them for one: ask for one huge page more and give back what lies before
+// and after. size is a whole number of pages.
+void *MapPages(std::size_t size)
 {
-    m_size = RoundUp(size == 0 ? 1 : size, PageSize());
-    // A huge page needs an address on its own boundary: ask for one huge
-    // page more and give back what lies before and after.
-    const bool huge = m_size >= kHugePage;
-    const std::size_t asked = huge ? m_size + kHugePage : m_size;
+    const bool huge = size >= kHugePage;
+    const std::size_t asked = huge ? size + kHugePage : size;
     void *memory = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
@@ -39,15 +37,23 @@ TLargeBlock::TLargeBlock(std::size_t size)
         unsigned char *aligned = start + (RoundUp(address, kHugePage) - address);
         if (aligned > start)
             ::munmap(start, std::size_t(aligned - start));
-        const std::size_t after = asked - std::size_t(aligned - start) - m_size;
+        const std::size_t after = asked - std::size_t(aligned - start) - size;
         if (after > 0)
-            ::munmap(aligned + m_size, after);
+            ::munmap(aligned + size, after);
         start = aligned;
 #if defined(MADV_HUGEPAGE)
-        ::madvise(start, m_size, MADV_HUGEPAGE);
+        ::madvise(start, size, MADV_HUGEPAGE);
 #endif
     }
-    m_data = start;
+    return start;
+}
+
+} // namespace
+
+TLargeBlock::TLargeBlock(std::size_t size)
+{
+    m_size = RoundUp(size == 0 ? 1 : size, PageSize());
+    m_data = static_cast<unsigned char *>(MapPages(m_size));
 }
 
 TLargeBlock::~TLargeBlock()
@@ -60,4 +66,37 @@ void TLargeBlock::Shrink(std::size_t bytes)
     const std::size_t kept = RoundUp(bytes == 0 ? 1 : bytes, PageSize());
     if (kept < m_size && ::munmap(m_data + kept, m_size - kept) == 0)
         m_size = kept;
+}
+
+namespace {
+
+// Half a huge page and more go to whole huge pages of their own: one page
+// fault instead of hundreds, for at most half the memory again.
+bool TakesHugePages(std::size_t size)
+{
+    return size >= kHugePage / 2;
+}
+
+} // namespace
+
+std::size_t LargeAllocationBytes(std::size_t size)
+{
+    return TakesHugePages(size) ? RoundUp(size, kHugePage) : size;
+}
+
+void *AllocateLarge(std::size_t size)
+{
+    if (TakesHugePages(size))
+        return MapPages(RoundUp(size, kHugePage));
+    if (void *memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void FreeLarge(void *memory, std::size_t size)
+{
+    if (TakesHugePages(size))
+        ::munmap(memory, RoundUp(size, kHugePage));
+    else
+        std::free(memory);
 }

@@ -21,6 +21,9 @@ void ReadStretch(const QString &archivePath, int first, int last, const std::fun
     try {
         TArchiveFile file;
         file.OpenOrCreate(archivePath);
+        // Room for every card of the stretch: a list of every card then
+        // fills it without ever moving.
+        stretch.lines.Reserve(last - first);
         TScheda firstCard;
         for (int number = first; number < last; ++number) {
             const TScheda *card = &firstCard;
@@ -35,7 +38,6 @@ void ReadStretch(const QString &archivePath, int first, int last, const std::fun
     } catch (...) {
         stretch.error = std::current_exception();
     }
-    stretch.lines.Sort();
 }
 
 // Whether the failure is one that ends the list quietly; any other is raised.
@@ -85,10 +87,11 @@ TResultList LinesInOrder(const QString &archivePath, const std::function<bool(co
     if (stretches[0].error) {
         if (!EndsQuietly(stretches[0].error, failure))
             std::rethrow_exception(stretches[0].error);
+        stretches[0].lines.Sort();
         return std::move(stretches[0].lines);
     }
     if (stretches[1].error && !EndsQuietly(stretches[1].error, failure))
         std::rethrow_exception(stretches[1].error);
-    stretches[0].lines.MergeSorted(std::move(stretches[1].lines));
+    stretches[0].lines.SortWith(std::move(stretches[1].lines));
     return std::move(stretches[0].lines);
 }

@@ -15,8 +15,9 @@ enum class TReadFailure {
 
 // The result lines of the cards that keep accepts, already in the list's
 // order. A large archive is read on two threads, each over one stretch of
-// the file, its lines sorted apart and the two lists merged: the reading and
-// the sort take both cores instead of one. keep is called on those threads.
+// the file, and the lines of both are sorted on two threads, each over one
+// part of the order: the reading and the sort take both cores instead of
+// one. keep is called on those threads.
 // A missing archive is created empty and gives no lines.
 TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TScheda &)> &keep,
                          TReadFailure failure);

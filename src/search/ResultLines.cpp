@@ -382,19 +382,18 @@ void TResultList::Add(const TScheda &card, int position)
     m_sorted = false;
 }
 
-void TResultList::Sort()
+void TResultList::RestoreHeads()
 {
-    if (m_sorted)
-        return;
-    m_sorted = true;
+    // A sort leaves its scratch in the heads: each back to its line's start.
     if (m_headsMoved) {
-        // Lines added to a sorted list: every head back to its line's start.
         for (Entry &entry : m_entries)
             entry.head = RankedWindow(Record(entry.record), 0);
+        m_headsMoved = false;
     }
-    SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
-    m_headsMoved = true;
-    m_entries.shrink_to_fit();
+}
+
+void TResultList::CloseLastBlock()
+{
     // The last large block keeps only the pages its records use; a line
     // added later goes to a new block.
     if (!m_blocks.empty() && m_blocks.back().large) {
@@ -402,66 +401,102 @@ void TResultList::Sort()
         const std::size_t before = last.Size();
         last.Shrink(std::size_t(m_used));
         m_blockBytes -= before - last.Size();
-        m_used = m_lastSize;
     }
+    m_used = m_lastSize;
 }
 
-void TResultList::MergeSorted(TResultList &&other)
+void TResultList::Reserve(int lines)
 {
-    Sort();
-    other.Sort();
+    m_entries.reserve(std::size_t(lines));
+}
+
+void TResultList::Sort()
+{
+    if (m_sorted)
+        return;
+    m_sorted = true;
+    RestoreHeads();
+    SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
+    m_headsMoved = true;
+    m_entries.shrink_to_fit();
+    CloseLastBlock();
+}
+
+void TResultList::SortWith(TResultList &&other)
+{
+    // Merging two sorted lists compares whole lines wherever their first
+    // characters agree, and lines of one vocabulary agree often. Splitting
+    // both lists by their first eight characters instead gives each thread
+    // a part of the order to sort alone, and the parts just follow each other.
+    RestoreHeads();
+    other.RestoreHeads();
+    CloseLastBlock();
+    other.CloseLastBlock();
     // The other list's records keep their places; only the number of their
     // block moves up by the blocks this list has.
     const quint32 shift = quint32(m_blocks.size()) << kOffsetBits;
-    for (Entry &entry : other.m_entries)
-        entry.record += shift;
     for (Block &block : other.m_blocks)
         m_blocks.push_back(std::move(block));
     m_blockBytes += other.m_blockBytes;
     m_recordBytes += other.m_recordBytes;
-    std::vector<Entry> &a = m_entries;
-    std::vector<Entry> &b = other.m_entries;
-    // The heads were the sorts' scratch: back to each line's first eight
-    // characters, which settle most comparisons of the merge.
-    auto refill = [this](std::vector<Entry> &entries) {
-        for (Entry &entry : entries)
-            entry.head = RankedWindow(Record(entry.record), 0);
-    };
-    std::thread helper(refill, std::ref(b));
-    refill(a);
-    helper.join();
-    const auto before = [this](const Entry &x, const Entry &y) {
-        if (x.head != y.head)
-            return x.head < y.head;
-        const int order = CompareRecords(Record(x.record), Record(y.record));
-        return order != 0 ? order < 0 : x.card < y.card;
-    };
-    // Two threads each make half of the merged list: the first half takes
-    // the first i lines of a and the first half - i of b, with i the least
-    // count for which a's next line does not come before b's last one taken.
-    std::vector<Entry> merged(a.size() + b.size());
-    const std::size_t half = merged.size() / 2;
-    std::size_t low = half > b.size() ? half - b.size() : 0;
-    std::size_t high = std::min(half, a.size());
-    while (low < high) {
-        const std::size_t i = (low + high) / 2;
-        if (before(a[i], b[half - i - 1]))
-            low = i + 1;
-        else
-            high = i;
-    }
-    const std::size_t i = low;
-    const std::size_t j = half - i;
-    helper =
-        std::thread([&] { std::merge(a.begin(), a.begin() + i, b.begin(), b.begin() + j, merged.begin(), before); });
-    std::merge(a.begin() + i, a.end(), b.begin() + j, b.end(), merged.begin() + half, before);
-    helper.join();
-    m_entries = std::move(merged);
-    m_headsMoved = false;
-    // A line added later goes to a block of its own.
     m_lastSize = std::max(m_lastSize, other.m_lastSize);
     m_used = m_lastSize;
+    TEntries a = std::move(m_entries);
+    TEntries b = std::move(other.m_entries);
     other = TResultList();
+    for (Entry &entry : b)
+        entry.record += shift;
+
+    TEntries all(a.size() + b.size());
+    constexpr std::size_t kLinesForTwoThreads = 2048;
+    if (all.size() < kLinesForTwoThreads) {
+        std::copy(b.begin(), b.end(), std::copy(a.begin(), a.end(), all.begin()));
+        SortRun(all.data(), all.data() + all.size(), 0);
+    } else {
+        // The split: the median head of a sample, the lines of that head on
+        // whichever side leaves the halves closer in size.
+        constexpr std::size_t kSample = 1024;
+        std::vector<quint64> sample;
+        sample.reserve(kSample);
+        for (std::size_t i = 0; i < kSample; ++i) {
+            const std::size_t at = i * all.size() / kSample;
+            sample.push_back(at < a.size() ? a[at].head : b[at - a.size()].head);
+        }
+        std::sort(sample.begin(), sample.end());
+        const quint64 middle = sample[kSample / 2];
+        const auto below = std::size_t(std::lower_bound(sample.begin(), sample.end(), middle) - sample.begin());
+        const auto upTo = std::size_t(std::upper_bound(sample.begin(), sample.end(), middle) - sample.begin());
+        const auto fromHalf = [](std::size_t count) {
+            return count > kSample / 2 ? count - kSample / 2 : kSample / 2 - count;
+        };
+        // No head has every byte at the top rank, so one more never wraps.
+        const quint64 limit = fromHalf(upTo) < fromHalf(below) ? middle + 1 : middle;
+        // The first thread fills the front with the lines below the split,
+        // the second the back with the others; each then sorts its own side.
+        auto fillLow = [&] {
+            Entry *out = all.data();
+            for (const TEntries *from : {&a, &b}) {
+                for (const Entry &entry : *from) {
+                    if (entry.head < limit)
+                        *out++ = entry;
+                }
+            }
+            SortRun(all.data(), out, 0);
+        };
+        std::thread helper(fillLow);
+        Entry *out = all.data() + all.size();
+        for (const TEntries *from : {&a, &b}) {
+            for (const Entry &entry : *from) {
+                if (entry.head >= limit)
+                    *--out = entry;
+            }
+        }
+        SortRun(out, all.data() + all.size(), 0);
+        helper.join();
+    }
+    m_entries = std::move(all);
+    m_sorted = true;
+    m_headsMoved = true;
 }
 
 void TResultList::SortRun(Entry *begin, Entry *end, int column)
@@ -549,7 +584,8 @@ bool TResultList::LineHolds(int row, std::string_view key) const
 
 std::size_t TResultList::MemoryBytes() const
 {
-    return m_entries.capacity() * sizeof(Entry) + m_blocks.capacity() * sizeof(m_blocks[0]) + m_blockBytes;
+    return LargeAllocationBytes(m_entries.capacity() * sizeof(Entry)) + m_blocks.capacity() * sizeof(m_blocks[0]) +
+           m_blockBytes;
 }
 
 std::size_t TResultList::KeyBytes() const

@@ -40,16 +40,20 @@ public:
     // Adds the line of a card; position is its 1-based number in the archive.
     // Cards come in file order.
     void Add(const TScheda &card, int position);
+    // Room for lines lines, so that a list whose size is known grows
+    // without moving.
+    void Reserve(int lines);
     int Count() const { return static_cast<int>(m_entries.size()); }
     bool IsEmpty() const { return m_entries.empty(); }
 
     // Puts the lines in the list's order (as SortResultLines); equal lines
     // by card number, i.e. in file order. Nothing to do on a sorted list.
     void Sort();
-    // Both lists sorted: takes the lines of other into this list, in the
-    // list's order (equal lines by card number), so that lists of two
-    // stretches of a file sorted apart become the sorted list of the whole.
-    void MergeSorted(TResultList &&other);
+    // Takes the lines of other into this list and puts all of them in the
+    // list's order (equal lines by card number), on two threads when there
+    // are many: lists of two stretches of a file, read apart, become the
+    // sorted list of the whole.
+    void SortWith(TResultList &&other);
 
     // The line at row, exactly as FormatResultLine gives it for that card.
     QString LineAt(int row) const;
@@ -83,9 +87,12 @@ private:
     };
     const unsigned char *Record(quint32 record) const;
     void SortRun(Entry *begin, Entry *end, int column);
+    void RestoreHeads();
+    void CloseLastBlock();
     unsigned char *NewRecord(int size, quint32 &record);
 
-    std::vector<Entry> m_entries;
+    using TEntries = std::vector<Entry, TLargeAllocator<Entry>>;
+    TEntries m_entries;
     // Records of three lengths and the fields' bytes, in blocks that never
     // move once written; the small first ones from the heap, the large ones
     // straight from the system.

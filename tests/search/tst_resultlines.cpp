@@ -120,8 +120,8 @@ private slots:
     void recallOfAnUnreadableArchive();
     void listGivesTheEagerLines();
     void listsSortedApartMerge();
-    void mergedListsAreTheSortedList_data();
-    void mergedListsAreTheSortedList();
+    void listsSortedTogetherAreTheSortedList_data();
+    void listsSortedTogetherAreTheSortedList();
     void linesInOrderAreTheSortedLines_data();
     void linesInOrderAreTheSortedLines();
     void linesInOrderOfAnUnreadableArchive();
@@ -438,22 +438,32 @@ QList<int> CardsOf(const TResultList &list)
     return cards;
 }
 
-void TestResultLines::mergedListsAreTheSortedList_data()
+void TestResultLines::listsSortedTogetherAreTheSortedList_data()
 {
     QTest::addColumn<int>("cards");
     QTest::addColumn<int>("split");
-    QTest::newRow("halves") << 1500 << 700;
-    QTest::newRow("first empty") << 300 << 0;
-    QTest::newRow("second empty") << 300 << 303;
-    QTest::newRow("one line first") << 300 << 1;
-    QTest::newRow("both empty") << 0 << 0;
+    QTest::addColumn<bool>("sortedBefore");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("halves") << 1500 << 700 << false << false;
+    QTest::newRow("halves sorted before") << 1500 << 700 << true << false;
+    QTest::newRow("halves on two threads") << 5000 << 2400 << false << false;
+    QTest::newRow("on two threads, sorted before") << 5000 << 2400 << true << false;
+    QTest::newRow("every line alike, two threads") << 3000 << 1000 << false << true;
+    QTest::newRow("first empty") << 300 << 0 << false << false;
+    QTest::newRow("second empty") << 300 << 303 << false << false;
+    QTest::newRow("one line first") << 300 << 1 << true << false;
+    QTest::newRow("both empty") << 0 << 0 << false << false;
 }
 
-void TestResultLines::mergedListsAreTheSortedList()
+void TestResultLines::listsSortedTogetherAreTheSortedList()
 {
     QFETCH(int, cards);
     QFETCH(int, split);
+    QFETCH(bool, sortedBefore);
+    QFETCH(bool, alike);
     QList<TScheda> all = cards > 0 ? TrickyCards(cards) : QList<TScheda>();
+    if (alike)
+        all.fill(all.first());
     // Equal lines on both sides of the split.
     if (!all.isEmpty())
         all.prepend(all.last());
@@ -464,19 +474,23 @@ void TestResultLines::mergedListsAreTheSortedList()
         (i < split ? first : second).Add(all.at(i), i + 1);
         whole.Add(all.at(i), i + 1);
     }
-    // The second stretch sorted apart, the first left for the merge to sort.
-    second.Sort();
-    first.MergeSorted(std::move(second));
+    if (sortedBefore) {
+        first.Sort();
+        second.Sort();
+    }
+    first.SortWith(std::move(second));
+    QCOMPARE(second.Count(), 0);
     whole.Sort();
     QCOMPARE(first.Count(), whole.Count());
     QCOMPARE(CardsOf(first), CardsOf(whole));
     QCOMPARE(first.Lines(), whole.Lines());
-    // A line added after a merge has a block of its own and sorts in.
+    // A line added afterwards has a block of its own and sorts in.
     first.Add(MakeListedCard(QStringLiteral("Zeta dopo la fusione"), QStringLiteral("Ultima"), QString()), 99999);
     whole.Add(MakeListedCard(QStringLiteral("Zeta dopo la fusione"), QStringLiteral("Ultima"), QString()), 99999);
     first.Sort();
     whole.Sort();
     QCOMPARE(first.Lines(), whole.Lines());
+    QCOMPARE(CardsOf(first), CardsOf(whole));
 }
 
 void TestResultLines::linesInOrderAreTheSortedLines_data()
