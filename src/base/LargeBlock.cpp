@@ -71,7 +71,7 @@ void TLargeBlock::Shrink(std::size_t bytes)
 namespace {
 
 // Half a huge page and more go to whole huge pages of their own: one page
-// fault instead of hundreds, for at most half the memory again.
+// fault instead of hundreds, for at most as much memory again.
 bool TakesHugePages(std::size_t size)
 {
     return size >= kHugePage / 2;
