@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LUMETRA_WIDE_FOLD 1
+#endif
 
 namespace {
 
@@ -46,6 +50,9 @@ struct TFoldTables {
     QHash<char16_t, unsigned char> highBytes;
     // Each byte's fold when it is one byte, 0x100 added when it is two.
     std::array<quint16, 256> single;
+    // Each byte's fold when it is one byte, 0 when it is two: no byte of a
+    // field's text folds to 0, since the text ends at its first zero.
+    alignas(64) std::array<unsigned char, 256> oneByte;
     // Only ASCII upper case, and no byte above 0x7F, folds in the fast path.
     TFoldTables()
     {
@@ -76,6 +83,7 @@ struct TFoldTables {
             const TFoldedByte &entry = byByte[std::size_t(b)];
             single[std::size_t(b)] =
                 quint16(static_cast<unsigned char>(entry.bytes[0]) | (entry.length == 2 ? 0x100 : 0));
+            oneByte[std::size_t(b)] = entry.length == 2 ? 0 : static_cast<unsigned char>(entry.bytes[0]);
         }
     }
 };
@@ -144,7 +152,9 @@ int AppendFolded(const char *data, int length, char *out)
     return int(out - begin);
 }
 
-int AppendFoldedField(const char *field, int width, char *out)
+namespace {
+
+int FoldFieldBy16(const char *field, int width, char *out)
 {
     const TFoldTables &tables = Tables();
     const auto &table = tables.byByte;
@@ -195,6 +205,69 @@ int AppendFoldedField(const char *field, int width, char *out)
     for (; i < width && field[i] != 0; ++i)
         foldOne(static_cast<unsigned char>(field[i]));
     return int(out - begin);
+}
+
+#if defined(LUMETRA_WIDE_FOLD)
+// Sixty-four bytes at a time where the processor looks bytes up in a table of
+// 128 at once: every byte folds through the table in four instructions, with
+// no branch for accented letters, and the field's end comes from the same
+// piece. Reading stops at the width: the bytes past it are never touched.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int FoldFieldBy64(const char *field, int width, char *out)
+{
+    const TFoldTables &tables = Tables();
+    const unsigned char *table = tables.oneByte.data();
+    const __m512i low0 = _mm512_load_si512(table);
+    const __m512i low1 = _mm512_load_si512(table + 64);
+    const __m512i high0 = _mm512_load_si512(table + 128);
+    const __m512i high1 = _mm512_load_si512(table + 192);
+    char *const begin = out;
+    for (int i = 0; i < width; i += 64) {
+        const int left = width - i;
+        const __mmask64 inside = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
+        // Past the width the piece reads as zeros, which end the field there.
+        const __m512i piece = _mm512_maskz_loadu_epi8(inside, field + i);
+        const __mmask64 zeros = _mm512_testn_epi8_mask(piece, piece);
+        const __mmask64 text = zeros != 0 ? (zeros & (~zeros + 1)) - 1 : ~__mmask64(0);
+        const __mmask64 high = _mm512_movepi8_mask(piece);
+        const __m512i folded = _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(low0, piece, low1),
+                                                      _mm512_permutex2var_epi8(high0, piece, high1));
+        const int n = zeros != 0 ? __builtin_ctzll(zeros) : 64;
+        if ((high & text) != 0 && (_mm512_testn_epi8_mask(folded, folded) & text) != 0) {
+            // A ligature or a sharp s folds to two bytes: this piece one byte at a time.
+            for (int j = 0; j < n; ++j) {
+                const TFoldedByte &f = tables.byByte[static_cast<unsigned char>(field[i + j])];
+                *out++ = f.bytes[0];
+                if (f.length == 2)
+                    *out++ = f.bytes[1];
+            }
+        } else {
+            _mm512_mask_storeu_epi8(out, text, folded);
+            out += n;
+        }
+        if (zeros != 0)
+            break;
+    }
+    return int(out - begin);
+}
+#endif
+
+using TFieldFold = int (*)(const char *, int, char *);
+
+TFieldFold ChosenFieldFold()
+{
+#if defined(LUMETRA_WIDE_FOLD)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
+        return FoldFieldBy64;
+#endif
+    return FoldFieldBy16;
+}
+
+} // namespace
+
+int AppendFoldedField(const char *field, int width, char *out)
+{
+    static const TFieldFold fold = ChosenFieldFold();
+    return fold(field, width, out);
 }
 
 QByteArray FoldBytes(const QByteArray &bytes)
