@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -77,17 +78,80 @@ class TQuickIndex::TTextBlock {
 public:
     explicit TTextBlock(std::size_t size) : m_memory(size) {}
 
-    char *Free() { return reinterpret_cast<char *>(m_memory.Data()) + m_used; }
-    std::size_t Room() const { return m_memory.Size() - m_used; }
-    void Use(std::size_t bytes) { m_used += bytes; }
+    char *Data() { return reinterpret_cast<char *>(m_memory.Data()); }
     std::size_t Bytes() const { return m_memory.Size(); }
-    // Keeps the pages of the text, and the sixteen bytes the search may read past it.
-    void Trim() { m_memory.Shrink(m_used + 16); }
+    // Keeps the pages of the used bytes, and the sixteen bytes the search
+    // may read past them.
+    void Trim(std::size_t used) { m_memory.Shrink(used + 16); }
 
 private:
     TLargeBlock m_memory;
-    std::size_t m_used = 0;
 };
+
+namespace {
+
+// Fresh memory written the usual way is first read into the cache, only to
+// be overwritten: the folded text is put together in a small piece that stays
+// in the cache and goes on to its block sixty-four bytes at a time with
+// stores that pass the cache by. The block's memory is written once.
+class TTextWriter {
+public:
+    static constexpr std::size_t kFlushAt = 8192;
+
+    // Room for the next card's folded text, and where it will lie for good.
+    char *Free() { return m_stage + (m_used - m_sent); }
+    const char *FinalFree() const { return m_block + m_used; }
+    std::size_t Room() const { return m_size - m_used; }
+    void Use(std::size_t bytes)
+    {
+        m_used += bytes;
+        if (m_used - m_sent >= kFlushAt)
+            Send();
+    }
+    // Puts the rest of the text in the block and starts on another one
+    // (nullptr: none); returns the bytes used in the block left.
+    std::size_t Start(char *block, std::size_t size)
+    {
+        if (m_block) {
+            std::memcpy(m_block + m_sent, m_stage, m_used - m_sent);
+#if defined(__SSE2__)
+            // The streamed stores are seen by other threads from here on.
+            _mm_sfence();
+#endif
+        }
+        const std::size_t used = m_used;
+        m_block = block;
+        m_size = size;
+        m_used = 0;
+        m_sent = 0;
+        return used;
+    }
+
+private:
+    void Send()
+    {
+        // The block starts on a page, and m_sent is a whole number of lines.
+        const std::size_t whole = (m_used - m_sent) & ~std::size_t(63);
+        char *to = m_block + m_sent;
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < whole; i += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(to + i),
+                             _mm_load_si128(reinterpret_cast<const __m128i *>(m_stage + i)));
+#else
+        std::memcpy(to, m_stage, whole);
+#endif
+        std::memmove(m_stage, m_stage + whole, m_used - m_sent - whole);
+        m_sent += whole;
+    }
+
+    char *m_block = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_used = 0; // bytes of the block written, here or there
+    std::size_t m_sent = 0; // bytes of the block already in it
+    alignas(64) char m_stage[kFlushAt + kCardRoom + 64];
+};
+
+} // namespace
 
 TQuickIndex::TQuickIndex() = default;
 TQuickIndex::~TQuickIndex() = default;
@@ -133,10 +197,6 @@ struct TQuickIndex::TPart {
     TCardText *cards = nullptr; // the part's first card in the index's table
     std::vector<std::unique_ptr<TTextBlock>> blocks;
     TResultList lines;
-    // The first 32 characters of each line, in the lines' order: the merge
-    // of the parts' lines compares these first. Lines next to each other in
-    // the order, as the merge compares them, often agree for a long stretch.
-    std::vector<std::array<quint64, 4>> heads;
     std::exception_ptr error;
 };
 
@@ -144,7 +204,8 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
                            TPart &part)
 {
     try {
-        TTextBlock *block = nullptr;
+        auto writer = std::make_unique<TTextWriter>();
+        part.lines.Reserve(last - first);
         TArchiveFile file;
         file.OpenOrCreate(archivePath);
         TScheda firstCard;
@@ -158,42 +219,37 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
             } else {
                 card = &file.ReadNextInPlace();
             }
-            if (!block || block->Room() < kCardRoom) {
-                if (block)
-                    block->Trim();
-                part.blocks.push_back(
-                    std::make_unique<TTextBlock>(std::min(kLargestBlock, std::size_t(last - number) * kCardRoom)));
-                block = part.blocks.back().get();
+            if (writer->Room() < kCardRoom) {
+                auto block =
+                    std::make_unique<TTextBlock>(std::min(kLargestBlock, std::size_t(last - number) * kCardRoom));
+                const std::size_t used = writer->Start(block->Data(), block->Bytes());
+                if (!part.blocks.empty())
+                    part.blocks.back()->Trim(used);
+                part.blocks.push_back(std::move(block));
             }
-            char *const text = block->Free();
-            int length = 0;
-            auto add = [&](const char *field, int width) {
-                length += AppendFoldedField(field, width, text + length);
-                text[length++] = 0;
+            // Best places first: title, then category and purpose.
+            const TStoredField fields[] = {
+                {card->Parola, int(sizeof card->Parola)},
+                {card->Settore, int(sizeof card->Settore)},
+                {card->Definizione, int(sizeof card->Definizione)},
+                {card->Creatore, int(sizeof card->Creatore)},
+                {card->Anno, int(sizeof card->Anno)},
+                {card->Spiegazione, int(sizeof card->Spiegazione)},
+                {card->Note, int(sizeof card->Note)},
+                {card->Completato, int(sizeof card->Completato)},
             };
-            add(card->Parola, int(sizeof card->Parola));
-            const int titleEnd = length;
-            add(card->Settore, int(sizeof card->Settore));
-            add(card->Definizione, int(sizeof card->Definizione));
-            const int mainEnd = length;
-            add(card->Creatore, int(sizeof card->Creatore));
-            add(card->Anno, int(sizeof card->Anno));
-            add(card->Spiegazione, int(sizeof card->Spiegazione));
-            add(card->Note, int(sizeof card->Note));
-            add(card->Completato, int(sizeof card->Completato));
-            block->Use(std::size_t(length));
-            part.cards[number - first] = {text, quint16(length), quint16(titleEnd), quint16(mainEnd)};
+            int ends[std::size(fields)];
+            const int length = AppendFoldedFields(fields, int(std::size(fields)), writer->Free(), ends);
+            const int titleEnd = ends[0];
+            const int mainEnd = ends[2];
+            part.cards[number - first] = {writer->FinalFree(), quint16(length), quint16(titleEnd), quint16(mainEnd)};
+            writer->Use(std::size_t(length));
             part.lines.Add(*card, number + 1);
         }
         file.Close();
-        if (block)
-            block->Trim();
-        part.lines.Sort();
-        part.heads.resize(std::size_t(part.lines.Count()));
-        for (int row = 0; row < part.lines.Count(); ++row) {
-            for (int window = 0; window < 4; ++window)
-                part.heads[std::size_t(row)][std::size_t(window)] = part.lines.LineWindow(row, 8 * window);
-        }
+        const std::size_t used = writer->Start(nullptr, 0);
+        if (!part.blocks.empty())
+            part.blocks.back()->Trim(used);
     } catch (...) {
         part.error = std::current_exception();
     }
@@ -211,14 +267,14 @@ std::shared_ptr<const TQuickIndex> TQuickIndex::Build(const QString &archivePath
     }
     std::shared_ptr<TQuickIndex> index(new TQuickIndex);
     index->m_generation = ++g_generations;
-    // Left unset: each reading thread fills its own cards.
-    index->m_cards.reset(new TCardText[std::size_t(std::max(count, 1))]);
+    // In huge pages, as the text: each reading thread fills its own cards.
+    index->m_cards.resize(std::size_t(count));
 
     const int partCount = std::max(1, std::min(threads, count / 1024 + 1));
     std::vector<TPart> parts(static_cast<std::size_t>(partCount));
     auto firstOf = [count, partCount](int p) { return int(qint64(count) * p / partCount); };
     for (int p = 0; p < partCount; ++p)
-        parts[std::size_t(p)].cards = index->m_cards.get() + firstOf(p);
+        parts[std::size_t(p)].cards = index->m_cards.data() + firstOf(p);
     std::vector<std::thread> helpers;
     for (int p = 1; p < partCount; ++p)
         helpers.emplace_back(ReadPart, archivePath, firstOf(p), firstOf(p + 1), cancel,
@@ -235,42 +291,22 @@ std::shared_ptr<const TQuickIndex> TQuickIndex::Build(const QString &archivePath
         for (auto &block : part.blocks)
             index->m_blocks.push_back(std::move(block));
     }
-    index->m_lineOrder = index->MergeLines(parts);
+    // The parts' lines are put in order together, equal lines by card number.
+    TResultList &lines = parts[0].lines;
+    if (parts.size() == 1)
+        lines.Sort();
+    for (std::size_t p = 1; p < parts.size(); ++p)
+        lines.SortWith(std::move(parts[p].lines));
+    index->m_lineOrder.resize(std::size_t(lines.Count()));
+    for (int row = 0; row < lines.Count(); ++row)
+        index->m_lineOrder[std::size_t(row)] = lines.CardAt(row) - 1;
     return index;
-}
-
-std::vector<int> TQuickIndex::MergeLines(const std::vector<TPart> &parts) const
-{
-    // Each part's lines are sorted; merging them keeps the order of the file
-    // for equal lines, since the parts follow each other in the file.
-    std::vector<int> order;
-    order.reserve(std::size_t(m_count));
-    std::vector<int> next(parts.size(), 0);
-    auto before = [&parts, &next](std::size_t p, std::size_t q) {
-        const int row = next[p];
-        const int otherRow = next[q];
-        const auto &head = parts[p].heads[std::size_t(row)];
-        const auto &otherHead = parts[q].heads[std::size_t(otherRow)];
-        if (head != otherHead)
-            return head < otherHead;
-        return parts[p].lines.CompareLines(row, parts[q].lines, otherRow) < 0;
-    };
-    for (;;) {
-        std::size_t best = parts.size();
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            if (next[p] < parts[p].lines.Count() && (best == parts.size() || before(p, best)))
-                best = p;
-        }
-        if (best == parts.size())
-            break;
-        order.push_back(parts[best].lines.CardAt(next[best]++) - 1);
-    }
-    return order;
 }
 
 qint64 TQuickIndex::MemoryBytes() const
 {
-    qint64 bytes = qint64(std::size_t(m_count) * sizeof(TCardText) + m_lineOrder.capacity() * sizeof(int));
+    qint64 bytes =
+        qint64(LargeAllocationBytes(m_cards.capacity() * sizeof(TCardText)) + m_lineOrder.capacity() * sizeof(int));
     for (const auto &block : m_blocks)
         bytes += qint64(block->Bytes());
     return bytes;

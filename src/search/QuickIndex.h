@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/LargeBlock.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -74,7 +76,6 @@ private:
     struct TPart;
     class TTextBlock;
     static void ReadPart(const QString &archivePath, int first, int last, const std::atomic<bool> *cancel, TPart &part);
-    std::vector<int> MergeLines(const std::vector<TPart> &parts) const;
 
     // Where a card's folded fields lie, and where its title and its category
     // and purpose end in them.
@@ -86,7 +87,7 @@ private:
     };
     // Written by the reading threads, each its own cards, so nothing is
     // set twice or copied.
-    std::unique_ptr<TCardText[]> m_cards;
+    std::vector<TCardText, TLargeAllocator<TCardText>> m_cards;
     int m_count = 0;
     std::vector<std::unique_ptr<TTextBlock>> m_blocks; // hold the folded text
     std::vector<int> m_lineOrder;                      // card numbers in the order of their result lines

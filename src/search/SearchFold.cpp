@@ -207,20 +207,33 @@ int FoldFieldBy16(const char *field, int width, char *out)
     return int(out - begin);
 }
 
+// The fields one after another, each followed by a zero byte, sixteen bytes
+// at a time.
+int FoldFieldsBy16(const TStoredField *fields, int count, char *out, int *ends)
+{
+    int length = 0;
+    for (int f = 0; f < count; ++f) {
+        length += FoldFieldBy16(fields[f].bytes, fields[f].width, out + length);
+        out[length++] = 0;
+        ends[f] = length;
+    }
+    return length;
+}
+
 #if defined(LUMETRA_WIDE_FOLD)
+#define LUMETRA_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
 // Sixty-four bytes at a time where the processor looks bytes up in a table of
-// 128 at once: every byte folds through the table in four instructions, with
+// 128 at once: every byte folds through the table in a few instructions, with
 // no branch for accented letters, and the field's end comes from the same
 // piece. Reading stops at the width: the bytes past it are never touched.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int FoldFieldBy64(const char *field, int width, char *out)
+struct TWideTables {
+    __m512i low0, low1, high0, high1;
+};
+
+LUMETRA_WIDE_TARGET inline __attribute__((always_inline)) char *FoldFieldBy64(const TWideTables &wide,
+                                                                              const char *field, int width, char *out)
 {
-    const TFoldTables &tables = Tables();
-    const unsigned char *table = tables.oneByte.data();
-    const __m512i low0 = _mm512_load_si512(table);
-    const __m512i low1 = _mm512_load_si512(table + 64);
-    const __m512i high0 = _mm512_load_si512(table + 128);
-    const __m512i high1 = _mm512_load_si512(table + 192);
-    char *const begin = out;
     for (int i = 0; i < width; i += 64) {
         const int left = width - i;
         const __mmask64 inside = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
@@ -229,13 +242,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int FoldFieldBy64(const c
         const __mmask64 zeros = _mm512_testn_epi8_mask(piece, piece);
         const __mmask64 text = zeros != 0 ? (zeros & (~zeros + 1)) - 1 : ~__mmask64(0);
         const __mmask64 high = _mm512_movepi8_mask(piece);
-        const __m512i folded = _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(low0, piece, low1),
-                                                      _mm512_permutex2var_epi8(high0, piece, high1));
+        const __m512i folded = _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(wide.low0, piece, wide.low1),
+                                                      _mm512_permutex2var_epi8(wide.high0, piece, wide.high1));
         const int n = zeros != 0 ? __builtin_ctzll(zeros) : 64;
         if ((high & text) != 0 && (_mm512_testn_epi8_mask(folded, folded) & text) != 0) {
             // A ligature or a sharp s folds to two bytes: this piece one byte at a time.
+            const auto &table = Tables().byByte;
             for (int j = 0; j < n; ++j) {
-                const TFoldedByte &f = tables.byByte[static_cast<unsigned char>(field[i + j])];
+                const TFoldedByte &f = table[static_cast<unsigned char>(field[i + j])];
                 *out++ = f.bytes[0];
                 if (f.length == 2)
                     *out++ = f.bytes[1];
@@ -247,27 +261,66 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int FoldFieldBy64(const c
         if (zeros != 0)
             break;
     }
+    return out;
+}
+
+LUMETRA_WIDE_TARGET TWideTables WideTables()
+{
+    const unsigned char *table = Tables().oneByte.data();
+    return {_mm512_load_si512(table), _mm512_load_si512(table + 64), _mm512_load_si512(table + 128),
+            _mm512_load_si512(table + 192)};
+}
+
+LUMETRA_WIDE_TARGET int FoldFieldsBy64(const TStoredField *fields, int count, char *out, int *ends)
+{
+    const TWideTables wide = WideTables();
+    char *const begin = out;
+    for (int f = 0; f < count; ++f) {
+        out = FoldFieldBy64(wide, fields[f].bytes, fields[f].width, out);
+        *out++ = 0;
+        ends[f] = int(out - begin);
+    }
     return int(out - begin);
 }
 #endif
 
-using TFieldFold = int (*)(const char *, int, char *);
-
-TFieldFold ChosenFieldFold()
+TFieldsFold ChosenFieldsFold()
 {
 #if defined(LUMETRA_WIDE_FOLD)
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
-        return FoldFieldBy64;
+        return FoldFieldsBy64;
 #endif
-    return FoldFieldBy16;
+    return FoldFieldsBy16;
+}
+
+TFieldsFold FieldsFold()
+{
+    static const TFieldsFold fold = ChosenFieldsFold();
+    return fold;
 }
 
 } // namespace
 
+std::vector<TFieldsFold> FieldsFoldsHere()
+{
+    std::vector<TFieldsFold> folds{FieldsFold()};
+    if (folds.front() != FoldFieldsBy16)
+        folds.push_back(FoldFieldsBy16);
+    return folds;
+}
+
+int AppendFoldedFields(const TStoredField *fields, int count, char *out, int *ends)
+{
+    return FieldsFold()(fields, count, out, ends);
+}
+
 int AppendFoldedField(const char *field, int width, char *out)
 {
-    static const TFieldFold fold = ChosenFieldFold();
-    return fold(field, width, out);
+    // The zero after the field takes one byte of the sixteen spare ones.
+    const TStoredField one{field, width};
+    int end = 0;
+    return FieldsFold()(&one, 1, out, &end) - 1;
 }
 
 QByteArray FoldBytes(const QByteArray &bytes)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The quick search compares texts folded on both sides: every letter that
 // Windows-1252 holds loses its case and its accent (à á â ã ä å -> a, ç -> c,
@@ -30,6 +31,24 @@ int AppendFolded(const char *data, int length, char *out);
 // Reading an archive folds each byte once and finds the end of the field in
 // the same pass.
 int AppendFoldedField(const char *field, int width, char *out);
+
+// A stored field: its text is its bytes up to the first zero, or all width
+// of them.
+struct TStoredField {
+    const char *bytes;
+    int width;
+};
+
+// Appends the folded form of each field, each followed by a zero byte, to out
+// and returns the folded length; ends[i] is that length right after field i's
+// zero. out needs room for twice the widths plus one byte a field. A whole
+// card folds in one call, the way reading an archive does it.
+int AppendFoldedFields(const TStoredField *fields, int count, char *out, int *ends);
+
+// Each way of folding fields this processor can run, the one
+// AppendFoldedFields uses first; they all give the same bytes.
+using TFieldsFold = int (*)(const TStoredField *fields, int count, char *out, int *ends);
+std::vector<TFieldsFold> FieldsFoldsHere();
 
 // The folded form of Windows-1252 bytes.
 QByteArray FoldBytes(const QByteArray &bytes);

@@ -92,6 +92,8 @@ private slots:
     void foldedBytesMatchFoldedText();
     void storedFieldFoldsAsItsBytes_data();
     void storedFieldFoldsAsItsBytes();
+    void storedFieldsFoldAlikeEveryWay_data();
+    void storedFieldsFoldAlikeEveryWay();
     void queryWords_data();
     void queryWords();
     void matchingAndRanking_data();
@@ -199,6 +201,20 @@ void TestQuickSearch::storedFieldFoldsAsItsBytes_data()
     QTest::newRow("no end: the whole width") << QByteArray(21, '\xC9') + QByteArray(16, 'a');
     QTest::newRow("no end, width below sixteen") << QByteArray("Caff\xC8 E T\xC8");
     QTest::newRow("controls and blanks stay") << QByteArray("a\tb\r\nC  D\x01\x1F") + QByteArray(30, '\0');
+    // Pieces of sixty-four: ends around them, a ligature on either side of
+    // their edge, a field that fills whole pieces.
+    const QByteArray longer = (plain + ' ' + accents + ' ').repeated(4);
+    for (int end : {63, 64, 65, 127, 128, 129, 300}) {
+        QTest::addRow("long, ends at %d", end) << longer.left(end) + QByteArray(1, '\0') + QByteArray(70, '\xC9');
+        QTest::addRow("long, no end, width %d", end) << longer.left(end);
+    }
+    for (int at : {62, 63, 64, 127}) {
+        QByteArray field = longer.left(200) + QByteArray(1, '\0') + QByteArray(20, 'Z');
+        field[at] = '\xDF';
+        field[at + 1] = '\xC6';
+        QTest::addRow("sharp s and a ligature at %d", at) << field;
+    }
+    QTest::newRow("a zero right after a piece") << plain.repeated(3).left(128) + QByteArray(1, '\0') + plain;
 }
 
 void TestQuickSearch::storedFieldFoldsAsItsBytes()
@@ -209,6 +225,34 @@ void TestQuickSearch::storedFieldFoldsAsItsBytes()
     QByteArray out(2 * width + 16, '?');
     const int length = AppendFoldedField(field.constData(), width, out.data());
     QCOMPARE(out.left(length), FoldBytes(text));
+}
+
+void TestQuickSearch::storedFieldsFoldAlikeEveryWay_data()
+{
+    storedFieldFoldsAsItsBytes_data();
+}
+
+void TestQuickSearch::storedFieldsFoldAlikeEveryWay()
+{
+    // Each field of the table in a row of three, as a card's fields lie: the
+    // same bytes from every way this processor can fold them, each field's
+    // zero where its folded text ends.
+    QFETCH(QByteArray, field);
+    const int width = int(field.size());
+    const QByteArray text = FoldBytes(field.left(int(::strnlen(field.constData(), std::size_t(width)))));
+    const QByteArray before("Tr\xC8");
+    const TStoredField fields[] = {
+        {before.constData(), int(before.size())}, {field.constData(), width}, {before.constData(), int(before.size())}};
+    QByteArray expected = FoldBytes(before) + '\0' + text + '\0' + FoldBytes(before) + '\0';
+    for (TFieldsFold fold : FieldsFoldsHere()) {
+        QByteArray out(2 * (width + 2 * int(before.size())) + 3, '?');
+        int ends[3] = {};
+        const int length = fold(fields, 3, out.data(), ends);
+        QCOMPARE(out.left(length), expected);
+        QCOMPARE(ends[0], int(before.size()) + 1);
+        QCOMPARE(ends[1], ends[0] + int(text.size()) + 1);
+        QCOMPARE(ends[2], length);
+    }
 }
 
 void TestQuickSearch::queryWords_data()
