@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
+
 enum class TExchangeFormat { Unknown, Csv, Json, Markdown, Xlsx, Xls };
 
 // By the file's extension (.csv, .json, .md, .xlsx, .xls), letters in any case.
@@ -31,6 +33,13 @@ TExportResult ExportArchive(const QString &archivePath, const QString &path, TEx
 // The workbook: a bold header row, the eight fields, the prompt text wrapped,
 // the columns as wide as the export grid's.
 TExportResult ExportXlsx(const QString &archivePath, const QString &path);
+// The CSV file, converted on two threads (large archives are common here).
+TExportResult ExportCsv(const QString &archivePath, const QString &path);
+
+// The messages of a failed export: the archive could not be read, or the
+// file could not be written.
+QString ExportReadFailure(const std::exception &error);
+QString ExportWriteFailure(const QString &path);
 
 // The pieces, for the tests and the benchmark.
 // CSV: UTF-8, fields quoted where RFC 4180 asks (separator, quote, line break);

@@ -246,6 +246,19 @@ void TArchiveFile::ReadAt(int k, TScheda &card)
     m_position = k;
 }
 
+void TArchiveFile::ReadCards(int first, int count, TScheda *cards)
+{
+    RequireOpen();
+    if (count <= 0)
+        return;
+    if (first < 1 || count > Count() - first + 1)
+        RaiseInOutError(0);
+    const qint64 bytes = qint64(count) * kCardSize;
+    if (ReadSome(m_fd, reinterpret_cast<char *>(cards), bytes, qint64(first - 1) * kCardSize) != bytes)
+        RaiseInOutError(0);
+    m_position = first + count - 1;
+}
+
 void TArchiveFile::WriteAt(int k, const TScheda &card)
 {
     RequireOpen();

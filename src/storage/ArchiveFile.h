@@ -46,6 +46,10 @@ public:
     // many went in whole. A failure part-way keeps those cards, cuts away the
     // piece of the card that was being written, and raises the I/O error.
     void AppendCards(const TScheda *cards, int count, int &appended);
+    // Cards first to first + count - 1 (1-based) in one read, straight into
+    // cards; raises as ReadAt does when the file holds fewer. Readers that
+    // take the archive in stretches use it instead of the read-ahead block.
+    void ReadCards(int first, int count, TScheda *cards);
     void ReadNext(TScheda &card);
     // ReadNext without the copy: the card as it lies in the read-ahead block,
     // valid until the next call on this object. Long scans use it.

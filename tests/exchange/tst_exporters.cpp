@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 TScheda SampleCard()
@@ -17,6 +19,22 @@ TScheda SampleCard()
     return MakeCard({QStringLiteral("Prezzi, sconti"), QStringLiteral("Vendite"), QStringLiteral("Jos\u00E9"),
                      QStringLiteral("03/02/2025"), QStringLiteral("Di' \"ciao\"\r\nSeconda riga\r\n"),
                      QStringLiteral("=SCONTO()"), QString(), QStringLiteral("S\u00EC")});
+}
+
+// Cards of every shape the CSV writer treats apart, told apart by number.
+TScheda VariedCard(int n)
+{
+    static const QString kTexts[] = {
+        QStringLiteral("Scrivi un testo chiaro e ordinato sull'argomento indicato, in tre parti."),
+        QStringLiteral("Di' \"ciao\", poi\r\nvai a capo"),
+        QStringLiteral("=SOMMA(A1:A3)"),
+        QStringLiteral("citt\u00E0, perch\u00E9 \u20AC \u0152 \u00FF"),
+        QString(),
+    };
+    const QString text = kTexts[n % 5];
+    return MakeCard({QStringLiteral("Scheda %1").arg(n), text.left(50), QStringLiteral("Autore %1").arg(n % 7),
+                     QStringLiteral("01/02/2025"), text.repeated(1 + n % 40), text, text.left(n % 60),
+                     CompletedText(n % 2 == 0)});
 }
 
 QStringList FilesIn(const QString &folder)
@@ -34,6 +52,11 @@ private slots:
     void csvBytes();
     void csvQuoting_data();
     void csvQuoting();
+    void csvAgreesWithStoredText_data();
+    void csvAgreesWithStoredText();
+    void csvFieldAtFullWidth();
+    void csvOfManyCards_data();
+    void csvOfManyCards();
     void jsonShape();
     void jsonOfEmptyArchive();
     void markdownDocument();
@@ -118,6 +141,99 @@ void TestExporters::csvQuoting()
     QByteArray out;
     AppendCsvCard(out, MakeCard(texts));
     QCOMPARE(out, field + ",,,,,,\r\n");
+}
+
+// A quote, a separator, a line break or a byte above ASCII at every place
+// around the steps in which plain text is copied several bytes at a time.
+void TestExporters::csvAgreesWithStoredText_data()
+{
+    QTest::addColumn<QString>("text");
+    const QList<QPair<const char *, QString>> specials = {
+        {"quote", QStringLiteral("\"")},
+        {"comma", QStringLiteral(",")},
+        {"CR", QStringLiteral("\r")},
+        {"LF", QStringLiteral("\n")},
+        {"a grave", QStringLiteral("\u00E0")},
+        {"euro", QStringLiteral("\u20AC")},
+        {"y diaeresis", QStringLiteral("\u00FF")},
+        {"semicolon", QStringLiteral(";")},
+    };
+    for (const auto &[name, special] : specials) {
+        for (int at : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 47}) {
+            const QString text = QString(at, QLatin1Char('a')) + special + QString(48 - at, QLatin1Char('b'));
+            QTest::addRow("%s at %d", name, at) << text;
+        }
+        QTest::addRow("%s twice, 16 apart", name)
+            << QStringLiteral("xx") + special + QString(15, QLatin1Char('y')) + special + QStringLiteral("zz");
+    }
+    for (int length : {15, 16, 17, 32, 33})
+        QTest::addRow("plain, %d bytes", length) << QString(length, QLatin1Char('p'));
+    QTest::newRow("formula, long") << QStringLiteral("''-") + QString(40, QLatin1Char('q'));
+}
+
+void TestExporters::csvAgreesWithStoredText()
+{
+    QFETCH(QString, text);
+    CardTexts texts;
+    texts.parola = text;
+    texts.spiegazione = text.repeated(3);
+    texts.completato = QString();
+    const TScheda card = MakeCard(texts);
+    const auto csvField = [](const QString &stored) {
+        QByteArray field = stored.toUtf8();
+        const bool quote = field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n');
+        field.replace("\"", "\"\"");
+        int i = 0;
+        while (i < field.size() && field[i] == '\'')
+            ++i;
+        if (i < field.size() && QByteArray("=+-@").contains(field[i]))
+            field.prepend('\'');
+        return quote ? '"' + field + '"' : field;
+    };
+    QByteArray out;
+    AppendCsvCard(out, card);
+    QCOMPARE(out, csvField(DecodeField(card.Parola)) + ",,,," + csvField(DecodeField(card.Spiegazione)) + ",,,\r\n");
+}
+
+// A field without its terminator fills the whole width.
+void TestExporters::csvFieldAtFullWidth()
+{
+    TScheda card = MakeCard({});
+    std::memset(card.Parola, 'x', sizeof card.Parola);
+    std::memset(card.Completato, 'S', sizeof card.Completato);
+    QByteArray out;
+    AppendCsvCard(out, card);
+    QCOMPARE(out, QByteArray(121, 'x') + ",,,,,,,SSS\r\n");
+}
+
+// The export is written in stretches converted apart: around the stretches'
+// borders, every card is there once and in order.
+void TestExporters::csvOfManyCards_data()
+{
+    QTest::addColumn<int>("count");
+    for (int count : {0, 1, 511, 512, 513, 1024, 2600})
+        QTest::addRow("%d cards", count) << count;
+}
+
+void TestExporters::csvOfManyCards()
+{
+    QFETCH(int, count);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    QList<TScheda> cards;
+    QByteArray expected = CsvHeader();
+    for (int n = 1; n <= count; ++n) {
+        cards.append(VariedCard(n));
+        AppendCsvCard(expected, cards.last());
+    }
+    WriteArchive(archive, cards);
+    const QString path = folder.Path(QStringLiteral("a.csv"));
+    const TExportResult result = ExportArchive(archive, path, TExchangeFormat::Csv, QString());
+    QCOMPARE(result.failure, QString());
+    QCOMPARE(result.cards, count);
+    const QByteArray written = ReadBytes(path);
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);
 }
 
 void TestExporters::jsonShape()
@@ -228,27 +344,33 @@ void TestExporters::worksheetStaysAsItWas()
 void TestExporters::failureKeepsEarlierFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("csv") << "out.csv";
-    QTest::newRow("json") << "out.json";
-    QTest::newRow("md") << "out.md";
-    QTest::newRow("xlsx") << "out.xlsx";
-    QTest::newRow("xls") << "out.xls";
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("csv") << "out.csv" << 20 << 100;
+    // The write fails while later stretches are being converted.
+    QTest::newRow("csv, many stretches in") << "out.csv" << 3000 << (1 << 20);
+    QTest::newRow("json") << "out.json" << 20 << 100;
+    QTest::newRow("md") << "out.md" << 20 << 100;
+    QTest::newRow("xlsx") << "out.xlsx" << 20 << 100;
+    QTest::newRow("xls") << "out.xls" << 20 << 100;
 }
 
 void TestExporters::failureKeepsEarlierFile()
 {
     QFETCH(QString, name);
+    QFETCH(int, cards);
+    QFETCH(int, limit);
     TTestFolder folder;
     const QString archive = folder.Path(QStringLiteral("a.gpt"));
-    QList<TScheda> cards;
-    for (int i = 0; i < 20; ++i)
-        cards.append(SampleCard());
-    WriteArchive(archive, cards);
+    QList<TScheda> list;
+    for (int i = 0; i < cards; ++i)
+        list.append(i < 20 ? SampleCard() : VariedCard(i)); // the varied ones make the file outgrow the limit
+    WriteArchive(archive, list);
     const QString path = folder.Path(name);
     WriteBytes(path, "earlier");
     TExportResult result;
     {
-        TFileSizeLimit limit(100);
+        TFileSizeLimit sizeLimit{rlim_t(limit)};
         result = ExportArchive(archive, path, FormatOfPath(path), QString());
     }
     QVERIFY(!result.failure.isEmpty());
@@ -259,7 +381,9 @@ void TestExporters::failureKeepsEarlierFile()
 
 void TestExporters::missingFolder_data()
 {
-    failureKeepsEarlierFile_data();
+    QTest::addColumn<QString>("name");
+    for (const char *format : {"csv", "json", "md", "xlsx", "xls"})
+        QTest::newRow(format) << QStringLiteral("out.") + QLatin1String(format);
 }
 
 void TestExporters::missingFolder()

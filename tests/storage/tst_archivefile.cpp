@@ -164,6 +164,13 @@ void TestArchiveFile::trailingPieceIsNotACard()
     file.ReadAt(2, card);
     QCOMPARE(file.Position(), 2);
     QCOMPARE(DecodeField(card.Parola), QStringLiteral("w0-n2"));
+
+    TScheda two[2];
+    file.ReadCards(1, 2, two);
+    QCOMPARE(file.Position(), 2);
+    QCOMPARE(CardBytes(two[0]) + CardBytes(two[1]), bytes.left(2 * kCardSize));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, file.ReadCards(2, 2, two));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, file.ReadCards(0, 1, two));
 }
 
 void TestArchiveFile::appendWritesBehindLastCard()
