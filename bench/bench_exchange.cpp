@@ -4,10 +4,12 @@
 // The CSV export should take at most 1.5 times the copy, and importing that
 // export into an empty archive (reading, the preview's plan, the appending)
 // at most 3 times the export. Each round times the copy, the export and the
-// import one after the other; the figures are the medians of the rounds and
-// of their ratios, so a round in which the disk happened to be quick (or
-// slow) weighs on both sides of its own ratio only. JSON, Markdown and .xlsx
-// are timed once, for information.
+// import one after the other, each writing a new file; the figures are the
+// medians of the rounds and of their ratios, so a round in which the disk
+// happened to be quick (or slow) weighs on both sides of its own ratio only.
+// The export, unlike the copy, has its file flushed to the disk before it
+// takes its name (QSaveFile does). An export over an existing CSV, JSON,
+// Markdown and .xlsx are timed once, for information.
 
 #include "BenchSupport.h"
 #include "base/ProgramFolder.h"
@@ -80,6 +82,10 @@ int main(int argc, char **argv)
         const double copyMs = MsSince(timer);
         QFile::remove(copy);
 
+        // A new file, as the copy writes one: taking the place of the last
+        // round's export would add the freeing of that file, which the copy
+        // never pays (its file is removed outside the timing). Timed apart below.
+        QFile::remove(csv);
         timer.restart();
         const TExportResult exported = ExportArchive(archive, csv, TExchangeFormat::Csv, QString());
         const double exportMs = MsSince(timer);
@@ -120,6 +126,13 @@ int main(int argc, char **argv)
         importRatios.push_back(importMs / exportMs);
     }
     std::printf("CSV file: %.1f MB\n", double(QFile(csv).size()) / 1e6);
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const TExportResult result = ExportArchive(archive, csv, TExchangeFormat::Csv, QString());
+        std::printf("CSV export over the last one: %.0f ms%s\n", MsSince(timer),
+                    result.failure.isEmpty() ? "" : " FAILED");
+    }
 
     for (const auto &[format, name] :
          {std::pair{TExchangeFormat::Json, "JSON"}, std::pair{TExchangeFormat::Markdown, "Markdown"},
