@@ -33,7 +33,8 @@ TExportResult ExportArchive(const QString &archivePath, const QString &path, TEx
 // The workbook: a bold header row, the eight fields, the prompt text wrapped,
 // the columns as wide as the export grid's.
 TExportResult ExportXlsx(const QString &archivePath, const QString &path);
-// The CSV file, converted on two threads (large archives are common here).
+// The CSV file (see CsvHeader and AppendCsvCard below), its text converted
+// on two threads.
 TExportResult ExportCsv(const QString &archivePath, const QString &path);
 
 // The messages of a failed export: the archive could not be read, or the
