@@ -14,10 +14,11 @@ enum class TReadFailure {
 };
 
 // The result lines of the cards that keep accepts, already in the list's
-// order. A large archive is read on two threads, each over one stretch of
-// the file, and the lines of both are sorted on two threads, each over one
-// part of the order: the reading and the sort take both cores instead of
-// one. keep is called on those threads.
+// order. A large archive is read on two threads, each taking the next piece
+// of the file in turn, and the lines of both are sorted on two threads, each
+// over one part of the order: the reading and the sort take both cores
+// instead of one. keep is called on those threads; what it raises counts as
+// a failure to read that card.
 // A missing archive is created empty and gives no lines.
 TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TScheda &)> &keep,
                          TReadFailure failure);

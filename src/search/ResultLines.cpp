@@ -410,6 +410,13 @@ void TResultList::Reserve(int lines)
     m_entries.reserve(std::size_t(lines));
 }
 
+void TResultList::KeepCardsBefore(int position)
+{
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [position](const Entry &entry) { return entry.card >= position; }),
+                    m_entries.end());
+}
+
 void TResultList::Sort()
 {
     if (m_sorted)

@@ -46,6 +46,8 @@ public:
     int Count() const { return static_cast<int>(m_entries.size()); }
     bool IsEmpty() const { return m_entries.empty(); }
 
+    // Leaves out the lines of cards numbered position and after.
+    void KeepCardsBefore(int position);
     // Puts the lines in the list's order (as SortResultLines); equal lines
     // by card number, i.e. in file order. Nothing to do on a sorted list.
     void Sort();

@@ -1,6 +1,7 @@
 #include "CardFixtures.h"
 #include "search/CardSearch.h"
 #include "search/IncompleteCards.h"
+#include "search/LinesInOrder.h"
 #include "search/ResultLines.h"
 #include "search/ResultListModel.h"
 #include "storage/ArchiveFile.h"
@@ -125,6 +126,8 @@ private slots:
     void linesInOrderAreTheSortedLines_data();
     void linesInOrderAreTheSortedLines();
     void linesInOrderOfAnUnreadableArchive();
+    void linesInOrderUpToAFailure_data();
+    void linesInOrderUpToAFailure();
     void listFindsAsTheEagerFind_data();
     void listFindsAsTheEagerFind();
 };
@@ -542,6 +545,42 @@ void TestResultLines::linesInOrderOfAnUnreadableArchive()
     const QString missing = folder.Path(QStringLiteral("Mancante.gpt"));
     QCOMPARE(SearchCardsInOrder(missing, SearchCriteria{}).Count(), 0);
     QVERIFY(QFile::exists(missing));
+}
+
+void TestResultLines::linesInOrderUpToAFailure_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::newRow("first card") << 1;
+    QTest::newRow("within the first piece") << 100;
+    QTest::newRow("a later piece") << 5000;
+    QTest::newRow("last card") << 9000;
+}
+
+// A card that cannot be read ends the incomplete-cards list quietly and the
+// search loudly. Either thread may meet it while the other reads on past it,
+// and the list must still be exactly the cards before it.
+void TestResultLines::linesInOrderUpToAFailure()
+{
+    QFETCH(int, failing);
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Guasto.gpt"));
+    QList<TScheda> written = TrickyCards(8997);
+    QCOMPARE(written.size(), 9000);
+    static const char kMark[] = "Scheda illeggibile";
+    std::memcpy(written[failing - 1].Note, kMark, sizeof kMark);
+    WriteArchive(path, written);
+    const auto keep = [](const TScheda &card) {
+        if (std::memcmp(card.Note, kMark, sizeof kMark) == 0)
+            throw EInOutError(EIO, "unreadable card");
+        return true;
+    };
+    QVERIFY_THROWS_EXCEPTION(EInOutError, LinesInOrder(path, keep, TReadFailure::Raise));
+    TResultList expected;
+    for (int i = 0; i + 1 < failing; ++i)
+        expected.Add(written.at(i), i + 1);
+    expected.Sort();
+    const TResultList lines = LinesInOrder(path, keep, TReadFailure::EndsTheList);
+    QCOMPARE(CardsOf(lines), CardsOf(expected));
 }
 
 void TestResultLines::listGivesTheEagerLines()
