@@ -520,7 +520,10 @@ void TResultList::SortRun(Entry *begin, Entry *end, int column)
             ++next;
         if (next - run > 1 && next - run <= kFewLines) {
             // A few lines that agree so far are compared whole, which takes
-            // fewer trips to the store than refilling their heads again.
+            // fewer trips to the store than refilling their heads again. Their
+            // records are asked for all at once, so the trips overlap.
+            for (const Entry *entry = run; entry != next; ++entry)
+                __builtin_prefetch(Record(entry->record));
             std::sort(run, next, [this](const Entry &a, const Entry &b) {
                 const int order = CompareRecords(Record(a.record), Record(b.record));
                 return order != 0 ? order < 0 : a.card < b.card;
