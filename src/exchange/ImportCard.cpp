@@ -197,9 +197,11 @@ qsizetype PlainRun(const unsigned char *p, const unsigned char *end)
     return q - p;
 }
 
-void TakeWindows1252(QByteArrayView cell, TFieldRules &rules)
+// Hands a cell's characters to rules: runs of plain ASCII at once, any other
+// character as takeOne decodes it at p, returning how many bytes it took (0
+// when the cell ends there).
+template <class TakeOne> void TakeCell(QByteArrayView cell, TFieldRules &rules, TakeOne takeOne)
 {
-    const TCodePage &page = CodePage();
     const auto *p = reinterpret_cast<const unsigned char *>(cell.data());
     const auto *end = p + cell.size();
     while (p < end) {
@@ -208,35 +210,39 @@ void TakeWindows1252(QByteArrayView cell, TFieldRules &rules)
             p += plain;
             continue;
         }
-        const unsigned char b = *p++;
+        const qsizetype taken = takeOne(p, end);
+        if (taken == 0)
+            break;
+        p += taken;
+    }
+}
+
+void TakeWindows1252(QByteArrayView cell, TFieldRules &rules)
+{
+    const TCodePage &page = CodePage();
+    TakeCell(cell, rules, [&page, &rules](const unsigned char *p, const unsigned char *) -> qsizetype {
+        const unsigned char b = *p;
         // Bytes below 0x80 and from 0xA0 are their own unit; 0x80-0x9F are above 32 either way.
         const char16_t unit = b < 0x80 || b >= 0xA0 ? char16_t(b) : char16_t(0x100 + b);
         const char byte = page.ofByte[b];
         rules.Take(unit, 1, byte, byte == '?' && b != '?');
-    }
+        return 1;
+    });
 }
 
 void TakeUtf8(QByteArrayView cell, TFieldRules &rules)
 {
     const TCodePage &page = CodePage();
-    const auto *p = reinterpret_cast<const unsigned char *>(cell.data());
-    const auto *end = p + cell.size();
-    while (p < end) {
-        if (const qsizetype plain = PlainRun(p, end)) {
-            rules.TakePlain(reinterpret_cast<const char *>(p), plain);
-            p += plain;
-            continue;
-        }
+    TakeCell(cell, rules, [&page, &rules](const unsigned char *p, const unsigned char *end) -> qsizetype {
         const unsigned char b = *p;
         if (b < 0x80) {
             rules.Take(b, 1, static_cast<char>(b), false);
-            ++p;
-            continue;
+            return 1;
         }
         // The cells are checked UTF-8; a sequence cut short still never reads past the end.
         const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
         if (end - p < length)
-            break;
+            return 0;
         if (length == 4) {
             rules.Take(0xD800, 2, '?', true);
         } else {
@@ -245,8 +251,8 @@ void TakeUtf8(QByteArrayView cell, TFieldRules &rules)
             const char byte = page.ofUnit[code];
             rules.Take(static_cast<char16_t>(code), 1, byte, byte == '?');
         }
-        p += length;
-    }
+        return length;
+    });
 }
 
 } // namespace

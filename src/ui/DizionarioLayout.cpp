@@ -54,11 +54,7 @@ TLiveLabel *LiveLabel(QWidget *parent, const char *name, const QString &text, co
 {
     auto *label = new TLiveLabel(parent, QLatin1String(name), description);
     label->QLabel::setText(text);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    StyleLabel(label, font, color, alignment);
     return label;
 }
 

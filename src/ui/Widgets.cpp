@@ -140,12 +140,17 @@ QLabel *MakeLabel(QWidget *parent, const QString &objectName, const QString &tex
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(objectName);
+    StyleLabel(label, font, color, alignment);
+    return label;
+}
+
+void StyleLabel(QLabel *label, const QFont &font, QColor color, Qt::Alignment alignment)
+{
     label->setFont(font);
     label->setAlignment(alignment);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
-    return label;
 }
 
 namespace {

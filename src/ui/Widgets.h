@@ -55,6 +55,8 @@ public:
 // A label with a given font and colour; every window uses plenty of them.
 QLabel *MakeLabel(QWidget *parent, const QString &objectName, const QString &text, const QFont &font,
                   QColor color = Qt::black, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// The same font, colour and alignment given to a label made elsewhere.
+void StyleLabel(QLabel *label, const QFont &font, QColor color, Qt::Alignment alignment);
 
 // A picture from the resources (SVG), scaled to its place.
 QLabel *MakePicture(QWidget *parent, const QString &objectName, const QString &iconName, const QRect &geometry,
