@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -124,24 +125,34 @@ int CompareColumns(const unsigned char *a, int aLength, const unsigned char *b, 
 }
 
 // The lines of two records, as AsciiFoldCompare orders their texts: column
-// by column, the purpose last with a prefix before the longer purpose.
-int CompareRecords(const unsigned char *a, const unsigned char *b)
+// by column, the purpose last with a prefix before the longer purpose. The
+// lines are known to agree before column, so the comparing starts there.
+int CompareRecords(const unsigned char *a, const unsigned char *b, int column = 0)
 {
+    constexpr int kCategoryColumn = kResultTitleWidth + 2;
     const TRanks &ranks = OrderRanks();
+    // How much of a field lies before the column: none of it is compared.
+    const auto before = [column](int fieldColumn, int length) { return std::clamp(column - fieldColumn, 0, length); };
     const unsigned char *aField = a + kRecordHead;
     const unsigned char *bField = b + kRecordHead;
-    if (const int order = CompareColumns(aField, a[0], bField, b[0], ranks))
+    int aSkip = before(0, a[0]);
+    int bSkip = before(0, b[0]);
+    if (const int order = CompareColumns(aField + aSkip, a[0] - aSkip, bField + bSkip, b[0] - bSkip, ranks))
         return order;
     aField += a[0];
     bField += b[0];
-    if (const int order = CompareColumns(aField, a[1], bField, b[1], ranks))
+    aSkip = before(kCategoryColumn, a[1]);
+    bSkip = before(kCategoryColumn, b[1]);
+    if (const int order = CompareColumns(aField + aSkip, a[1] - aSkip, bField + bSkip, b[1] - bSkip, ranks))
         return order;
     aField += a[1];
     bField += b[1];
-    const int common = std::min(a[2], b[2]);
+    aSkip = before(kColumnsWidth, a[2]);
+    bSkip = before(kColumnsWidth, b[2]);
+    const int common = std::min(a[2] - aSkip, b[2] - bSkip);
     for (int i = 0; i < common; ++i) {
-        if (ranks[aField[i]] != ranks[bField[i]])
-            return ranks[aField[i]] - ranks[bField[i]];
+        if (ranks[aField[aSkip + i]] != ranks[bField[bSkip + i]])
+            return ranks[aField[aSkip + i]] - ranks[bField[bSkip + i]];
     }
     return int(a[2]) - int(b[2]);
 }
@@ -423,7 +434,8 @@ void TResultList::Sort()
         return;
     m_sorted = true;
     RestoreHeads();
-    SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
+    TEntries scratch(m_entries.size());
+    SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0, scratch.data());
     m_headsMoved = true;
     m_entries.shrink_to_fit();
     CloseLastBlock();
@@ -458,7 +470,8 @@ void TResultList::SortWith(TResultList &&other)
     constexpr std::size_t kLinesForTwoThreads = 2048;
     if (all.size() < kLinesForTwoThreads) {
         std::copy(b.begin(), b.end(), std::copy(a.begin(), a.end(), all.begin()));
-        SortRun(all.data(), all.data() + all.size(), 0);
+        a.resize(all.size());
+        SortRun(all.data(), all.data() + all.size(), 0, a.data());
     } else {
         // The split: the median head of a sample, the lines of that head on
         // whichever side leaves the halves closer in size.
@@ -479,7 +492,15 @@ void TResultList::SortWith(TResultList &&other)
         // No head has every byte at the top rank, so one more never wraps.
         const quint64 limit = fromHalf(upTo) < fromHalf(below) ? middle + 1 : middle;
         // The first thread fills the front with the lines below the split,
-        // the second the back with the others; each then sorts its own side.
+        // the second the back with the others; each then sorts its own side,
+        // the first with the first list as its scratch, the second with the
+        // second, once neither is still reading them.
+        std::atomic<int> filled{0};
+        const auto bothFilled = [&filled] {
+            filled.fetch_add(1);
+            while (filled.load() < 2)
+                std::this_thread::yield();
+        };
         auto fillLow = [&] {
             Entry *out = all.data();
             for (const TEntries *from : {&a, &b}) {
@@ -488,7 +509,9 @@ void TResultList::SortWith(TResultList &&other)
                         *out++ = entry;
                 }
             }
-            SortRun(all.data(), out, 0);
+            bothFilled();
+            a.resize(std::size_t(out - all.data()));
+            SortRun(all.data(), out, 0, a.data());
         };
         std::thread helper(fillLow);
         Entry *out = all.data() + all.size();
@@ -498,7 +521,9 @@ void TResultList::SortWith(TResultList &&other)
                     *--out = entry;
             }
         }
-        SortRun(out, all.data() + all.size(), 0);
+        bothFilled();
+        b.resize(std::size_t(all.data() + all.size() - out));
+        SortRun(out, all.data() + all.size(), 0, b.data());
         helper.join();
     }
     m_entries = std::move(all);
@@ -506,14 +531,51 @@ void TResultList::SortWith(TResultList &&other)
     m_headsMoved = true;
 }
 
-void TResultList::SortRun(Entry *begin, Entry *end, int column)
+void TResultList::SortHeads(Entry *begin, Entry *end, Entry *scratch)
+{
+    // Comparing heads mispredicts every other branch. Many lines go faster
+    // by a byte at a time, least significant first, through the scratch; a
+    // byte that every head shares costs nothing.
+    constexpr std::ptrdiff_t kFewForBytes = 256;
+    if (!scratch || end - begin < kFewForBytes) {
+        std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.head < b.head; });
+        return;
+    }
+    const auto count = quint32(end - begin);
+    std::array<std::array<quint32, 256>, 8> places{};
+    for (const Entry *entry = begin; entry != end; ++entry) {
+        for (int byte = 0; byte < 8; ++byte)
+            ++places[std::size_t(byte)][(entry->head >> (8 * byte)) & 0xFF];
+    }
+    Entry *from = begin;
+    Entry *to = scratch;
+    for (int byte = 0; byte < 8; ++byte) {
+        const int shift = 8 * byte;
+        std::array<quint32, 256> &place = places[std::size_t(byte)];
+        if (place[(begin->head >> shift) & 0xFF] == count)
+            continue;
+        quint32 next = 0;
+        for (quint32 &slot : place) {
+            const quint32 lines = slot;
+            slot = next;
+            next += lines;
+        }
+        for (const Entry *entry = from; entry != from + count; ++entry)
+            to[place[(entry->head >> shift) & 0xFF]++] = *entry;
+        std::swap(from, to);
+    }
+    if (from != begin)
+        std::copy(from, from + count, begin);
+}
+
+void TResultList::SortRun(Entry *begin, Entry *end, int column, Entry *scratch)
 {
     // The lines of the run agree before column, and each head holds its
     // line's eight characters from column on. Sorting on the heads settles
     // most of the order without touching the lines; only lines that agree
     // further are read again, eight characters at a time.
     constexpr std::ptrdiff_t kFewLines = 32;
-    std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.head < b.head; });
+    SortHeads(begin, end, scratch);
     for (Entry *run = begin; run != end;) {
         Entry *next = run + 1;
         while (next != end && next->head == run->head)
@@ -524,8 +586,8 @@ void TResultList::SortRun(Entry *begin, Entry *end, int column)
             // records are asked for all at once, so the trips overlap.
             for (const Entry *entry = run; entry != next; ++entry)
                 __builtin_prefetch(Record(entry->record));
-            std::sort(run, next, [this](const Entry &a, const Entry &b) {
-                const int order = CompareRecords(Record(a.record), Record(b.record));
+            std::sort(run, next, [this, column](const Entry &a, const Entry &b) {
+                const int order = CompareRecords(Record(a.record), Record(b.record), column + 8);
                 return order != 0 ? order < 0 : a.card < b.card;
             });
         } else if (next - run > 1) {
@@ -540,7 +602,7 @@ void TResultList::SortRun(Entry *begin, Entry *end, int column)
                         __builtin_prefetch(Record(entry[kAhead].record));
                     entry->head = RankedWindow(Record(entry->record), column + 8);
                 }
-                SortRun(run, next, column + 8);
+                SortRun(run, next, column + 8, scratch);
             }
         }
         run = next;

@@ -88,7 +88,9 @@ private:
         qint32 card;    // 1-based number in the archive
     };
     const unsigned char *Record(quint32 record) const;
-    void SortRun(Entry *begin, Entry *end, int column);
+    // scratch: room for as many entries as the run, or none (nullptr).
+    void SortRun(Entry *begin, Entry *end, int column, Entry *scratch);
+    static void SortHeads(Entry *begin, Entry *end, Entry *scratch);
     void RestoreHeads();
     void CloseLastBlock();
     unsigned char *NewRecord(int size, quint32 &record);
