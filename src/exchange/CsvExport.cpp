@@ -333,10 +333,7 @@ TExportResult ExportCsv(const QString &archivePath, const QString &path)
     }
     int cards = 0;
     try {
-        TArchiveFile file;
-        file.OpenOrCreate(archivePath);
-        cards = file.Count();
-        file.Close();
+        cards = TArchiveFile::CountCards(archivePath);
     } catch (const std::exception &error) {
         out.cancelWriting();
         result.failure = ExportReadFailure(error);

@@ -95,10 +95,7 @@ TResultList LinesInOrder(const QString &archivePath, const std::function<bool(co
 {
     int count = 0;
     try {
-        TArchiveFile file;
-        file.OpenOrCreate(archivePath);
-        count = file.Count();
-        file.Close();
+        count = TArchiveFile::CountCards(archivePath);
     } catch (const EInOutError &) {
         if (failure == TReadFailure::Raise)
             throw;

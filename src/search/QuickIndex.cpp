@@ -258,13 +258,7 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
 std::shared_ptr<const TQuickIndex> TQuickIndex::Build(const QString &archivePath, const std::atomic<bool> *cancel,
                                                       int threads)
 {
-    int count;
-    {
-        TArchiveFile file;
-        file.OpenOrCreate(archivePath);
-        count = file.Count();
-        file.Close();
-    }
+    const int count = TArchiveFile::CountCards(archivePath);
     std::shared_ptr<TQuickIndex> index(new TQuickIndex);
     index->m_generation = ++g_generations;
     // In huge pages, as the text: each reading thread fills its own cards.

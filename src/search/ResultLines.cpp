@@ -627,11 +627,6 @@ int TResultList::CompareLines(int row, const TResultList &other, int otherRow) c
                           other.Record(other.m_entries[std::size_t(otherRow)].record));
 }
 
-quint64 TResultList::LineWindow(int row, int column) const
-{
-    return RankedWindow(Record(m_entries[std::size_t(row)].record), column);
-}
-
 QStringList TResultList::Lines() const
 {
     QStringList lines;

@@ -65,10 +65,6 @@ public:
     // list: below zero when it comes first, zero for equal lines. Lists
     // sorted apart merge with it.
     int CompareLines(int row, const TResultList &other, int otherRow) const;
-    // Eight characters of the line at row from column on, as a number: two
-    // such numbers of the same column order as the lines do, so most
-    // comparisons of lines need only them.
-    quint64 LineWindow(int row, int column) const;
     // Every line, in the list's current order.
     QStringList Lines() const;
 

@@ -235,6 +235,15 @@ int TArchiveFile::Count()
     return static_cast<int>(std::min<qint64>(cards, kMaxCards));
 }
 
+int TArchiveFile::CountCards(const QString &path)
+{
+    TArchiveFile file;
+    file.OpenOrCreate(path);
+    const int count = file.Count();
+    file.Close();
+    return count;
+}
+
 void TArchiveFile::ReadAt(int k, TScheda &card)
 {
     RequireOpen();

@@ -37,6 +37,9 @@ public:
     // An existing file that cannot be opened is never replaced.
     void OpenOrCreate(const QString &path);
     int Count();
+    // Opens the archive only to count its cards (a missing one is created
+    // empty, as OpenOrCreate does) and closes it; raises EInOutError.
+    static int CountCards(const QString &path);
     void ReadAt(int k, TScheda &card);
     void WriteAt(int k, const TScheda &card);
     // Writes the card behind the last whole card, under an exclusive lock so
