@@ -28,18 +28,27 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "archivi di prompt per i chatbot IA - prompt archives for AI chatbots")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumetra conserva i prompt destinati ai chatbot di intelligenza artificiale
 in archivi personali, una scheda per ogni prompt: titolo, categoria,
-autore, data, testo completo, scopo e note. Le schede si cercano, si
-stampano, si esportano in un foglio di calcolo, e un prompt passa a
-ChatGPT, Gemini o Copilot con due clic. L'accesso è protetto da una
-password; archivi e password restano nella cartella dei dati dell'utente
-(~/.local/share/Lumetra), che la rimozione del pacchetto non tocca.
+autore, data, testo completo, scopo e note. Le schede si cercano, anche
+con la ricerca rapida mentre si scrive, si stampano, si esportano in un
+foglio di calcolo, e un prompt passa a ChatGPT, Gemini o Copilot con due
+clic, con le sue variabili compilate. Le schede si importano da file CSV
+e JSON e si esportano in CSV, JSON, Markdown ed Excel, anche dalla riga
+di comando (lumetra import, lumetra export). Prima di ogni modifica il
+programma conserva una copia dell'archivio, che si può ripristinare.
+L'accesso è protetto da una password; archivi, copie e password restano
+nella cartella dei dati dell'utente (~/.local/share/Lumetra), che la
+rimozione del pacchetto non tocca.
 
 Lumetra keeps the prompts you write for AI chatbots in personal archives,
 one card per prompt: title, category, author, date, full text, purpose
-and notes. Cards can be searched, printed and exported to a spreadsheet,
-and a prompt goes to ChatGPT, Gemini or Copilot in two clicks. Access is
-protected by a password; archives and password stay in the user's data
-folder (~/.local/share/Lumetra), which removing the package leaves alone.
-The program speaks Italian.")
+and notes. Cards can be searched, also with a quick search as you type,
+printed and exported to a spreadsheet, and a prompt goes to ChatGPT,
+Gemini or Copilot in two clicks, its variables filled in. Cards are
+imported from CSV and JSON files and exported to CSV, JSON, Markdown and
+Excel, also from the command line (lumetra import, lumetra export).
+Before each change the program keeps a copy of the archive, which can be
+restored. Access is protected by a password; archives, copies and
+password stay in the user's data folder (~/.local/share/Lumetra), which
+removing the package leaves alone. The program speaks Italian.")
 
 include(CPack)

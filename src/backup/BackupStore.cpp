@@ -5,6 +5,7 @@
 #include "storage/ArchiveCatalog.h"
 #include "storage/Scheda.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,9 +115,35 @@ void RemoveStaleTemporaries(const QString &folder, const QDateTime &now)
     }
 }
 
-void PruneCopies(const QString &dataFolder, const QString &archiveName, const QDateTime &now, const QString &keep)
+QList<TBackupCopy> ListCopiesIn(const QString &folder, const QString &archiveName)
 {
-    const QList<TBackupCopy> copies = ListCopies(dataFolder, archiveName);
+    QList<TBackupCopy> copies;
+    if (archiveName.isEmpty())
+        return copies;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files);
+    for (const QFileInfo &entry : entries) {
+        const TCopyName name = ParseCopyFileName(archiveName, entry.fileName());
+        if (!name.valid)
+            continue;
+        TBackupCopy copy;
+        copy.path = entry.absoluteFilePath();
+        copy.time = name.time;
+        copy.sequence = name.sequence;
+        copy.size = entry.size();
+        copy.cards = static_cast<int>(std::min<qint64>(copy.size / kCardSize, kMaxCards + 1));
+        copies << copy;
+    }
+    std::sort(copies.begin(), copies.end(), [](const TBackupCopy &a, const TBackupCopy &b) {
+        if (a.time != b.time)
+            return a.time > b.time;
+        return a.sequence > b.sequence;
+    });
+    return copies;
+}
+
+void PruneCopies(const QString &folder, const QString &archiveName, const QDateTime &now, const QString &keep)
+{
+    const QList<TBackupCopy> copies = ListCopiesIn(folder, archiveName);
     QList<QDateTime> times;
     for (const TBackupCopy &copy : copies)
         times << copy.time;
@@ -126,7 +153,7 @@ void PruneCopies(const QString &dataFolder, const QString &archiveName, const QD
         if (keep.isEmpty() || QFileInfo(path).absoluteFilePath() != kept)
             ::unlink(Native(path).constData());
     }
-    RemoveStaleTemporaries(CopyFolder(dataFolder, archiveName), now);
+    RemoveStaleTemporaries(folder, now);
 }
 
 } // namespace
@@ -170,30 +197,26 @@ TCopyName ParseCopyFileName(const QString &archiveName, const QString &fileName)
     return parsed;
 }
 
+QString CopyFolderOf(const QString &dataFolder, const QString &archivePath)
+{
+    const QString name = ArchiveNameOf(archivePath);
+    const QFileInfo archive(archivePath);
+    const QString archiveFolder = QFileInfo(archive.absolutePath()).canonicalFilePath();
+    const QString ownFolder = QFileInfo(dataFolder).canonicalFilePath();
+    if (!ownFolder.isEmpty() && archiveFolder == ownFolder)
+        return CopyFolder(dataFolder, name);
+    // An archive elsewhere: a folder inside its name's, told apart by the
+    // archive's full path, so neither its copies nor its retention meet those
+    // of another archive of the same name.
+    const QString full =
+        archiveFolder.isEmpty() ? archive.absoluteFilePath() : archiveFolder + QLatin1Char('/') + archive.fileName();
+    const QByteArray digest = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return CopyFolder(dataFolder, name) + QStringLiteral("altrove ") + QString::fromLatin1(digest) + QLatin1Char('/');
+}
+
 QList<TBackupCopy> ListCopies(const QString &dataFolder, const QString &archiveName)
 {
-    QList<TBackupCopy> copies;
-    if (archiveName.isEmpty())
-        return copies;
-    const QFileInfoList entries = QDir(CopyFolder(dataFolder, archiveName)).entryInfoList(QDir::Files);
-    for (const QFileInfo &entry : entries) {
-        const TCopyName name = ParseCopyFileName(archiveName, entry.fileName());
-        if (!name.valid)
-            continue;
-        TBackupCopy copy;
-        copy.path = entry.absoluteFilePath();
-        copy.time = name.time;
-        copy.sequence = name.sequence;
-        copy.size = entry.size();
-        copy.cards = static_cast<int>(std::min<qint64>(copy.size / kCardSize, kMaxCards + 1));
-        copies << copy;
-    }
-    std::sort(copies.begin(), copies.end(), [](const TBackupCopy &a, const TBackupCopy &b) {
-        if (a.time != b.time)
-            return a.time > b.time;
-        return a.sequence > b.sequence;
-    });
-    return copies;
+    return ListCopiesIn(CopyFolder(dataFolder, archiveName), archiveName);
 }
 
 QStringList ListBackedUpArchives(const QString &dataFolder)
@@ -253,14 +276,16 @@ TCopyOutcome TakeCopy(const QString &archivePath, const QString &dataFolder, con
     }
     const TReadLock lock(in.Get());
 
-    const QString folder = CopyFolder(dataFolder, name);
+    const QString folder = CopyFolderOf(dataFolder, archivePath);
     outcome.error = MakeFolder(BackupRoot(dataFolder));
     if (outcome.error == 0)
+        outcome.error = MakeFolder(CopyFolder(dataFolder, name));
+    if (outcome.error == 0 && folder != CopyFolder(dataFolder, name))
         outcome.error = MakeFolder(folder);
     if (outcome.error != 0)
         return outcome;
 
-    const QList<TBackupCopy> copies = ListCopies(dataFolder, name);
+    const QList<TBackupCopy> copies = ListCopiesIn(folder, name);
     if (!copies.isEmpty() && copies.first().size == qint64(st.st_size) &&
         SameFileBytes(in.Get(), copies.first().path)) {
         outcome.kind = TCopyOutcome::Identical;
@@ -287,7 +312,7 @@ TCopyOutcome TakeCopy(const QString &archivePath, const QString &dataFolder, con
         ::unlink(Native(temporary).constData());
         return outcome;
     }
-    PruneCopies(dataFolder, name, now, keep);
+    PruneCopies(folder, name, now, keep);
     return outcome;
 }
 

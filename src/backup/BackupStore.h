@@ -16,6 +16,13 @@ inline constexpr char kBackupFolderName[] = "Backup";
 // dataFolder/Backup/ and dataFolder/Backup/<archive name>/, each ending with '/'.
 QString BackupRoot(const QString &dataFolder);
 QString CopyFolder(const QString &dataFolder, const QString &archiveName);
+// Where the copies of the archive at archivePath are kept: CopyFolder for an
+// archive of the data folder; for one elsewhere (the command line takes any
+// path), a folder of its own inside that one, "altrove <16 hex digits of the
+// SHA-256 of its full path>/", so that two archives of one name never share
+// their copies, and the restore window, which lists the data folder's
+// archives, does not offer them.
+QString CopyFolderOf(const QString &dataFolder, const QString &archivePath);
 
 // The name of a copy taken at time; sequence 1 is the plain name, a higher
 // one marks a second copy taken within the same second (" (2)").
@@ -38,8 +45,8 @@ struct TBackupCopy {
     int cards = 0; // the whole cards the copy holds
 };
 
-// The copies of one archive, newest first. An archive without copies, or a
-// folder that cannot be read, gives an empty list.
+// The copies of one archive of the data folder, newest first. An archive
+// without copies, or a folder that cannot be read, gives an empty list.
 QList<TBackupCopy> ListCopies(const QString &dataFolder, const QString &archiveName);
 
 // The names of the archives that have at least one copy under Backup/, in the

@@ -285,7 +285,7 @@ private:
             chunk.error = nullptr;
             try {
                 if (!file.IsOpen()) {
-                    file.OpenOrCreate(m_archivePath);
+                    file.OpenForReading(m_archivePath);
                     cards = std::make_unique<TLargeBlock>(kSliceCards * sizeof(TScheda));
                 }
                 if (!chunk.block)
@@ -324,19 +324,22 @@ private:
 TExportResult ExportCsv(const QString &archivePath, const QString &path)
 {
     TExportResult result;
+    int cards = 0;
+    TArchiveFile file;
+    if (!OpenForExport(file, archivePath, result))
+        return result;
+    try {
+        cards = file.Count();
+        file.Close();
+    } catch (const std::exception &error) {
+        result.failure = ExportReadFailure(archivePath, error);
+        return result;
+    }
     QSaveFile out(path);
     // Unbuffered: QSaveFile commits even when flushing its buffer fails, which
     // would put a short file in the place of the earlier one.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.failure = ExportWriteFailure(path);
-        return result;
-    }
-    int cards = 0;
-    try {
-        cards = TArchiveFile::CountCards(archivePath);
-    } catch (const std::exception &error) {
-        out.cancelWriting();
-        result.failure = ExportReadFailure(error);
         return result;
     }
     const QByteArray header = CsvHeader();
@@ -349,7 +352,7 @@ TExportResult ExportCsv(const QString &archivePath, const QString &path)
         try {
             std::rethrow_exception(readError);
         } catch (const std::exception &error) {
-            result.failure = ExportReadFailure(error);
+            result.failure = ExportReadFailure(archivePath, error);
         }
         return result;
     }

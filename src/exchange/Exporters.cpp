@@ -5,9 +5,11 @@
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -89,6 +91,9 @@ TExportResult WriteCards(const QString &archivePath, const QString &path, const 
                          const QByteArray &tail)
 {
     TExportResult result;
+    TArchiveFile file;
+    if (!OpenForExport(file, archivePath, result))
+        return result;
     QSaveFile out(path);
     // Unbuffered: QSaveFile commits even when flushing its buffer fails, which
     // would put a short file in the place of the earlier one.
@@ -98,27 +103,27 @@ TExportResult WriteCards(const QString &archivePath, const QString &path, const 
     }
     QByteArray chunk = head;
     chunk.reserve(kChunkBytes + 64 * 1024);
-    TArchiveFile file;
+    bool written = true;
     try {
-        file.OpenOrCreate(archivePath);
-        while (!file.AtEnd()) {
+        while (written && !file.AtEnd()) {
             const TScheda &card = file.ReadNextInPlace();
             appendCard(chunk, card, file.Position());
             ++result.cards;
             if (chunk.size() >= kChunkBytes) {
-                if (out.write(chunk) != chunk.size())
-                    break;
+                written = out.write(chunk) == chunk.size();
                 chunk.resize(0);
             }
         }
         file.Close();
     } catch (const std::exception &error) {
         out.cancelWriting();
-        result.failure = ExportReadFailure(error);
+        result.cards = 0;
+        result.failure = ExportReadFailure(archivePath, error);
         return result;
     }
     chunk += tail;
-    if (out.write(chunk) != chunk.size() || !out.commit()) {
+    if (!written || out.write(chunk) != chunk.size() || !out.commit()) {
+        out.cancelWriting();
         result.failure = ExportWriteFailure(path);
         result.cards = 0;
     }
@@ -128,7 +133,13 @@ TExportResult WriteCards(const QString &archivePath, const QString &path, const 
 TExportResult ExportWorksheet(const QString &archivePath, const QString &path)
 {
     TExportResult result;
-    TExportRows rows = LoadExportRows(archivePath);
+    TExportRows rows;
+    try {
+        rows = ReadExportRows(archivePath);
+    } catch (const std::exception &error) {
+        result.failure = ExportReadFailure(archivePath, error);
+        return result;
+    }
     result.cards = rows.Count();
     // The window's grid keeps its empty rows for an archive without cards.
     if (rows.IsEmpty())
@@ -142,17 +153,47 @@ TExportResult ExportWorksheet(const QString &archivePath, const QString &path)
 
 } // namespace
 
-QString ExportReadFailure(const std::exception &error)
+bool OpenForExport(TArchiveFile &file, const QString &archivePath, TExportResult &result)
 {
-    return QStringLiteral("Attenzione: il sistema non permette di leggere l'archivio.\r\n\r\n%1")
-        .arg(QString::fromStdString(error.what()));
+    try {
+        file.OpenForReading(archivePath);
+        return true;
+    } catch (const std::exception &error) {
+        result.failure = ExportReadFailure(archivePath, error);
+        return false;
+    }
+}
+
+QString ExportMissingArchive(const QString &archivePath)
+{
+    return QStringLiteral("L'archivio %1 non esiste: non \u00E8 stato esportato nulla.")
+        .arg(QDir::toNativeSeparators(archivePath));
+}
+
+QString ExportReadFailure(const QString &archivePath, const std::exception &error)
+{
+    const auto *system = dynamic_cast<const EInOutError *>(&error);
+    const QString shown = QDir::toNativeSeparators(archivePath);
+    if (system && system->Code() == ENOENT)
+        return ExportMissingArchive(archivePath);
+    return QStringLiteral("Attenzione: il sistema non permette di leggere l'archivio %1.\r\n\r\n%2")
+        .arg(shown, QString::fromStdString(error.what()));
 }
 
 QString ExportWriteFailure(const QString &path)
 {
-    return QStringLiteral("Attenzione: il sistema non permette di esportare i dati nel file %1.\r\n\r\n"
+    const QFileInfo file(path);
+    return QStringLiteral("Attenzione: il sistema non permette di esportare i dati nel file %1 della cartella "
+                          "%2.\r\n\r\n"
                           "Accertarsi di poter scrivere nella cartella scelta e che il file non sia gi\u00E0 aperto.")
-        .arg(QFileInfo(path).fileName());
+        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
+
+QString ExportSummaryText(int cards, const QString &path)
+{
+    const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return cards == 1 ? QStringLiteral("Esportata 1 scheda in %1.").arg(where)
+                      : QStringLiteral("Esportate %1 schede in %2.").arg(cards).arg(where);
 }
 
 TExchangeFormat FormatOfPath(const QString &path)

@@ -10,6 +10,8 @@
 
 #include <exception>
 
+class TArchiveFile;
+
 enum class TExchangeFormat { Unknown, Csv, Json, Markdown, Xlsx, Xls };
 
 // By the file's extension (.csv, .json, .md, .xlsx, .xls), letters in any case.
@@ -22,8 +24,9 @@ struct TExportResult {
     QString failure; // empty when the file was written
 };
 
-// Writes every card of the archive (a missing one is created empty, as the
-// windows do) to path, through a temporary file in the same folder that takes
+// Writes every card of the archive to path (the archive is only read: a
+// missing one is an error, never created; one that may be read but not
+// written is exported all the same), through a temporary file in the same folder that takes
 // the file's name only once complete: a failure leaves an earlier file as it
 // was. title heads the Markdown document. For Xls, the worksheet of the export
 // window as that window writes it for the archive's untouched grid.
@@ -37,10 +40,16 @@ TExportResult ExportXlsx(const QString &archivePath, const QString &path);
 // on two threads.
 TExportResult ExportCsv(const QString &archivePath, const QString &path);
 
-// The messages of a failed export: the archive could not be read, or the
-// file could not be written.
-QString ExportReadFailure(const std::exception &error);
+// The messages of a failed export: the archive is missing or could not be
+// read, or the file could not be written; each names the file it is about.
+QString ExportReadFailure(const QString &archivePath, const std::exception &error);
+QString ExportMissingArchive(const QString &archivePath);
+// Opens the archive for an export, reading only; false, with result.failure
+// set, when it is missing or cannot be read.
+bool OpenForExport(TArchiveFile &file, const QString &archivePath, TExportResult &result);
 QString ExportWriteFailure(const QString &path);
+// "Esportate N schede in <full path>." ("Esportata 1 scheda ...").
+QString ExportSummaryText(int cards, const QString &path);
 
 // The pieces, for the tests and the benchmark.
 // CSV: UTF-8, fields quoted where RFC 4180 asks (separator, quote, line break);

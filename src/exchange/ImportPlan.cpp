@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -206,6 +207,7 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
     plan.error = source.Error();
     if (!plan.error.isEmpty())
         return plan;
+    plan.unusedColumns = source.UnusedColumns();
 
     // What each key was first seen as: a card of the archive (> 0) or a row of the file (< 0).
     std::unordered_map<TKey, int, TKeyHash> seen;
@@ -224,10 +226,11 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
         return plan;
     }
 
-    // Rows that are skipped or repeat a card are decoded once more for their label.
+    // Rows that are skipped, repeat a card or lose characters are decoded once more for their label.
     TCardMaker maker(source, today);
     TScheda card;
     QString failure;
+    const auto labelOf = [&](const TImportRow &row) { return RowLabel(PrepareRow(source.Record(row), today).values); };
     const bool read = source.ForEachRow(
         [&](const TImportRow &row) {
             ++plan.rows;
@@ -240,19 +243,21 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
                     reason = QStringLiteral("manca il titolo");
                 else
                     reason = QStringLiteral("manca il testo del prompt");
-                plan.skipped.push_back({row.line, reason, RowLabel(PrepareRow(source.Record(row), today).values)});
+                plan.skipped.push_back({row.line, reason, labelOf(row)});
                 return true;
             }
             ++plan.usable;
             const auto [it, fresh] = seen.emplace(KeyOfCard(card), -row.line);
             plan.duplicate.push_back(!fresh);
             if (!fresh) {
-                plan.duplicates.push_back({row.line, RowLabel(PrepareRow(source.Record(row), today).values),
-                                           std::max(it->second, 0), std::max(-it->second, 0)});
+                plan.duplicates.push_back({row.line, labelOf(row), std::max(it->second, 0), std::max(-it->second, 0)});
             }
             for (int f = 0; f < kExchangeFieldCount; ++f) {
                 if (facts.lengthBeforeCut[static_cast<std::size_t>(f)] > 0)
                     plan.cuts.push_back({row.line, f, facts.lengthBeforeCut[static_cast<std::size_t>(f)], !fresh});
+            }
+            if (facts.unencodable > 0) {
+                plan.replaced.push_back({row.line, facts.unencodable, !fresh, labelOf(row)});
             }
             plan.unencodable += facts.unencodable;
             plan.incomplete += facts.incomplete;
@@ -275,6 +280,7 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
 {
     TImportOutcome outcome;
     outcome.rowsSkipped = static_cast<int>(plan.skipped.size());
+    outcome.unusedColumns = plan.unusedColumns;
     if (!plan.error.isEmpty()) {
         outcome.failure = plan.error;
         return outcome;
@@ -305,7 +311,8 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
         const bool read = source.ForEachRow(
             [&](const TImportRow &row) {
                 TScheda &card = block[static_cast<std::size_t>(filled)];
-                if (!maker.Make(row, card).usable)
+                const TRowFacts facts = maker.Make(row, card);
+                if (!facts.usable)
                     return true;
                 const bool duplicate = index < plan.duplicate.size() && plan.duplicate[index];
                 ++index;
@@ -313,6 +320,12 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
                     ++outcome.duplicatesSkipped;
                     return true;
                 }
+                // Counted as the card goes into the block: a block that fails
+                // is reported as a failure, not with these counts.
+                outcome.cardsCut += std::any_of(facts.lengthBeforeCut.begin(), facts.lengthBeforeCut.end(),
+                                                [](qsizetype length) { return length > 0; });
+                outcome.replacedCharacters += facts.unencodable;
+                outcome.cardsWithReplaced += facts.unencodable > 0;
                 if (++filled == kBlockCards)
                     flush();
                 return true;
@@ -332,12 +345,52 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
     return outcome;
 }
 
+TImportOutcome PlannedOutcome(const TImportPlan &plan, bool withDuplicates)
+{
+    TImportOutcome outcome;
+    outcome.added = plan.ToAdd(withDuplicates);
+    outcome.duplicatesSkipped = withDuplicates ? 0 : static_cast<int>(plan.duplicates.size());
+    outcome.rowsSkipped = static_cast<int>(plan.skipped.size());
+    outcome.unusedColumns = plan.unusedColumns;
+    int lastLine = 0;
+    for (const TImportCut &cut : plan.cuts) {
+        if ((withDuplicates || !cut.duplicate) && cut.line != lastLine) {
+            ++outcome.cardsCut;
+            lastLine = cut.line;
+        }
+    }
+    for (const TImportReplaced &replaced : plan.replaced) {
+        if (withDuplicates || !replaced.duplicate) {
+            outcome.replacedCharacters += replaced.characters;
+            ++outcome.cardsWithReplaced;
+        }
+    }
+    return outcome;
+}
+
 QString ImportSummaryText(const TImportOutcome &outcome)
 {
-    return QStringLiteral("Importate %1 schede, %2 duplicati saltati, %3 righe scartate.")
-        .arg(outcome.added)
-        .arg(outcome.duplicatesSkipped)
-        .arg(outcome.rowsSkipped);
+    const auto count = [](qsizetype n, const char *one, const char *many) {
+        return n == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(n);
+    };
+    QString text = count(outcome.added, "Importata 1 scheda", "Importate %1 schede") + QStringLiteral(", ") +
+                   count(outcome.duplicatesSkipped, "1 duplicato saltato", "%1 duplicati saltati") +
+                   QStringLiteral(", ") + count(outcome.rowsSkipped, "1 riga scartata", "%1 righe scartate");
+    if (outcome.cardsCut > 0)
+        text += QStringLiteral("; ") +
+                count(outcome.cardsCut, "1 scheda con campi tagliati", "%1 schede con campi tagliati");
+    if (outcome.replacedCharacters > 0) {
+        text +=
+            QStringLiteral("; ") +
+            count(outcome.replacedCharacters, "1 carattere sostituito con \"?\"", "%1 caratteri sostituiti con \"?\"") +
+            count(outcome.cardsWithReplaced, " in 1 scheda", " in %1 schede");
+    }
+    if (!outcome.unusedColumns.isEmpty()) {
+        text += outcome.unusedColumns.size() == 1 ? QStringLiteral("; colonna non usata: ")
+                                                  : QStringLiteral("; colonne non usate: ");
+        text += outcome.unusedColumns.join(QStringLiteral(", "));
+    }
+    return text + QLatin1Char('.');
 }
 
 QString ImportFailureText(const TImportOutcome &outcome)

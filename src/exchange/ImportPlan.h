@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -82,6 +83,12 @@ struct TImportSkip {
     QString reason; // "manca il titolo", ...
     QString text;   // the title or the start of the prompt, to recognise the row
 };
+struct TImportReplaced {
+    int line;
+    qsizetype characters; // how many became '?'
+    bool duplicate;       // in a row that repeats a card
+    QString label;        // the title or the start of the prompt, as the file has it
+};
 struct TImportDuplicate {
     int line;
     QString title;
@@ -95,7 +102,9 @@ struct TImportPlan {
     int usable = 0;
     std::vector<bool> duplicate; // one per usable row, in order
     std::vector<TImportDuplicate> duplicates;
-    std::vector<TImportCut> cuts;
+    std::vector<TImportCut> cuts;          // one per field cut, in row order
+    std::vector<TImportReplaced> replaced; // one per usable row with characters stored as '?'
+    QStringList unusedColumns;             // of the file, by their header or key
     qsizetype unencodable = 0;
     std::vector<TImportSkip> skipped;
     int incomplete = 0;
@@ -119,8 +128,16 @@ struct TImportOutcome {
     int added = 0;
     int duplicatesSkipped = 0;
     int rowsSkipped = 0;
+    // What of the added cards is not as the file gave it.
+    int cardsCut = 0;                 // with a field cut to its width
+    qsizetype replacedCharacters = 0; // stored as '?'
+    int cardsWithReplaced = 0;
+    QStringList unusedColumns;
     QString failure; // the system's reason when the appending stopped part-way
 };
+
+// What RunImport will report for the plan, as the choice about the duplicates stands.
+TImportOutcome PlannedOutcome(const TImportPlan &plan, bool withDuplicates);
 
 // Told how many cards are appended so far.
 using TImportProgress = std::function<void(int added)>;
@@ -133,7 +150,10 @@ using TImportProgress = std::function<void(int added)>;
 TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
                          bool withDuplicates, const QDate &today, const TImportProgress &progress = {});
 
-// "Importate N schede, M duplicati saltati, K righe scartate."
+// "Importate N schede, M duplicati saltati, K righe scartate", then, each only
+// when there is something to say, "; C schede con campi tagliati", "; R
+// caratteri sostituiti con "?" in S schede", "; colonne non usate: a, b",
+// and a full stop; singular words for a count of 1.
 QString ImportSummaryText(const TImportOutcome &outcome);
 // Why and where an import stopped.
 QString ImportFailureText(const TImportOutcome &outcome);

@@ -50,7 +50,14 @@ QStringList ImportSummaryLines(const TImportPlan &plan, bool withDuplicates)
     for (const TImportCut &cut : plan.cuts)
         cuts += withDuplicates || !cut.duplicate;
     const int duplicates = static_cast<int>(plan.duplicates.size());
-    return {
+    const TImportOutcome planned = PlannedOutcome(plan, withDuplicates);
+    QString replaced = QStringLiteral("Caratteri che l'archivio non pu\u00F2 contenere, salvati come \"?\": %1")
+                           .arg(planned.replacedCharacters);
+    if (planned.replacedCharacters > 0) {
+        replaced += planned.cardsWithReplaced == 1 ? QStringLiteral(" in 1 scheda")
+                                                   : QStringLiteral(" in %1 schede").arg(planned.cardsWithReplaced);
+    }
+    QStringList lines = {
         QStringLiteral("Schede che saranno aggiunte all'archivio: %1").arg(plan.ToAdd(withDuplicates)),
         QStringLiteral("Duplicati di schede gi\u00E0 presenti: %1%2")
             .arg(duplicates)
@@ -59,13 +66,16 @@ QStringList ImportSummaryLines(const TImportPlan &plan, bool withDuplicates)
                                   : QStringLiteral(" (saranno saltati)")),
         QStringLiteral("Righe scartate perch\u00E9 senza titolo o senza testo del prompt: %1").arg(plan.skipped.size()),
         QStringLiteral("Campi che saranno tagliati ai limiti della scheda: %1").arg(cuts),
-        QStringLiteral("Caratteri che l'archivio non pu\u00F2 contenere, salvati come \"?\": %1")
-            .arg(less(plan.unencodable, plan.inDuplicates.unencodable)),
+        replaced,
         QStringLiteral("Schede senza categoria o senza scopo, segnate come da completare: %1")
             .arg(less(plan.incomplete, plan.inDuplicates.incomplete)),
         QStringLiteral("Schede senza data di creazione, che avranno la data di oggi: %1")
             .arg(less(plan.datedToday, plan.inDuplicates.datedToday)),
     };
+    // The same line the import reports when it is done, set apart.
+    lines += QString();
+    lines += ImportSummaryText(planned);
+    return lines;
 }
 
 QString ImportDetailsText(const TImportPlan &plan, TImportSource::Format format)
@@ -89,11 +99,28 @@ QString ImportDetailsText(const TImportPlan &plan, TImportSource::Format format)
             .arg(c.length)
             .arg(ExchangeFieldLimit(c.field));
     });
+    AppendSection(out, QStringLiteral("Caratteri salvati come \"?\" (l'archivio non li pu\u00F2 contenere):"),
+                  plan.replaced, [&](const TImportReplaced &r) {
+                      QString text =
+                          r.characters == 1
+                              ? QStringLiteral("%1 %2: 1 carattere").arg(where).arg(r.line)
+                              : QStringLiteral("%1 %2: %3 caratteri").arg(where).arg(r.line).arg(r.characters);
+                      if (!r.label.isEmpty())
+                          text += QStringLiteral(" (%1)").arg(r.label);
+                      return text;
+                  });
     AppendSection(out, QStringLiteral("Righe scartate:"), plan.skipped, [&](const TImportSkip &s) {
         QString text = QStringLiteral("%1 %2: %3").arg(where).arg(s.line).arg(s.reason);
         if (!s.text.isEmpty())
             text += QStringLiteral(" (%1)").arg(s.text);
         return text;
     });
+    if (!plan.unusedColumns.isEmpty()) {
+        if (!out.isEmpty())
+            out += QString();
+        out += (json ? QStringLiteral("Chiavi non usate, che nessun campo della scheda accoglie: ")
+                     : QStringLiteral("Colonne non usate, che nessun campo della scheda accoglie: ")) +
+               plan.unusedColumns.join(QStringLiteral(", "));
+    }
     return out.join(QLatin1Char('\n'));
 }

@@ -16,15 +16,60 @@
 
 namespace {
 
-QString MissingColumnsText(TImportSource::Format format)
+// "Il file" or "Il file act.csv": every message names the file it is about when it has a name.
+QString TheFile(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("Il file") : QStringLiteral("Il file %1").arg(name);
+}
+
+QString MissingColumnsText(TImportSource::Format format, const QString &name)
 {
     if (format == TImportSource::Format::Json)
-        return QStringLiteral("Il file JSON non contiene schede con un titolo e un testo del prompt.\r\n\r\n"
+        return QStringLiteral("%1 non contiene schede con un titolo e un testo del prompt.\r\n\r\n"
                               "Ogni scheda deve essere un oggetto con le chiavi \"titolo\" e \"testo_prompt\" "
-                              "(oppure \"title\" e \"prompt\").");
-    return QStringLiteral("Il file non ha una colonna per il titolo e una per il testo del prompt.\r\n\r\n"
+                              "(oppure \"title\" e \"prompt\").")
+            .arg(TheFile(name));
+    return QStringLiteral("%1 non ha una colonna per il titolo e una per il testo del prompt.\r\n\r\n"
                           "La prima riga deve indicare i nomi delle colonne, ad esempio Titolo, Categoria, "
-                          "Testo prompt, Scopo (oppure act,prompt).");
+                          "Testo prompt, Scopo (oppure act,prompt).")
+        .arg(TheFile(name));
+}
+
+// Why a file could not be opened, in Italian (Qt's own texts are English).
+QString OpenFailureText(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("Impossibile leggere %1: \u00E8 una cartella, non un file.").arg(info.fileName());
+    int error = EIO;
+    if (!info.exists())
+        error = ENOENT;
+    else if (!info.isReadable())
+        error = EACCES;
+    return QStringLiteral("Impossibile leggere il file %1.\r\n\r\n%2").arg(info.fileName(), SystemErrorText(error));
+}
+
+// Line and column (1-based, in characters) of a byte offset into UTF-8 text.
+std::pair<int, int> LineAndColumn(const QByteArray &text, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, text.size());
+    int line = 1, column = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const auto c = static_cast<unsigned char>(text.at(i));
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column; // continuation bytes belong to the character before
+        }
+    }
+    return {line, column};
+}
+
+void AddOnce(QStringList &names, const QString &name)
+{
+    if (!name.isEmpty() && !names.contains(name))
+        names += name;
 }
 
 bool HasTitleAndPrompt(const std::array<bool, kExchangeFieldCount> &columns)
@@ -61,8 +106,9 @@ bool JsonText(const QJsonValue &value, QString &text)
 
 // The list of cards in a JSON document: the document itself when it is an
 // array, else the first array member of the top object.
-QJsonArray CardArray(const QJsonDocument &document)
+QJsonArray CardArray(const QJsonDocument &document, bool &found)
 {
+    found = true;
     if (document.isArray())
         return document.array();
     const QJsonObject top = document.object();
@@ -75,6 +121,7 @@ QJsonArray CardArray(const QJsonDocument &document)
         if (it.value().isArray())
             return it.value().toArray();
     }
+    found = false;
     return {};
 }
 
@@ -127,13 +174,10 @@ TImportSource TImportSource::FromFile(const QString &path)
 {
     const auto body = std::make_shared<TFileBody>(path);
     QFile &file = body->file;
-    if (!body->Open()) {
+    const QString name = QFileInfo(path).fileName();
+    if (QFileInfo(path).isDir() || !body->Open()) {
         TImportSource source;
-        source.m_error =
-            QStringLiteral("Impossibile leggere il file %1.\r\n\r\n%2")
-                .arg(QFileInfo(path).fileName(), file.error() == QFileDevice::OpenError && !QFileInfo::exists(path)
-                                                     ? SystemErrorText(ENOENT)
-                                                     : file.errorString());
+        source.m_error = OpenFailureText(path);
         return source;
     }
     // A UTF-8 mark is left unread: dropping it later would copy the whole file.
@@ -150,6 +194,7 @@ TImportSource TImportSource::FromFile(const QString &path)
             !head.startsWith("\xFE\xFF")) {
             body->textStart = mark ? 3 : 0;
             TImportSource source;
+            source.m_name = name;
             if (source.ReadCsvFile(head, body))
                 return source;
         }
@@ -168,7 +213,7 @@ TImportSource TImportSource::FromFile(const QString &path)
             break;
         }
     }
-    return FromBytes(bytes, format);
+    return FromBytes(bytes, format, name);
 }
 
 bool TImportSource::ReadCsvFile(const QByteArray &head, const std::shared_ptr<TFileBody> &body)
@@ -208,20 +253,21 @@ bool TImportSource::ReadCsvFile(const QByteArray &head, const std::shared_ptr<TF
     m_text.bytes.clear();
     m_file = body;
     if (m_error.isEmpty() && !HasTitleAndPrompt(m_columns))
-        m_error = MissingColumnsText(m_format);
+        m_error = MissingColumnsText(m_format, m_name);
     return true;
 }
 
-TImportSource TImportSource::FromBytes(const QByteArray &bytes, Format format)
+TImportSource TImportSource::FromBytes(const QByteArray &bytes, Format format, const QString &name)
 {
     TImportSource source;
+    source.m_name = name;
     source.m_format = format;
     if (format == Format::Json)
         source.ReadJson(bytes);
     else
         source.ReadCsv(bytes);
     if (source.m_error.isEmpty() && !HasTitleAndPrompt(source.m_columns))
-        source.m_error = MissingColumnsText(format);
+        source.m_error = MissingColumnsText(format, name);
     return source;
 }
 
@@ -276,7 +322,7 @@ bool TImportSource::ReadHeader(bool whole)
     if (offset >= size) {
         if (!whole)
             return false;
-        m_error = QStringLiteral("Il file non contiene righe da importare.");
+        m_error = QStringLiteral("%1 non contiene righe da importare.").arg(TheFile(m_name));
         return true;
     }
     if (!separator) {
@@ -295,10 +341,13 @@ bool TImportSource::ReadHeader(bool whole)
     m_bodyLine = line + reader.NextLine() - 1;
     m_fieldOfColumn.assign(header.size(), -1);
     for (std::size_t c = 0; c < header.size(); ++c) {
-        const int field = FieldOfHeaderName(DecodeText(header[c], m_text.encoding));
+        const QString name = DecodeText(header[c], m_text.encoding);
+        const int field = FieldOfHeaderName(name);
         // A name given twice: the first column of that name counts.
-        if (field < 0 || m_columns[static_cast<std::size_t>(field)])
+        if (field < 0 || m_columns[static_cast<std::size_t>(field)]) {
+            AddOnce(m_unusedColumns, TrimLow(name));
             continue;
+        }
         m_fieldOfColumn[c] = field;
         m_columns[static_cast<std::size_t>(field)] = true;
     }
@@ -314,20 +363,39 @@ void TImportSource::ReadJson(const QByteArray &raw)
         bytes = FromCp1252(text.bytes).toUtf8(); // not JSON's encoding, but what an old editor may save
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        m_error = QStringLiteral("Il file JSON non \u00E8 valido: errore al carattere %1.").arg(error.offset + 1);
+        const auto [line, column] = LineAndColumn(bytes, error.offset);
+        m_error = QStringLiteral("%1 non contiene JSON valido: errore alla riga %2, colonna %3.")
+                      .arg(TheFile(m_name))
+                      .arg(line)
+                      .arg(column);
         return;
     }
-    m_objects = CardArray(document);
+    bool found = false;
+    m_objects = CardArray(document, found);
+    if (!found) {
+        m_error = QStringLiteral("%1 non contiene un elenco di schede.").arg(TheFile(m_name));
+        return;
+    }
     if (m_objects.isEmpty()) {
-        m_error = QStringLiteral("Il file JSON non contiene un elenco di schede.");
+        m_error = QStringLiteral("%1 non contiene nessuna scheda da importare.").arg(TheFile(m_name));
         return;
     }
     for (const QJsonValue &value : std::as_const(m_objects)) {
         const QJsonObject object = value.toObject();
+        std::array<bool, kExchangeFieldCount> given{};
         for (auto it = object.begin(); it != object.end(); ++it) {
             const int field = FieldOfHeaderName(it.key());
-            if (field >= 0)
-                m_columns[static_cast<std::size_t>(field)] = true;
+            // As for the rows: a second key for a field already given is not read.
+            if (field < 0 || given[static_cast<std::size_t>(field)]) {
+                AddOnce(m_unusedColumns, it.key());
+                continue;
+            }
+            QString text;
+            given[static_cast<std::size_t>(field)] = JsonText(it.value(), text);
+            // A null is an empty field; a nested object is left out.
+            if (!given[static_cast<std::size_t>(field)] && it.value().isObject())
+                AddOnce(m_unusedColumns, it.key());
+            m_columns[static_cast<std::size_t>(field)] = true;
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,7 +37,8 @@ public:
     // more than a megabyte is kept open rather than in memory: its encoding
     // and header are learned now, its rows read from it each time they are walked.
     static TImportSource FromFile(const QString &path);
-    static TImportSource FromBytes(const QByteArray &bytes, Format format);
+    // name, when given, is the file's name that messages about it show.
+    static TImportSource FromBytes(const QByteArray &bytes, Format format, const QString &name = QString());
     // The rows of CSV bytes read window bytes at a time, as a large file's
     // are: the rows are the same as FromBytes gives.
     static TImportSource FromBytesInWindows(const QByteArray &bytes, qsizetype window);
@@ -49,6 +51,9 @@ public:
     char Separator() const { return m_separator; }
     // Which fields the file has a column (CSV) or, in some object, a key (JSON) for.
     const std::array<bool, kExchangeFieldCount> &Columns() const { return m_columns; }
+    // The columns (CSV, by their header) or keys (JSON) that no field takes,
+    // in the order first met: what the import leaves out of the cards.
+    const QStringList &UnusedColumns() const { return m_unusedColumns; }
 
     // Every row in file order; rows that hold nothing at all (the empty lines
     // and empty rows spreadsheets leave) are passed over. visit returns false to stop.
@@ -78,7 +83,9 @@ private:
     void ReadJson(const QByteArray &raw);
 
     QString m_error;
+    QString m_name; // the file's, for messages
     Format m_format = Format::Csv;
+    QStringList m_unusedColumns;
     std::array<bool, kExchangeFieldCount> m_columns{};
     // CSV
     TImportText m_text;

@@ -6,6 +6,7 @@
 #include "storage/Scheda.h"
 #include "storage/Text.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -279,22 +280,45 @@ void TExportRows::AppendTo(QByteArray &document, int row) const
     document.truncate(out - document.constData());
 }
 
+namespace {
+
+void ReadRows(TArchiveFile &file, TExportRows &rows, int &count)
+{
+    count = file.Count();
+    rows.Reserve(count);
+    while (rows.Count() < count && !file.AtEnd())
+        rows.AppendCard(file.ReadNextInPlace());
+    file.Close();
+}
+
+} // namespace
+
 TExportRows LoadExportRows(const QString &archivePath)
 {
     TExportRows rows;
     TArchiveFile file;
     int count = 0;
     try {
-        file.OpenOrCreate(archivePath);
-        count = file.Count();
-        rows.Reserve(count);
-        while (rows.Count() < count && !file.AtEnd())
-            rows.AppendCard(file.ReadNextInPlace());
-        file.Close();
+        // The grid only reads: an archive that may be read but not written shows its cards.
+        if (QFileInfo::exists(archivePath))
+            file.OpenForReading(archivePath);
+        else
+            file.OpenOrCreate(archivePath);
+        ReadRows(file, rows, count);
     } catch (const std::exception &) {
         // The grid keeps what was read so far.
     }
     rows.AppendBlankRows(count - rows.Count());
+    return rows;
+}
+
+TExportRows ReadExportRows(const QString &archivePath)
+{
+    TExportRows rows;
+    TArchiveFile file;
+    int count = 0;
+    file.OpenForReading(archivePath);
+    ReadRows(file, rows, count);
     return rows;
 }
 

@@ -71,6 +71,10 @@ private:
 // be opened. A read that fails part-way ends the reading silently: the cards
 // the file counted are all there, those not read yet as blank rows.
 TExportRows LoadExportRows(const QString &archivePath);
+// The same for an export that must not go on without every card: the archive
+// is only read, never created, and a missing archive or a failed read raises
+// EInOutError.
+TExportRows ReadExportRows(const QString &archivePath);
 
 // The worksheet document for the rows, each of seven cells, as the bytes of the
 // file: cells trimmed and escaped, nothing between the pieces.

@@ -8,6 +8,7 @@
 #include "exchange/Exporters.h"
 #include "exchange/ImportPlan.h"
 #include "storage/ArchiveCatalog.h"
+#include "storage/Scheda.h"
 #include "storage/Text.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,9 @@ QString UsageText()
         "  lumetra --help                               mostra questo aiuto\n"
         "  lumetra --version                            mostra la versione\n"
         "\n"
-        "ARCHIVIO \u00E8 il nome di un archivio nella cartella dei dati oppure il percorso di un file .gpt;\n"
-        "un archivio che non esiste viene creato vuoto.\n"
+        "ARCHIVIO \u00E8 il nome di un archivio nella cartella dei dati (con o senza .gpt) oppure il\n"
+        "percorso di un file .gpt (con una barra, ad esempio ./Prova.gpt). import crea vuoto un\n"
+        "archivio che non esiste; export non crea mai un archivio e segnala quello che non trova.\n"
         "Senza --duplicati le righe con lo stesso titolo e lo stesso testo del prompt di una scheda\n"
         "gi\u00E0 presente non vengono importate.\n"
         "La password di accesso protegge le finestre: gli archivi sono file che chiunque possa\n"
@@ -71,6 +73,9 @@ int Import(const QStringList &arguments, const TCommandLineContext &context, QTe
     const QString archive = ArchiveOfArgument(positional.at(0), context.dataFolder, error);
     if (archive.isEmpty())
         return Fail(err, error);
+    error = ArchiveFileProblem(archive, false);
+    if (!error.isEmpty())
+        return Fail(err, error);
     const QString file = positional.at(1);
     if (FormatOfPath(file) != TExchangeFormat::Csv && FormatOfPath(file) != TExchangeFormat::Json)
         return Fail(err, QStringLiteral("Si possono importare solo file .csv o .json: %1").arg(file));
@@ -104,11 +109,14 @@ int Export(const QStringList &arguments, const TCommandLineContext &context, QTe
     if (format == TExchangeFormat::Unknown)
         return Fail(err, QStringLiteral("Formato di esportazione non riconosciuto: usare un file .csv, .json, .md, "
                                         ".xlsx o .xls."));
+    error = ArchiveFileProblem(archive, true);
+    if (!error.isEmpty())
+        return Fail(err, error);
     const QString title = ArchiveDisplayName(QFileInfo(archive).fileName());
     const TExportResult result = ExportArchive(archive, file, format, title);
     if (!result.failure.isEmpty())
         return Fail(err, result.failure);
-    out << QStringLiteral("Esportate %1 schede in %2.").arg(result.cards).arg(file) << '\n';
+    out << ExportSummaryText(result.cards, file) << '\n';
     return 0;
 }
 
@@ -129,24 +137,51 @@ QString ArchiveOfArgument(const QString &argument, const QString &dataFolder, QS
 {
     const QString text = TrimLow(argument);
     const bool isPath = text.contains(QLatin1Char('/')) || text.contains(QDir::separator());
-    if (text.size() > kArchiveExtensionLength &&
-        AsciiLower(text.right(kArchiveExtensionLength)) == QLatin1String(".gpt"))
-        return QFileInfo(text).absoluteFilePath();
+    const bool hasExtension = text.size() >= kArchiveExtensionLength &&
+                              AsciiLower(text.right(kArchiveExtensionLength)) == QLatin1String(".gpt");
     if (isPath) {
+        if (hasExtension)
+            return QFileInfo(text).absoluteFilePath();
         error = QStringLiteral("L'archivio deve essere un file con estensione .gpt: %1").arg(argument);
         return QString();
     }
-    if (text.isEmpty() || std::any_of(text.begin(), text.end(), IsForbiddenInArchiveName)) {
+    // A bare name, with or without its extension, is an archive of the data folder.
+    const QString name = hasExtension ? text.left(text.size() - kArchiveExtensionLength) : text;
+    if (name.isEmpty() || std::any_of(name.begin(), name.end(), IsForbiddenInArchiveName)) {
         error = QStringLiteral("Il nome dell'archivio non \u00E8 valido: %1").arg(argument);
         return QString();
     }
-    if (FormatOfPath(text) != TExchangeFormat::Unknown) {
+    if (!hasExtension && FormatOfPath(name) != TExchangeFormat::Unknown) {
         // Most likely the two arguments were given the other way round.
         error = QStringLiteral("Indicare prima l'archivio e poi il file: %1 non \u00E8 il nome di un archivio.")
                     .arg(argument);
         return QString();
     }
-    return dataFolder + text + QStringLiteral(".gpt");
+    return dataFolder + name + QStringLiteral(".gpt");
+}
+
+QString ArchiveFileProblem(const QString &archivePath, bool mustExist)
+{
+    const QFileInfo info(archivePath);
+    const QString shown = QDir::toNativeSeparators(archivePath);
+    if (!info.exists()) {
+        return mustExist ? ExportMissingArchive(archivePath) : QString();
+    }
+    if (!info.isFile()) {
+        return info.isDir() ? QStringLiteral("%1 non \u00E8 un archivio ma una cartella.").arg(shown)
+                            : QStringLiteral("%1 non \u00E8 un archivio: non \u00E8 un file.").arg(shown);
+    }
+    // A file of whole cards is all this program ever writes; anything else
+    // (a text renamed .gpt, a damaged archive) would be appended to from the
+    // middle of a card, or lose its tail.
+    if (info.size() % kCardSize != 0) {
+        return QStringLiteral("Il file %1 non \u00E8 un archivio di Lumetra: la sua dimensione (%2 byte) non \u00E8 "
+                              "un multiplo di %3 byte, la dimensione di una scheda. Non \u00E8 stato scritto nulla.")
+            .arg(shown)
+            .arg(info.size())
+            .arg(kCardSize);
+    }
+    return QString();
 }
 
 int RunCommandLine(const QStringList &arguments, const TCommandLineContext &context, QTextStream &out, QTextStream &err)

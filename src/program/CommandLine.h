@@ -36,10 +36,16 @@ struct TCommandLineContext {
 int RunCommandLine(const QStringList &arguments, const TCommandLineContext &context, QTextStream &out,
                    QTextStream &err);
 
-// The full path of the archive an argument names: a name in the data folder
-// (".gpt" added) or a path to a .gpt file. Empty, with error set, when the
+// The full path of the archive an argument names: a bare name, with or
+// without ".gpt", is an archive of the data folder; an argument with a folder
+// separator is the path of a .gpt file. Empty, with error set, when the
 // argument can name no archive.
 QString ArchiveOfArgument(const QString &argument, const QString &dataFolder, QString &error);
+
+// Why the file at archivePath cannot be taken for an archive, or "": a
+// missing one (when it must exist), a folder, or a file that does not hold a
+// whole number of cards. The windows keep their own ways with such files.
+QString ArchiveFileProblem(const QString &archivePath, bool mustExist);
 
 // main's way in: runs the command line when the arguments ask for it and
 // returns its exit status, or -1 when the windows are to start.

@@ -4,8 +4,13 @@
 #include "ui/FirstFrameProbe.h"
 #include "ui/LumetraApplication.h"
 
+#include <csignal>
+
 int main(int argc, char **argv)
 {
+    // A file-size limit makes a write fail, which every writer reports; the
+    // signal would instead end the program in the middle of replacing a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     // import, export, --help, --version: no window opens.
     if (const int status = RunCommandLineIfAsked(argc, argv); status >= 0)
         return status;

@@ -169,6 +169,16 @@ TArchiveFile::~TArchiveFile()
 
 void TArchiveFile::OpenOrCreate(const QString &path)
 {
+    Open(path, true);
+}
+
+void TArchiveFile::OpenForReading(const QString &path)
+{
+    Open(path, false);
+}
+
+void TArchiveFile::Open(const QString &path, bool forWriting)
+{
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -182,14 +192,18 @@ void TArchiveFile::OpenOrCreate(const QString &path)
         RaiseInOutError(ENOENT);
     const QByteArray native = path.toLocal8Bit();
     int fd = -1;
-    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT)
-            break;
-        // Missing: create it, but never over a file someone else made meanwhile.
-        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+    if (!forWriting) {
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    } else {
+        for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+            fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+            if (fd >= 0 || errno != ENOENT)
+                break;
+            // Missing: create it, but never over a file someone else made meanwhile.
+            fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
     }
     if (fd < 0)
         RaiseInOutError(errno);

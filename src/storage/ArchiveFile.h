@@ -36,6 +36,10 @@ public:
     // Opens the file for reading and writing; a missing file is created empty.
     // An existing file that cannot be opened is never replaced.
     void OpenOrCreate(const QString &path);
+    // Opens an existing file for reading only, as a reader that must never
+    // create an archive (an export) does; a missing one raises ENOENT, and a
+    // file that may be read but not written can still be read.
+    void OpenForReading(const QString &path);
     int Count();
     // Opens the archive only to count its cards (a missing one is created
     // empty, as OpenOrCreate does) and closes it; raises EInOutError.
@@ -63,6 +67,7 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
 
 private:
+    void Open(const QString &path, bool forWriting);
     void RequireOpen() const;
     qint64 FileSize();
     void DropReadAhead();

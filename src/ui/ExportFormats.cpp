@@ -107,8 +107,9 @@ void RunFormatExport(QWidget *owner, const QString &archivePath, TExchangeFormat
         ShowPlainMessage(result.failure);
         return;
     }
-    if (AskConfirmation(QStringLiteral("Le schede in archivio sono state esportate con successo nel file %1.\r\n\r\n"
-                                       "Si vuole aprire il file?")
-                            .arg(QFileInfo(path).fileName())))
+    const QFileInfo written(path);
+    if (AskConfirmation(QStringLiteral("Le schede in archivio sono state esportate con successo nel file %1 della "
+                                       "cartella %2.\r\n\r\nSi vuole aprire il file?")
+                            .arg(written.fileName(), QDir::toNativeSeparators(written.absolutePath()))))
         TMisc::Open(QLatin1Char('"') + path + QLatin1Char('"'));
 }

@@ -6,6 +6,7 @@
 #include "ui/ReviewWindow.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 
 namespace {
 
@@ -40,16 +41,16 @@ TfrmImporta::TfrmImporta(QWidget *owner)
     shpRiepilogo = new TGradientPanel(panContainer, Qt::white, Qt::white);
     shpRiepilogo->setObjectName(QStringLiteral("shpRiepilogo"));
     shpRiepilogo->SetBorder(QColor(0x7C, 0xA9, 0xCF));
-    shpRiepilogo->setGeometry(8, 108, 684, 172);
+    shpRiepilogo->setGeometry(8, 108, 684, 196);
     lblRiepilogo = MakeLabel(shpRiepilogo, QStringLiteral("lblRiepilogo"), QString(),
                              MakeFont(QStringLiteral("Tahoma"), 14), Qt::black, Qt::AlignLeft | Qt::AlignTop);
-    lblRiepilogo->setGeometry(12, 8, 664, 158);
+    lblRiepilogo->setGeometry(12, 8, 664, 182);
     lblRiepilogo->setWordWrap(true);
     lblRiepilogo->setAccessibleDescription(QStringLiteral("Riepilogo dell'importazione"));
 
     txtDettagli = new QPlainTextEdit(panContainer);
     txtDettagli->setObjectName(QStringLiteral("txtDettagli"));
-    txtDettagli->setGeometry(8, 288, 684, 190);
+    txtDettagli->setGeometry(8, 312, 684, 166);
     txtDettagli->setReadOnly(true);
     txtDettagli->setFont(MakeFont(QStringLiteral("Tahoma"), 13));
     txtDettagli->setAccessibleName(QStringLiteral("Dettagli delle righe"));
@@ -88,6 +89,33 @@ void TfrmImporta::SetPlan(const TImportPlan &plan, const QString &description, T
     txtDettagli->setPlainText(details);
     chkDuplicati->setEnabled(!plan.duplicates.empty());
     ShowSummary();
+    // The window opens on its answer: Enter imports, Tab reaches the rest.
+    if (btnImporta->isEnabled())
+        btnImporta->setFocus();
+    else
+        btnAnnulla->setFocus();
+}
+
+void TfrmImporta::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        btnAnnulla->click();
+        return;
+    }
+    // "Importa" is the default answer: Enter gives it from anywhere but a
+    // button of another meaning, and never flips the checkbox.
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        QWidget *focus = focusWidget();
+        if (focus != btnAnnulla && focus != cmdGuida) {
+            event->accept();
+            if (btnImporta->isEnabled())
+                btnImporta->click();
+            return;
+        }
+    }
+    TDialogWindow::keyPressEvent(event);
 }
 
 void TfrmImporta::ShowSummary()

@@ -27,6 +27,9 @@ public:
 signals:
     void guideRequested(const TGuide &guide);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *panContainer;
     TGradientPanel *shpSfondo;

@@ -4,6 +4,7 @@
 #include "ExportFixtures.h"
 #include "WriteFailure.h"
 #include "exchange/Exporters.h"
+#include "exchange/WorkbookCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,6 +68,9 @@ private slots:
     void failureKeepsEarlierFile();
     void missingFolder_data();
     void missingFolder();
+    void missingArchiveIsNotCreated_data();
+    void missingArchiveIsNotCreated();
+    void workbookCheck();
 };
 
 void TestExporters::formatOfPath_data()
@@ -274,12 +278,11 @@ void TestExporters::jsonOfEmptyArchive()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.json"));
+    WriteBytes(folder.Path(QStringLiteral("nuovo.gpt")), QByteArray());
     const TExportResult result =
         ExportArchive(folder.Path(QStringLiteral("nuovo.gpt")), path, TExchangeFormat::Json, QString());
     QCOMPARE(result.cards, 0);
     QCOMPARE(ReadBytes(path), QByteArray("[\n]\n"));
-    // A missing archive is created empty, as the windows do.
-    QVERIFY(QFile::exists(folder.Path(QStringLiteral("nuovo.gpt"))));
 }
 
 void TestExporters::markdownDocument()
@@ -336,6 +339,7 @@ void TestExporters::worksheetStaysAsItWas()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Lumetra.xls"));
+    WriteBytes(folder.Path(QStringLiteral("vuoto.gpt")), QByteArray());
     QCOMPARE(ExportArchive(folder.Path(QStringLiteral("vuoto.gpt")), path, TExchangeFormat::Xls, QString()).failure,
              QString());
     QCOMPARE(ReadBytes(path), FixtureBytes("export_empty_archive.xls"));
@@ -352,6 +356,10 @@ void TestExporters::failureKeepsEarlierFile_data()
     QTest::newRow("json") << "out.json" << 20 << 100;
     QTest::newRow("md") << "out.md" << 20 << 100;
     QTest::newRow("xlsx") << "out.xlsx" << 20 << 100;
+    // Larger limits stop the library's own temporary files, which it never
+    // checks, or the workbook's last parts: the workbook read back tells.
+    for (int limit : {4000, 16000, 40000, 80000, 160000})
+        QTest::newRow(qPrintable(QStringLiteral("xlsx, %1 bytes").arg(limit))) << "out.xlsx" << 300 << limit;
     QTest::newRow("xls") << "out.xls" << 20 << 100;
 }
 
@@ -396,6 +404,56 @@ void TestExporters::missingFolder()
     const TExportResult result = ExportArchive(archive, path, FormatOfPath(path), QString());
     QVERIFY(!result.failure.isEmpty());
     QVERIFY(!QFile::exists(path));
+}
+
+void TestExporters::missingArchiveIsNotCreated_data()
+{
+    missingFolder_data();
+}
+
+void TestExporters::missingArchiveIsNotCreated()
+{
+    QFETCH(QString, name);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("Prvoa.gpt"));
+    const QString path = folder.Path(name);
+    WriteBytes(path, "earlier");
+    const TExportResult result = ExportArchive(archive, path, FormatOfPath(path), QString());
+    QCOMPARE(result.failure,
+             QStringLiteral("L'archivio %1 non esiste: non \u00E8 stato esportato nulla.").arg(archive));
+    QCOMPARE(result.cards, 0);
+    QCOMPARE(ReadBytes(path), QByteArray("earlier"));
+    QCOMPARE(FilesIn(folder.Path()), QStringList{name});
+}
+
+void TestExporters::workbookCheck()
+{
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    QList<TScheda> list;
+    for (int i = 0; i < 60; ++i)
+        list.append(VariedCard(i));
+    WriteArchive(archive, list);
+    const QString path = folder.Path(QStringLiteral("a.xlsx"));
+    QCOMPARE(ExportArchive(archive, path, TExchangeFormat::Xlsx, QString()).failure, QString());
+    const QByteArray whole = ReadBytes(path);
+    QVERIFY(WorkbookIsComplete(path));
+    QVERIFY(WorkbookBytesAreComplete(whole));
+    // Any piece missing at the end, or a byte of the sheet changed, is found.
+    for (qsizetype cut = 1; cut < whole.size(); cut += 1 + cut / 3)
+        QVERIFY2(!WorkbookBytesAreComplete(whole.left(whole.size() - cut)), qPrintable(QString::number(cut)));
+    // Within the sheet's packed data, which runs up to its data descriptor
+    // before the next member's header.
+    const qsizetype sheet = whole.indexOf("xl/worksheets/sheet1.xml");
+    const qsizetype next = whole.indexOf("PK\x03\x04", sheet);
+    QVERIFY(sheet > 0 && next > sheet + 2000);
+    for (qsizetype at = sheet + 64; at < next - 24; at += 397) {
+        QByteArray changed = whole;
+        changed[at] = char(changed[at] ^ 0x20);
+        QVERIFY2(!WorkbookBytesAreComplete(changed), qPrintable(QString::number(at)));
+    }
+    QVERIFY(!WorkbookBytesAreComplete(QByteArray()));
+    QVERIFY(!WorkbookIsComplete(folder.Path(QStringLiteral("manca.xlsx"))));
 }
 
 QTEST_GUILESS_MAIN(TestExporters)

@@ -98,7 +98,10 @@ private slots:
     void unreadableArchive();
     void roundTrip_data();
     void roundTrip();
+    void summaryText_data();
     void summaryText();
+    void outcomeSaysWhatChanged_data();
+    void outcomeSaysWhatChanged();
 };
 
 void TestImportPlan::previewCounts()
@@ -136,6 +139,10 @@ void TestImportPlan::previewCounts()
     QCOMPARE(plan.cuts[0].length, qsizetype(136));
     // The arrow and the face: the euro sign is in the code page.
     QCOMPARE(plan.unencodable, qsizetype(2));
+    QCOMPARE(plan.replaced.size(), std::size_t(1));
+    QCOMPARE(plan.replaced[0].line, 9);
+    QCOMPARE(plan.replaced[0].characters, qsizetype(2));
+    QVERIFY(plan.unusedColumns.isEmpty());
     // Line 9 has no purpose; lines 3, 5 and 9 have no date.
     QCOMPARE(plan.incomplete, 1);
     QCOMPARE(plan.datedToday, 3);
@@ -502,13 +509,93 @@ void TestImportPlan::roundTrip()
     QCOMPARE(ReadBytes(target), ReadBytes(source));
 }
 
+void TestImportPlan::summaryText_data()
+{
+    QTest::addColumn<QList<int>>("counts"); // added, duplicates, rows, cut cards, characters, their cards
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QList<int>{12, 3, 2, 0, 0, 0} << QStringList()
+                           << "Importate 12 schede, 3 duplicati saltati, 2 righe scartate.";
+    QTest::newRow("nothing") << QList<int>{0, 0, 0, 0, 0, 0} << QStringList()
+                             << "Importate 0 schede, 0 duplicati saltati, 0 righe scartate.";
+    QTest::newRow("singulars") << QList<int>{1, 1, 1, 1, 1, 1} << QStringList{"tags"}
+                               << "Importata 1 scheda, 1 duplicato saltato, 1 riga scartata; 1 scheda con campi "
+                                  "tagliati; 1 carattere sostituito con \"?\" in 1 scheda; colonna non usata: tags.";
+    QTest::newRow("every part") << QList<int>{7, 2, 1, 3, 12, 2} << QStringList{"tags", "favorite"}
+                                << "Importate 7 schede, 2 duplicati saltati, 1 riga scartata; 3 schede con campi "
+                                   "tagliati; 12 caratteri sostituiti con \"?\" in 2 schede; colonne non usate: "
+                                   "tags, favorite.";
+    QTest::newRow("characters in one card") << QList<int>{2, 0, 0, 0, 5, 1} << QStringList()
+                                            << "Importate 2 schede, 0 duplicati saltati, 0 righe scartate; 5 "
+                                               "caratteri sostituiti con \"?\" in 1 scheda.";
+}
+
 void TestImportPlan::summaryText()
 {
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, text);
     TImportOutcome outcome;
-    outcome.added = 12;
-    outcome.duplicatesSkipped = 3;
-    outcome.rowsSkipped = 1;
-    QCOMPARE(ImportSummaryText(outcome), QStringLiteral("Importate 12 schede, 3 duplicati saltati, 1 righe scartate."));
+    outcome.added = counts[0];
+    outcome.duplicatesSkipped = counts[1];
+    outcome.rowsSkipped = counts[2];
+    outcome.cardsCut = counts[3];
+    outcome.replacedCharacters = counts[4];
+    outcome.cardsWithReplaced = counts[5];
+    outcome.unusedColumns = columns;
+    QCOMPARE(ImportSummaryText(outcome), text);
+}
+
+void TestImportPlan::outcomeSaysWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("withDuplicates");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("mixed, duplicates left out")
+        << kMixedFile << false << false
+        << "Importate 2 schede, 2 duplicati saltati, 2 righe scartate; 1 scheda con campi tagliati; 2 caratteri "
+           "sostituiti con \"?\" in 1 scheda.";
+    QTest::newRow("mixed, duplicates too")
+        << kMixedFile << false << true
+        << "Importate 4 schede, 0 duplicati saltati, 2 righe scartate; 1 scheda con campi tagliati; 2 caratteri "
+           "sostituiti con \"?\" in 1 scheda.";
+    // A cut or a replacement in a duplicate that is left out is not in the archive.
+    QTest::newRow("what only a duplicate had")
+        << QByteArray("Titolo,Testo prompt\nUno,\xE2\x86\x92 testo\nUno,\xE2\x86\x92 testo\n") << false << false
+        << "Importata 1 scheda, 1 duplicato saltato, 0 righe scartate; 1 carattere sostituito con \"?\" in 1 "
+           "scheda.";
+    QTest::newRow("unknown columns, twice a title")
+        << QByteArray("act,prompt,tags,Title,favorite\nA,B,x,C,1\n") << false << false
+        << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; colonne non usate: tags, Title, favorite.";
+    QTest::newRow("unknown JSON keys")
+        << QByteArray("[{\"title\": \"A\", \"prompt\": \"B\", \"tags\": [\"x\"], \"favorite\": true, "
+                      "\"notes\": null, \"meta\": {\"id\": 1}}]")
+        << true << false
+        << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; colonne non usate: favorite, meta, tags.";
+    QTest::newRow("a prompt longer than its field")
+        << QByteArray("act,prompt\nLungo,") + QByteArray(6000, 'p') + "\n"
+        << false << false << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; 1 scheda con campi tagliati.";
+}
+
+void TestImportPlan::outcomeSaysWhatChanged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, json);
+    QFETCH(bool, withDuplicates);
+    QFETCH(QString, summary);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    WriteArchive(archive, {Card(QStringLiteral("Esistente"), QStringLiteral("Prompt esistente\r\n"))});
+    const TImportSource source =
+        TImportSource::FromBytes(file, json ? TImportSource::Format::Json : TImportSource::Format::Csv);
+    const TImportPlan plan = PlanImport(source, archive, kToday);
+    QCOMPARE(plan.error, QString());
+    // The preview's last line says beforehand what the import says when done.
+    QCOMPARE(ImportSummaryText(PlannedOutcome(plan, withDuplicates)), summary);
+    const TImportOutcome outcome = RunImport(source, plan, archive, withDuplicates, kToday);
+    QCOMPARE(outcome.failure, QString());
+    QCOMPARE(ImportSummaryText(outcome), summary);
 }
 
 QTEST_GUILESS_MAIN(TestImportPlan)

@@ -182,11 +182,19 @@ void TestImportSource::unusable_data()
                                      << "Il file non ha una colonna per il titolo";
     QTest::newRow("no header at all") << QByteArray("Linux Terminal,act as a terminal\n") << false
                                       << "Il file non ha una colonna per il titolo";
-    QTest::newRow("broken JSON") << QByteArray("[{\"title\": \"x\",]") << true << "Il file JSON non \u00E8 valido";
+    QTest::newRow("broken JSON") << QByteArray("[{\"title\": \"x\",]") << true
+                                 << "Il file non contiene JSON valido: errore alla riga 1, colonna ";
+    // Where the error is, as an editor shows it: line and column, accents one character each.
+    QTest::newRow("broken JSON, third line")
+        << QByteArray("[\n  {\"titolo\": \"Perch\xC3\xA9\"},\n  {\"titolo\": \"x\" \"prompt\": \"y\"}\n]") << true
+        << "Il file non contiene JSON valido: errore alla riga 3, colonna ";
     QTest::newRow("JSON without a list") << QByteArray("{\"title\": \"x\"}") << true
-                                         << "Il file JSON non contiene un elenco";
+                                         << "Il file non contiene un elenco di schede.";
+    QTest::newRow("empty JSON list") << QByteArray("[]") << true << "Il file non contiene nessuna scheda da importare.";
+    QTest::newRow("empty list in an object")
+        << QByteArray("{\"prompts\": []}") << true << "Il file non contiene nessuna scheda da importare.";
     QTest::newRow("JSON without prompts")
-        << QByteArray("[{\"title\": \"x\"}]") << true << "Il file JSON non contiene schede";
+        << QByteArray("[{\"title\": \"x\"}]") << true << "Il file non contiene schede";
 }
 
 void TestImportSource::unusable()

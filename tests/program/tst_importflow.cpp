@@ -77,6 +77,10 @@ private slots:
     void unusableFileIsReported();
     void failurePartWayIsReported();
     void previewGuide();
+    void previewKeys_data();
+    void previewKeys();
+    void previewSaysWhatChanges_data();
+    void previewSaysWhatChanges();
 
 private:
     TUiFixture *m_ui = nullptr;
@@ -176,7 +180,7 @@ void TestImportFlow::actPromptListThroughThePreview()
 
     QCOMPARE(m_dialogs->shown, (QList<QPair<QString, QString>>{
                                    {QStringLiteral("information"),
-                                    QStringLiteral("Importate 2 schede, 1 duplicati saltati, 0 righe scartate.")}}));
+                                    QStringLiteral("Importate 2 schede, 1 duplicato saltato, 0 righe scartate.")}}));
     QCOMPARE(CardCount(m_archive), 3);
     const TScheda second = ReadCard(m_archive, 2);
     QCOMPARE(DecodeField(second.Parola), QStringLiteral("Linux Terminal"));
@@ -222,6 +226,7 @@ void TestImportFlow::duplicatesOnlyWhenTicked()
     QVERIFY(summaries[1].contains(QStringLiteral("aggiunte all'archivio: 3\n")));
     QVERIFY(summaries[1].contains(QStringLiteral("presenti: 1 (saranno importati)")));
     QCOMPARE(m_dialogs->LastText(), QStringLiteral("Importate 3 schede, 0 duplicati saltati, 0 righe scartate."));
+    QCOMPARE(summaries[1].split(QLatin1Char('\n')).last(), m_dialogs->LastText());
     QCOMPARE(CardCount(m_archive), 4);
 }
 
@@ -253,7 +258,8 @@ void TestImportFlow::unusableFileIsReported()
     const QStringList run = DialogsRunBy([this] { RunImportFlow(m_editor, m_archive); });
     QVERIFY(run.isEmpty());
     QCOMPARE(m_dialogs->LastKind(), QStringLiteral("warning"));
-    QVERIFY(m_dialogs->LastText().startsWith(QStringLiteral("Il file non ha una colonna per il titolo")));
+    QVERIFY(
+        m_dialogs->LastText().startsWith(QStringLiteral("Il file senza_titoli.csv non ha una colonna per il titolo")));
     QCOMPARE(CardCount(m_archive), 1);
 }
 
@@ -290,6 +296,96 @@ void TestImportFlow::previewGuide()
     });
     RunImportFlow(m_editor, m_archive);
     QCOMPARE(titles, QStringList{QStringLiteral("Importazione ed esportazione in altri formati")});
+}
+
+void TestImportFlow::previewKeys_data()
+{
+    QTest::addColumn<QString>("focus"); // the control the key goes to, "" for where the window opens
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("added");
+    QTest::newRow("Enter as it opens imports") << "" << int(Qt::Key_Return) << 2;
+    QTest::newRow("Enter of the keypad") << "" << int(Qt::Key_Enter) << 2;
+    QTest::newRow("Enter on the checkbox imports, unticked") << "chkDuplicati" << int(Qt::Key_Return) << 2;
+    QTest::newRow("Space on the checkbox ticks it") << "chkDuplicati" << int(Qt::Key_Space) << 3;
+    QTest::newRow("Enter in the details imports") << "txtDettagli" << int(Qt::Key_Return) << 2;
+    QTest::newRow("Enter on Annulla cancels") << "btnAnnulla" << int(Qt::Key_Return) << 0;
+    QTest::newRow("Esc cancels") << "" << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Esc in the details cancels") << "txtDettagli" << int(Qt::Key_Escape) << 0;
+}
+
+void TestImportFlow::previewKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, added);
+    m_files->open = Fixture("act_prompt.csv");
+    QString opened;
+    SetDialogRunner([&](QDialog &dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        opened = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+        if (!focus.isEmpty())
+            dialog.findChild<QWidget *>(focus)->setFocus();
+        QTest::keyClick(dialog.focusWidget(), Qt::Key(key));
+        if (key == Qt::Key_Space) // the box ticked, Enter then imports
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        if (dialog.isVisible())
+            dialog.close();
+    });
+    QCOMPARE(RunImportFlow(m_editor, m_archive), added);
+    QCOMPARE(opened, QStringLiteral("btnImporta"));
+    QCOMPARE(CardCount(m_archive), 1 + added);
+}
+
+void TestImportFlow::previewSaysWhatChanges_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("summary"); // lines the summary holds
+    QTest::addColumn<QStringList>("details"); // lines the details hold
+    QTest::newRow("letters the archive cannot hold")
+        << "non_latin.json"
+        << QStringList{"Caratteri che l'archivio non pu\u00F2 contenere, salvati come \"?\": 28 in 3 schede",
+                       "Importate 3 schede, 0 duplicati saltati, 0 righe scartate; 28 caratteri sostituiti con \"?\" "
+                       "in 3 schede; colonne non usate: favorite, tags."}
+        << QStringList{"Caratteri salvati come \"?\" (l'archivio non li pu\u00F2 contenere):",
+                       "  Elemento 1: 24 caratteri (\u7FFB\u8BD1\u52A9\u624B)", "  Elemento 2: 2 caratteri (Resumen)",
+                       "  Elemento 3: 2 caratteri (Guida di Beyo\u011Flu)",
+                       "Chiavi non usate, che nessun campo della scheda accoglie: favorite, tags"};
+    QTest::newRow("a prompt longer than its field")
+        << "long_prompt.csv"
+        << QStringList{"Campi che saranno tagliati ai limiti della scheda: 1",
+                       "Importate 2 schede, 0 duplicati saltati, 0 righe scartate; 1 scheda con campi tagliati."}
+        << QStringList{"Campi che saranno tagliati:", "  Riga 2: Testo prompt, 6000 caratteri (al massimo 5000)"};
+    QTest::newRow("columns no field takes")
+        << "unknown_column.csv"
+        << QStringList{"Importate 2 schede, 0 duplicati saltati, 0 righe scartate; colonne non usate: tags, for_devs."}
+        << QStringList{"Colonne non usate, che nessun campo della scheda accoglie: tags, for_devs"};
+}
+
+void TestImportFlow::previewSaysWhatChanges()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, summary);
+    QFETCH(QStringList, details);
+    m_files->open = Fixture(qPrintable(fixture));
+    QStringList summaryLines, detailLines;
+    SetDialogRunner([&](QDialog &dialog) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        SaveShot(&dialog, QStringLiteral("import-preview-") + QFileInfo(fixture).baseName());
+        summaryLines = dialog.findChild<QLabel *>(QStringLiteral("lblRiepilogo"))->text().split(QLatin1Char('\n'));
+        detailLines =
+            dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtDettagli"))->toPlainText().split(QLatin1Char('\n'));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnImporta"))->click();
+    });
+    RunImportFlow(m_editor, m_archive);
+    for (const QString &line : summary)
+        QVERIFY2(summaryLines.contains(line), qPrintable(summaryLines.join(QLatin1Char('\n'))));
+    for (const QString &line : details)
+        QVERIFY2(detailLines.contains(line), qPrintable(detailLines.join(QLatin1Char('\n'))));
+    // The message at the end is the preview's last line.
+    QCOMPARE(m_dialogs->LastText(), summaryLines.last());
 }
 
 QTEST_MAIN(TestImportFlow)

@@ -138,9 +138,10 @@ void TestExportFormats::exports()
     QVERIFY(ReadBytes(path).startsWith(start));
     QCOMPARE(m_dialogs->shown.size(), 1);
     QCOMPARE(m_dialogs->LastKind(), QStringLiteral("confirmation"));
+    // The message names the file and the folder it lies in.
     QCOMPARE(m_dialogs->LastText(), QStringLiteral("Le schede in archivio sono state esportate con successo nel file "
-                                                   "%1.\r\n\r\nSi vuole aprire il file?")
-                                        .arg(name));
+                                                   "%1 della cartella %2.\r\n\r\nSi vuole aprire il file?")
+                                        .arg(name, QFileInfo(path).absolutePath()));
     QCOMPARE(m_shell->opened, QStringList{QLatin1Char('"') + path + QLatin1Char('"')});
 }
 
@@ -167,8 +168,11 @@ void TestExportFormats::failureMessage()
     m_files->save = m_folder->Path(QStringLiteral("manca/elenco.xlsx"));
     Action("actXlsx")->trigger();
     QCOMPARE(m_dialogs->LastKind(), QStringLiteral("plain"));
-    QVERIFY(m_dialogs->LastText().startsWith(
-        QStringLiteral("Attenzione: il sistema non permette di esportare i dati nel file elenco.xlsx.")));
+    QVERIFY2(m_dialogs->LastText().startsWith(
+                 QStringLiteral("Attenzione: il sistema non permette di esportare i dati nel file elenco.xlsx della "
+                                "cartella %1.")
+                     .arg(QFileInfo(m_files->save).absolutePath())),
+             qPrintable(m_dialogs->LastText()));
 }
 
 void TestExportFormats::guide()
