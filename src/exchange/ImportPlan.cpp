@@ -1,5 +1,6 @@
 #include "exchange/ImportPlan.h"
 
+#include "base/Formatting.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
@@ -334,16 +335,19 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
 
 QString ImportSummaryText(const TImportOutcome &outcome)
 {
-    return QStringLiteral("Importate %1 schede, %2 duplicati saltati, %3 righe scartate.")
-        .arg(outcome.added)
-        .arg(outcome.duplicatesSkipped)
-        .arg(outcome.rowsSkipped);
+    return QStringLiteral("%1 %2, %3 %4, %5 %6.")
+        .arg(outcome.added == 1 ? QStringLiteral("Importata") : QStringLiteral("Importate"),
+             CountOf(outcome.added, QStringLiteral("scheda"), QStringLiteral("schede")),
+             CountOf(outcome.duplicatesSkipped, QStringLiteral("duplicato"), QStringLiteral("duplicati")),
+             outcome.duplicatesSkipped == 1 ? QStringLiteral("saltato") : QStringLiteral("saltati"),
+             CountOf(outcome.rowsSkipped, QStringLiteral("riga"), QStringLiteral("righe")),
+             outcome.rowsSkipped == 1 ? QStringLiteral("scartata") : QStringLiteral("scartate"));
 }
 
 QString ImportFailureText(const TImportOutcome &outcome)
 {
-    return QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio %1 "
-                          "schede complete.\r\n\r\nMotivo: %2")
-        .arg(outcome.added)
-        .arg(outcome.failure);
+    return QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio %1."
+                          "\r\n\r\nMotivo: %2")
+        .arg(CountOf(outcome.added, QStringLiteral("scheda completa"), QStringLiteral("schede complete")),
+             outcome.failure);
 }

@@ -98,6 +98,7 @@ private slots:
     void unreadableArchive();
     void roundTrip_data();
     void roundTrip();
+    void summaryText_data();
     void summaryText();
 };
 
@@ -502,13 +503,40 @@ void TestImportPlan::roundTrip()
     QCOMPARE(ReadBytes(target), ReadBytes(source));
 }
 
+void TestImportPlan::summaryText_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("duplicates");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("failure");
+    // Each count agrees with its number: 0 and 2 as plurals, 1 alone.
+    QTest::newRow("0") << 0 << 0 << 0 << "Importate 0 schede, 0 duplicati saltati, 0 righe scartate."
+                       << "all'archivio 0 schede complete.";
+    QTest::newRow("1") << 1 << 1 << 1 << "Importata 1 scheda, 1 duplicato saltato, 1 riga scartata."
+                       << "all'archivio 1 scheda completa.";
+    QTest::newRow("2") << 2 << 2 << 2 << "Importate 2 schede, 2 duplicati saltati, 2 righe scartate."
+                       << "all'archivio 2 schede complete.";
+    QTest::newRow("mixed") << 12 << 3 << 1 << "Importate 12 schede, 3 duplicati saltati, 1 riga scartata."
+                           << "all'archivio 12 schede complete.";
+}
+
 void TestImportPlan::summaryText()
 {
+    QFETCH(int, added);
+    QFETCH(int, duplicates);
+    QFETCH(int, skipped);
+    QFETCH(QString, summary);
+    QFETCH(QString, failure);
     TImportOutcome outcome;
-    outcome.added = 12;
-    outcome.duplicatesSkipped = 3;
-    outcome.rowsSkipped = 1;
-    QCOMPARE(ImportSummaryText(outcome), QStringLiteral("Importate 12 schede, 3 duplicati saltati, 1 righe scartate."));
+    outcome.added = added;
+    outcome.duplicatesSkipped = duplicates;
+    outcome.rowsSkipped = skipped;
+    outcome.failure = QStringLiteral("disco pieno %1");
+    QCOMPARE(ImportSummaryText(outcome), summary);
+    QCOMPARE(ImportFailureText(outcome),
+             QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto ") + failure +
+                 QStringLiteral("\r\n\r\nMotivo: disco pieno %1"));
 }
 
 QTEST_GUILESS_MAIN(TestImportPlan)

@@ -171,7 +171,7 @@ void TestCommandLine::importByName()
     const TRun run = Run({QStringLiteral("import"), QStringLiteral("Nuovo"), Fixture("english_bom.csv")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("Importate 1 schede, 0 duplicati saltati, 2 righe scartate.\n"));
+    QCOMPARE(run.out, QStringLiteral("Importata 1 scheda, 0 duplicati saltati, 2 righe scartate.\n"));
     const QString archive = m_folder->Path(QStringLiteral("Nuovo.gpt"));
     QCOMPARE(ReadBytes(archive).size(), qsizetype(kCardSize));
     QCOMPARE(m_backups, QStringList{archive});
@@ -296,7 +296,7 @@ void TestCommandLine::realProgram()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-             QStringLiteral("Importate 2 schede, 0 duplicati saltati, 1 righe scartate.\n"));
+             QStringLiteral("Importate 2 schede, 0 duplicati saltati, 1 riga scartata.\n"));
 
     process.start(program, {QStringLiteral("export"), archive, m_folder->Path(QStringLiteral("x.doc"))});
     QVERIFY(process.waitForFinished(60000));

@@ -176,7 +176,7 @@ void TestImportFlow::actPromptListThroughThePreview()
 
     QCOMPARE(m_dialogs->shown, (QList<QPair<QString, QString>>{
                                    {QStringLiteral("information"),
-                                    QStringLiteral("Importate 2 schede, 1 duplicati saltati, 0 righe scartate.")}}));
+                                    QStringLiteral("Importate 2 schede, 1 duplicato saltato, 0 righe scartate.")}}));
     QCOMPARE(CardCount(m_archive), 3);
     const TScheda second = ReadCard(m_archive, 2);
     QCOMPARE(DecodeField(second.Parola), QStringLiteral("Linux Terminal"));
@@ -272,7 +272,7 @@ void TestImportFlow::failurePartWayIsReported()
     QCOMPARE(ReadBytes(m_archive).size(), qsizetype(2) * kCardSize);
     QCOMPARE(m_dialogs->LastKind(), QStringLiteral("plain"));
     QVERIFY2(m_dialogs->LastText().startsWith(QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo "
-                                                             "aver aggiunto all'archivio 1 schede complete.")),
+                                                             "aver aggiunto all'archivio 1 scheda completa.")),
              qPrintable(m_dialogs->LastText()));
 }
 

@@ -24,8 +24,9 @@ const QString kUpdated = QStringLiteral("Le modifiche apportate alla scheda corr
 const QString kInserted = QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.");
 const QString kDeleted = QStringLiteral("L'archivio \u00E8 stato eliminato con successo.");
 const QString kConfirmDelete =
-    QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file eliminato non potr\u00E0 "
-                   "essere recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
+    QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verr\u00E0 conservata una copia, che il pulsante "
+                   "Ripristina di questa finestra pu\u00F2 riportare nell'elenco.\r\n\r\nSi conferma "
+                   "l'eliminazione dell'archivio?");
 const QString kCopyFailed =
     QStringLiteral("Attenzione: non \u00E8 stato possibile creare la copia di sicurezza dell'archivio \"Prompt\" (");
 
@@ -356,7 +357,9 @@ void TestRipristino::deleteThenRestoreByKeyboard()
     const QString archive = Path(QStringLiteral("Viaggi.gpt"));
     WriteArchive(archive, {Card(1), Card(2)});
     const QByteArray bytes = ReadBytes(archive);
-    WriteArchive(Path(QStringLiteral("Altro.gpt")), {});
+    // An archive that still exists and has a copy comes after the deleted one.
+    WriteArchive(Path(QStringLiteral("Altro.gpt")), {Card(3)});
+    QCOMPARE(BackupBeforeChange(Path(QStringLiteral("Altro.gpt"))), QString());
 
     ShowOpenWindow();
     Select(QStringLiteral("Viaggi.gpt"));
@@ -372,7 +375,8 @@ void TestRipristino::deleteThenRestoreByKeyboard()
     RunRestoreWindow([&](QDialog &dialog) {
         auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchivi"));
         auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopie"));
-        QCOMPARE(Rows(archives->model()), QStringList{"Viaggi"});
+        QCOMPARE(Rows(archives->model()), (QStringList{"Viaggi\neliminato il 15/03/2026", "Altro"}));
+        SaveShot(&dialog, QStringLiteral("ripristino-eliminato"));
         QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 2 | 11,2 KB"});
         // The focus starts on the copies; Enter restores the selected one.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(copies));
@@ -411,8 +415,10 @@ void TestRipristino::deleteAsksAgainWhenTheCopyFails()
     QCOMPARE(m_app->dialogs.shown.at(0), qMakePair(QStringLiteral("confirmation"), kConfirmDelete));
     QCOMPARE(m_app->dialogs.shown.at(1).first, QStringLiteral("confirmation"));
     QVERIFY(m_app->dialogs.shown.at(1).second.startsWith(kCopyFailed));
+    // Only without a copy does the question say the archive is lost for good.
     QVERIFY(m_app->dialogs.shown.at(1).second.endsWith(
-        QStringLiteral("Si conferma comunque l'eliminazione dell'archivio?")));
+        QStringLiteral("Se si prosegue, l'archivio eliminato non potr\u00E0 essere recuperato.\r\n\r\n"
+                       "Si conferma comunque l'eliminazione dell'archivio?")));
     QCOMPARE(QFile::exists(archive), !deleteAnyway);
     if (deleteAnyway)
         QCOMPARE(m_app->dialogs.LastText(), kDeleted);

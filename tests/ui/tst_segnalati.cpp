@@ -262,8 +262,12 @@ void TestSegnalati::closeEmptiesTheList()
     QTemporaryDir out;
     printing.pdf = out.filePath(QStringLiteral("riepilogo.pdf"));
     Open([&](TfrmSegnalati &window) {
+        // Escape does what Chiudi does.
         QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(window.isVisible());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), 0);
+    });
+    Open([&](TfrmSegnalati &window) {
         const int listed = Find<TResultListView>(&window, "lstRecords")->model()->rowCount();
         Find<QPushButton>(&window, "btnStampa")->click(); // prints the list as it stands and stays open
         QVERIFY(window.isVisible());
