@@ -10,13 +10,13 @@
 #include "ui/QuickResultDelegate.h"
 #include "ui/ReviewWindow.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QAction>
 #include <QKeyEvent>
-#include <QToolButton>
 #include <QThread>
+#include <QToolButton>
 
 namespace {
 

@@ -296,12 +296,11 @@ void TestApplication::escapeDoesWhatTheClosingButtonDoes_data()
     QTest::addColumn<QString>("closingButton");
     QTest::addColumn<bool>("dialog"); // Enter presses the focused button (the kept windows have their own keys)
     QTest::newRow("search") << TWindowMaker([] { return new TfrmTrovaLemma(nullptr); }) << "btnAnnulla" << true;
-    QTest::newRow("incomplete cards") << TWindowMaker([] { return new TfrmSegnalati(nullptr); }) << "btnChiudi"
-                                      << true;
+    QTest::newRow("incomplete cards") << TWindowMaker([] { return new TfrmSegnalati(nullptr); }) << "btnChiudi" << true;
     QTest::newRow("spreadsheet export") << TWindowMaker([] { return new TfrmExpDizionario(nullptr); }) << "cmdEsci"
                                         << true;
-    QTest::newRow("card sheet preview") << TWindowMaker([] { return new TfrmAnteprimaLemma(nullptr); })
-                                        << "btnAnnulla" << true;
+    QTest::newRow("card sheet preview") << TWindowMaker([] { return new TfrmAnteprimaLemma(nullptr); }) << "btnAnnulla"
+                                        << true;
     QTest::newRow("card sheet print") << TWindowMaker([] { return new TfrmStampaLemma(nullptr); }) << "btnAnnulla"
                                       << true;
     QTest::newRow("help") << TWindowMaker([] { return new TfrmGuida(nullptr); }) << "btnChiudi" << true;

@@ -586,12 +586,15 @@ void TestDizionarioEdit::hints_data()
     QTest::newRow("btnCopia") << "btnCopia"
                               << "Copia il testo del prompt negli Appunti di Windows."
                               << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-    QTest::newRow("btnChatGPT") << "btnChatGPT"
-                                << "Copia il prompt in memoria e apre ChatGPT utilizzando il browser di navigazione predefinito." << none;
-    QTest::newRow("btnGemini") << "btnGemini"
-                               << "Copia il prompt in memoria e apre Gemini utilizzando il browser di navigazione predefinito." << none;
-    QTest::newRow("btnCopilot") << "btnCopilot"
-                                << "Copia il prompt in memoria e apre Copilot utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnChatGPT")
+        << "btnChatGPT"
+        << "Copia il prompt in memoria e apre ChatGPT utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnGemini")
+        << "btnGemini"
+        << "Copia il prompt in memoria e apre Gemini utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnCopilot")
+        << "btnCopilot"
+        << "Copia il prompt in memoria e apre Copilot utilizzando il browser di navigazione predefinito." << none;
     QTest::newRow("chkCompletato") << "chkCompletato"
                                    << "Spunta questa casella per annotare di aver completato la scheda." << none;
 }

@@ -237,8 +237,8 @@ void TestDizionarioNav::unreadableArchiveShowsTheAccessMessage()
 bool TestDizionarioNav::Leave(const QString &way)
 {
     const QHash<QString, const char *> buttons = {{"first", "cmdPrimo"}, {"previous", "cmdIndietro"},
-                                                  {"next", "cmdAvanti"},  {"last", "cmdUltimo"},
-                                                  {"new", "cmdNuovo"},    {"exit", "cmdEsci"}};
+                                                  {"next", "cmdAvanti"}, {"last", "cmdUltimo"},
+                                                  {"new", "cmdNuovo"},   {"exit", "cmdEsci"}};
     if (buttons.contains(way)) {
         m_editor->findChild<QAbstractButton *>(QLatin1String(buttons.value(way)))->click();
         return false;
@@ -264,15 +264,14 @@ bool TestDizionarioNav::Leave(const QString &way)
                                          stillOpen = window.isVisible();
                                      });
     } else if (way == QLatin1String("quick")) {
-        RunFromButton<TfrmRicercaRapida>(Find<QAbstractButton>(m_editor, "cmdRicercaRapida"), m_editor,
-                                         [&](TfrmRicercaRapida &window) {
-                                             QTRY_VERIFY_WITH_TIMEOUT(!window.IsLoading(), 20000);
-                                             Find<QLineEdit>(&window, "txtCerca")->setText(QStringLiteral("3"));
-                                             QTRY_COMPARE(Find<QListView>(&window, "lstRisultati")->model()->rowCount(),
-                                                          1);
-                                             Find<QPushButton>(&window, "btnMostra")->click();
-                                             stillOpen = window.isVisible();
-                                         });
+        RunFromButton<TfrmRicercaRapida>(
+            Find<QAbstractButton>(m_editor, "cmdRicercaRapida"), m_editor, [&](TfrmRicercaRapida &window) {
+                QTRY_VERIFY_WITH_TIMEOUT(!window.IsLoading(), 20000);
+                Find<QLineEdit>(&window, "txtCerca")->setText(QStringLiteral("3"));
+                QTRY_COMPARE(Find<QListView>(&window, "lstRisultati")->model()->rowCount(), 1);
+                Find<QPushButton>(&window, "btnMostra")->click();
+                stillOpen = window.isVisible();
+            });
     } else {
         qFatal("no way %s", qPrintable(way));
     }
@@ -287,7 +286,7 @@ void TestDizionarioNav::leavingAChangedCard_data()
     const struct {
         const char *way;
         const char *arrivesAt;
-    } ways[] = {{"first", "1"}, {"previous", "1"},   {"next", "3"},   {"last", "3"},       {"new", ""},
+    } ways[] = {{"first", "1"},   {"previous", "1"}, {"next", "3"},   {"last", "3"},       {"new", ""},
                 {"exit", "exit"}, {"close", "exit"}, {"search", "3"}, {"incomplete", "3"}, {"quick", "3"}};
     for (const auto &way : ways) {
         QTest::addRow("%s, Yes", way.way) << way.way << TYesNoCancel::Yes << way.arrivesAt;
@@ -304,8 +303,8 @@ void TestDizionarioNav::leavingAChangedCard()
     QFETCH(QString, way);
     QFETCH(TYesNoCancel, answer);
     QFETCH(QString, arrivesAt);
-    WriteArchive(m_path, {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")),
-                          Card(3, QStringLiteral("No"))});
+    WriteArchive(m_path,
+                 {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")), Card(3, QStringLiteral("No"))});
     Windows().frmAvvio()->hide();
     Find<TPictureButton>(m_editor, "cmdUltimo")->click();
     Find<TPictureButton>(m_editor, "cmdIndietro")->click();
@@ -319,8 +318,8 @@ void TestDizionarioNav::leavingAChangedCard()
     QCOMPARE(DecodeField(ReadArchive(m_path).at(1).Note),
              answer == TYesNoCancel::Yes ? QStringLiteral("cambiata") : QStringLiteral("Note 2"));
     QCOMPARE(ReadArchive(m_path).size(), 3);
-    const bool recall = way == QLatin1String("search") || way == QLatin1String("incomplete") ||
-                        way == QLatin1String("quick");
+    const bool recall =
+        way == QLatin1String("search") || way == QLatin1String("incomplete") || way == QLatin1String("quick");
     if (recall)
         QCOMPARE(stillOpen, answer == TYesNoCancel::Cancel);
     if (arrivesAt == QLatin1String("exit")) {
@@ -392,9 +391,8 @@ void TestDizionarioNav::failedSaveKeepsTheCard()
         m_app->dialogs.Clear();
         const bool stillOpen = Leave(QLatin1String(way));
         QCOMPARE(m_app->dialogs.shown,
-                 (QList<QPair<QString, QString>>{
-                     {"yesnocancel", kChanged},
-                     {"warning", MissingFieldWarning(RequiredField::Parola)}}));
+                 (QList<QPair<QString, QString>>{{"yesnocancel", kChanged},
+                                                 {"warning", MissingFieldWarning(RequiredField::Parola)}}));
         if (QLatin1String(way) == QLatin1String("search") || QLatin1String(way) == QLatin1String("quick"))
             QVERIFY(stillOpen);
         QVERIFY(m_editor->isVisible());

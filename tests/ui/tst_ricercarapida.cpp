@@ -412,6 +412,8 @@ void TestRicercaRapida::screenshot()
     Open([](TfrmRicercaRapida &window) {
         Type(window, QStringLiteral("cena"));
         SaveShot(&window, QStringLiteral("quick-search"));
+        Type(window, QStringLiteral("cucina ricette"));
+        SaveShot(&window, QStringLiteral("quick-search-category"));
     });
 }
 

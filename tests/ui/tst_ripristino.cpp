@@ -276,8 +276,9 @@ void TestRipristino::copiesNewestFirst()
         QCOMPARE(dialog.windowTitle(), QStringLiteral(" Lumetra - Ripristino archivio prompt"));
         auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchivi"));
         auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopie"));
-        // Every archive with copies, the deleted one too; the one chosen is selected.
-        QCOMPARE(Rows(archives->model()), (QStringList{"Ricette", "Vecchio"}));
+        // Every archive with copies, the deleted one first and marked with the
+        // day of its last copy; the one chosen is selected.
+        QCOMPARE(Rows(archives->model()), (QStringList{"Vecchio\neliminato il 15/03/2026", "Ricette"}));
         QCOMPARE(archives->selectionModel()->selectedIndexes().value(0).data().toString(), QStringLiteral("Ricette"));
         QCOMPARE(copies->horizontalHeaderItem(0)->text(), QStringLiteral("Data e ora"));
         QCOMPARE(copies->horizontalHeaderItem(1)->text(), QStringLiteral("Schede"));
@@ -294,7 +295,7 @@ void TestRipristino::copiesNewestFirst()
 
         // Choosing the other archive shows its copies.
         QTest::mouseClick(archives->viewport(), Qt::LeftButton, {},
-                          archives->visualRect(archives->model()->index(1, 0)).center());
+                          archives->visualRect(archives->model()->index(0, 0)).center());
         QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 1 | 5,6 KB"});
     });
     QCOMPARE(m_app->dialogs.shown.size(), 0);
