@@ -240,6 +240,8 @@ void TestSegnalati::doubleClickOffTheLines()
     QFETCH(QString, position);
     auto *txtParola = Find<QLineEdit>(m_editor, "txtParola");
     txtParola->setText(QStringLiteral("in corso"));
+    // The typed title is dropped when a card replaces it.
+    m_app->dialogs.threeWayAnswers = {TYesNoCancel::No};
     Open([&](TfrmSegnalati &window) {
         auto *list = Find<TResultListView>(&window, "lstRecords");
         QCOMPARE(list->model()->rowCount(), 3);
@@ -253,7 +255,7 @@ void TestSegnalati::doubleClickOffTheLines()
     });
     QCOMPARE(txtParola->text(), title);
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), position);
-    QCOMPARE(m_app->dialogs.shown.size(), 0);
+    QCOMPARE(m_app->dialogs.shown.size(), selected >= 0 ? 1 : 0);
 }
 
 void TestSegnalati::closeEmptiesTheList()
