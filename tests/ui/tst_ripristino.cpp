@@ -379,6 +379,8 @@ void TestRipristino::deleteThenRestoreByKeyboard()
         QCOMPARE(Rows(archives->model()), (QStringList{"Viaggi\neliminato il 15/03/2026", "Altro"}));
         SaveShot(&dialog, QStringLiteral("ripristino-eliminato"));
         QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 2 | 11,2 KB"});
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblCopie"))->text(),
+                 QStringLiteral("\u00C8 presente 1 copia."));
         // The focus starts on the copies; Enter restores the selected one.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(copies));
         QTest::keyClick(copies, Qt::Key_Return);
