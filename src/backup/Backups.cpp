@@ -1,5 +1,6 @@
 #include "backup/Backups.h"
 
+#include "base/Formatting.h"
 #include "base/ProgramFolder.h"
 #include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
@@ -144,7 +145,7 @@ QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName)
 QString RestoreQuestion(const QString &archiveName, const TBackupCopy &copy, bool archiveExists)
 {
     const QString when = FormatCopyTime(copy.time);
-    const QString cards = copy.cards == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(copy.cards);
+    const QString cards = CountOf(copy.cards, QStringLiteral("scheda"), QStringLiteral("schede"));
     if (!archiveExists)
         return QStringLiteral("Si sta per recuperare l'archivio eliminato \"%1\" dalla copia del %2 (%3).\r\n\r\n"
                               "Si conferma il ripristino dell'archivio?")

@@ -39,3 +39,8 @@ QString FormatShortDate(const QDate &date)
     qtFormat.replace(QLatin1Char('m'), QLatin1Char('M'));
     return date.toString(qtFormat);
 }
+
+QString CountOf(qint64 count, const QString &singular, const QString &plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+}

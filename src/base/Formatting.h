@@ -11,3 +11,6 @@ QString ShortDateFormat(); // "dd/mm/yyyy" once set
 QChar DecimalSeparator();
 // A date written with the process-wide short date format.
 QString FormatShortDate(const QDate &date);
+
+// A number with its noun agreeing: "1 scheda", "0 schede", "2 schede".
+QString CountOf(qint64 count, const QString &singular, const QString &plural);

@@ -28,9 +28,9 @@ QStringList ArchiveParagraphs()
                        "raccolte create: basta fare clic sul nome dell'archivio su cui si desidera lavorare e premere "
                        "il pulsante Apri archivio."),
         // G04
-        QStringLiteral("L'icona del cestino consente di eliminare l'archivio dei prompt selezionato. Questa funzione "
-                       "va utilizzata con cautela dal momento che un archivio eliminato non pu\u00F2 essere "
-                       "recuperato."),
+        QStringLiteral("L'icona del cestino consente di eliminare l'archivio dei prompt selezionato. Prima "
+                       "dell'eliminazione ne viene conservata una copia, che il pulsante Ripristina della finestra di "
+                       "apertura riporta nell'elenco."),
         // G05
         QStringLiteral("Per compilare una nuova scheda, bisogna fare clic sul pulsante Nuovo, compilare i campi di "
                        "testo e premere Salva. I campi da compilare obbligatoriamente sono il titolo, la categoria, il "
@@ -47,7 +47,8 @@ QStringList ArchiveParagraphs()
                        "Prompt. A questo punto \u00E8 possibile aprire ChatGPT, Gemini o Copilot nel browser "
                        "mediante gli appositi pulsanti. Quando il chatbot compare sullo schermo, \u00E8 sufficiente "
                        "incollare il prompt dagli Appunti nel suo campo di input. Naturalmente il prompt pu\u00F2 "
-                       "essere incollato anche in qualsiasi altro chatbot di intelligenza artificiale."),
+                       "essere incollato anche in qualsiasi altro chatbot di intelligenza artificiale. I pulsanti dei "
+                       "chatbot copiano il prompt in memoria prima di aprire la pagina."),
         // G08
         QStringLiteral("Il pulsante Trova consente di effettuare una ricerca fra i prompt presenti in archivio e di "
                        "richiamare la scheda trovata con un doppio clic. I filtri di ricerca possono essere combinati "

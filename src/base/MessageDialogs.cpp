@@ -13,6 +13,12 @@ public:
         Write(text);
         return false;
     }
+    TYesNoCancel AskYesNoCancel(const QString &text) override
+    {
+        // Nobody can answer: nothing moves.
+        Write(text);
+        return TYesNoCancel::Cancel;
+    }
     void ShowError(const QString &text) override { Write(text); }
     void ShowPlainMessage(const QString &text) override { Write(text); }
     void ShowUnhandledError(const QString &text) override { Write(text); }

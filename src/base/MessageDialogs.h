@@ -4,7 +4,11 @@
 
 class QWidget;
 
-// The five message dialogs every window uses, and the box of an error that no
+// The answers of a question with Yes, No and Cancel.
+enum class TYesNoCancel { Yes, No, Cancel };
+
+// The five message dialogs every window uses, the three-button question of a
+// card about to be left with unsaved changes, and the box of an error that no
 // handler caught, behind one seam so that tests can record them and script the
 // answers.
 class IMessageDialogs {
@@ -17,6 +21,9 @@ public:
     // The same question for a Yes that destroys or replaces data: No is the
     // default button, so a hurried Enter keeps the data.
     virtual bool AskConfirmationDefaultNo(const QString &text) { return AskConfirmation(text); }
+    // Yes, No and Cancel, with Yes the default button (Enter) and Escape for
+    // Cancel: the question of leaving a changed card, where saving loses nothing.
+    virtual TYesNoCancel AskYesNoCancel(const QString &text) = 0;
     virtual void ShowError(const QString &text) = 0;
     virtual void ShowPlainMessage(const QString &text) = 0;
     // The default handling of an error no handler caught.
@@ -47,6 +54,10 @@ inline bool AskConfirmation(const QString &text)
 inline bool AskConfirmationDefaultNo(const QString &text)
 {
     return Dialogs().AskConfirmationDefaultNo(text);
+}
+inline TYesNoCancel AskYesNoCancel(const QString &text)
+{
+    return Dialogs().AskYesNoCancel(text);
 }
 inline void ShowError(const QString &text)
 {

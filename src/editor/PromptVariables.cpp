@@ -138,3 +138,17 @@ std::optional<QString> TextForAnswer(const QString &text, const TVariablesAnswer
     }
     return std::nullopt;
 }
+
+QString MissingValuesQuestion(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    if (names.size() == 1)
+        return QStringLiteral("Attenzione: la variabile %1 non ha un valore.\r\n\r\nCopiare comunque il prompt "
+                              "lasciandola vuota?")
+            .arg(quoted.first());
+    return QStringLiteral("Attenzione: le variabili %1 non hanno un valore.\r\n\r\nCopiare comunque il prompt "
+                          "lasciandole vuote?")
+        .arg(quoted.join(QStringLiteral(", ")));
+}

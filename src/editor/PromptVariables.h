@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -62,3 +63,7 @@ struct TVariablesAnswer {
 // The text to hand over for a choice (nothing on Cancel); a filled choice
 // is remembered for the next time the same names are asked.
 std::optional<QString> TextForAnswer(const QString &text, const TVariablesAnswer &answer, TVariableMemory &memory);
+
+// The question "Copia" asks when some values are empty once trimmed, naming
+// them in the order given.
+QString MissingValuesQuestion(const QStringList &names);

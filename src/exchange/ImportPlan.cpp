@@ -1,5 +1,6 @@
 #include "exchange/ImportPlan.h"
 
+#include "base/Formatting.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
@@ -395,8 +396,8 @@ QString ImportSummaryText(const TImportOutcome &outcome)
 
 QString ImportFailureText(const TImportOutcome &outcome)
 {
-    return QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio %1 "
-                          "schede complete.\r\n\r\nMotivo: %2")
-        .arg(outcome.added)
-        .arg(outcome.failure);
+    return QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio %1."
+                          "\r\n\r\nMotivo: %2")
+        .arg(CountOf(outcome.added, QStringLiteral("scheda completa"), QStringLiteral("schede complete")),
+             outcome.failure);
 }

@@ -28,7 +28,8 @@ void AppendSection(QStringList &out, const QString &heading, const std::vector<I
     for (std::size_t i = 0; i < shown; ++i)
         out += QStringLiteral("  ") + line(items[i]);
     if (items.size() > shown)
-        out += QStringLiteral("  ... e altre %1").arg(items.size() - shown);
+        out += items.size() - shown == 1 ? QStringLiteral("  ... e un'altra")
+                                         : QStringLiteral("  ... e altre %1").arg(items.size() - shown);
 }
 
 } // namespace

@@ -151,6 +151,7 @@ void TCoordinator::RunSearch()
     RunDialog<TfrmTrovaLemma>(m_dizionario, [this](TfrmTrovaLemma &search) {
         search.SetArchivePath(m_dizionario->Archive().path);
         search.SetOpener(TSearchOpener::Dizionario);
+        search.SetLeaveCheck([this] { return m_dizionario->MayLeaveCard(); });
         connect(&search, &TReviewWindow::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
     });
 }
@@ -159,6 +160,7 @@ void TCoordinator::RunQuickSearch()
 {
     RunDialog<TfrmRicercaRapida>(m_dizionario, [this](TfrmRicercaRapida &search) {
         search.SetArchive(m_dizionario->Archive().path);
+        search.SetLeaveCheck([this] { return m_dizionario->MayLeaveCard(); });
         connect(&search, &TfrmRicercaRapida::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
     });
 }
@@ -167,6 +169,7 @@ void TCoordinator::RunIncompleteCards()
 {
     RunDialog<TfrmSegnalati>(m_dizionario, [this](TfrmSegnalati &list) {
         list.SetArchivePath(m_dizionario->Archive().path);
+        list.SetLeaveCheck([this] { return m_dizionario->MayLeaveCard(); });
         connect(&list, &TReviewWindow::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
     });
 }

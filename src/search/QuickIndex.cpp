@@ -159,17 +159,7 @@ TQuickIndex::~TQuickIndex() = default;
 TQuickQuery ParseQuickQuery(const QString &text)
 {
     TQuickQuery query;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && text.at(i).unicode() <= 32)
-            ++i;
-        const qsizetype start = i;
-        while (i < n && text.at(i).unicode() > 32)
-            ++i;
-        if (i == start)
-            break;
-        const QString word = text.mid(start, i - start);
+    for (const QString &word : SearchWords(text)) {
         std::optional<QByteArray> folded = FoldQueryWord(word);
         query.words.append(word);
         if (folded)
@@ -314,10 +304,10 @@ QStringList TQuickIndex::CardWords(int card) const
     QSet<QByteArray> seen;
     int i = 0;
     while (i < text.length) {
-        while (i < text.length && bytes[i] <= 32)
+        while (i < text.length && IsSearchBlank(bytes[i]))
             ++i;
         const int start = i;
-        while (i < text.length && bytes[i] > 32)
+        while (i < text.length && !IsSearchBlank(bytes[i]))
             ++i;
         if (i == start)
             break;

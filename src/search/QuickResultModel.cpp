@@ -9,6 +9,15 @@ namespace {
 constexpr int kRowsPerRead = 32;
 constexpr int kRowsKept = 1024;
 
+// Ranges as the delegate reads them: start, length, start, length ...
+QList<int> Flat(const QList<TBoldRange> &ranges)
+{
+    QList<int> flat;
+    for (const TBoldRange &range : ranges)
+        flat << range.start << range.length;
+    return flat;
+}
+
 } // namespace
 
 TQuickResultModel::TQuickResultModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -103,12 +112,12 @@ QVariant TQuickResultModel::data(const QModelIndex &index, int role) const
         return RowAt(row).category;
     case SnippetRole:
         return RowAt(row).snippet.text;
-    case BoldRole: {
-        QList<int> bold;
-        for (const TBoldRange &range : RowAt(row).snippet.bold)
-            bold << range.start << range.length;
-        return QVariant::fromValue(bold);
-    }
+    case BoldRole:
+        return QVariant::fromValue(Flat(RowAt(row).snippet.bold));
+    case TitleBoldRole:
+        return QVariant::fromValue(Flat(FoundRanges(RowAt(row).title, m_result.query.words)));
+    case CategoryBoldRole:
+        return QVariant::fromValue(Flat(FoundRanges(RowAt(row).category, m_result.query.words)));
     case Qt::AccessibleTextRole: {
         const TRow &shown = RowAt(row);
         return QStringLiteral("%1, %2: %3").arg(shown.title, shown.category, shown.snippet.text);

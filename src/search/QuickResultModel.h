@@ -16,10 +16,12 @@ class TQuickResultModel : public QAbstractListModel {
 public:
     enum Role {
         CategoryRole = Qt::UserRole + 1,
-        SnippetRole,  // QString
-        BoldRole,     // QList<int>: start and length of each bold stretch of the snippet
-        PositionRole, // the card's 1-based position in the archive
-        RankRole,     // 1 title, 2 title/category/purpose, 3 elsewhere
+        SnippetRole,      // QString
+        BoldRole,         // QList<int>: start and length of each bold stretch of the snippet
+        PositionRole,     // the card's 1-based position in the archive
+        RankRole,         // 1 title, 2 title/category/purpose, 3 elsewhere
+        TitleBoldRole,    // QList<int>: start and length of each stretch of the title where a word was found
+        CategoryBoldRole, // QList<int>: the same in the category
     };
 
     explicit TQuickResultModel(QObject *parent = nullptr);

@@ -13,7 +13,38 @@ const QChar kEllipsis(0x2026);
 
 bool IsBlank(QChar c)
 {
-    return c.unicode() <= 32;
+    return IsSearchBlank(c.unicode());
+}
+
+// The words folded, each taken apart at blanks as a query is, so that every
+// match begins and ends on a character the line shows.
+QStringList FoldedWords(const QStringList &words)
+{
+    QStringList folded;
+    for (const QString &given : words) {
+        for (const QString &word : SearchWords(given)) {
+            const QString f = FoldText(word);
+            if (!f.isEmpty())
+                folded.append(f);
+        }
+    }
+    return folded;
+}
+
+// Sorts the ranges and joins those that overlap or touch.
+QList<TBoldRange> Joined(QList<TBoldRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](const TBoldRange &a, const TBoldRange &b) { return a.start < b.start; });
+    QList<TBoldRange> joined;
+    for (const TBoldRange &range : ranges) {
+        if (!joined.isEmpty() && range.start <= joined.last().start + joined.last().length) {
+            TBoldRange &last = joined.last();
+            last.length = std::max(last.length, range.start + range.length - last.start);
+        } else {
+            joined.append(range);
+        }
+    }
+    return joined;
 }
 
 } // namespace
@@ -21,12 +52,7 @@ bool IsBlank(QChar c)
 TSnippet MakeSnippet(const QString &text, const QStringList &words, int width)
 {
     const TFoldMap map = FoldTextWithMap(text);
-    QStringList folded;
-    for (const QString &word : words) {
-        const QString f = FoldText(word);
-        if (!f.isEmpty())
-            folded.append(f);
-    }
+    const QStringList folded = FoldedWords(words);
 
     // Where the first word begins, in text.
     int firstAt = -1;
@@ -90,14 +116,20 @@ TSnippet MakeSnippet(const QString &text, const QStringList &words, int width)
             ranges.append({shownAt.at(from), shownAt.at(to) - shownAt.at(from) + 1});
         }
     }
-    std::sort(ranges.begin(), ranges.end(), [](const TBoldRange &a, const TBoldRange &b) { return a.start < b.start; });
-    for (const TBoldRange &range : ranges) {
-        if (!snippet.bold.isEmpty() && range.start <= snippet.bold.last().start + snippet.bold.last().length) {
-            TBoldRange &last = snippet.bold.last();
-            last.length = std::max(last.length, range.start + range.length - last.start);
-        } else {
-            snippet.bold.append(range);
+    snippet.bold = Joined(ranges);
+    return snippet;
+}
+
+QList<TBoldRange> FoundRanges(const QString &text, const QStringList &words)
+{
+    const TFoldMap map = FoldTextWithMap(text);
+    QList<TBoldRange> ranges;
+    for (const QString &word : FoldedWords(words)) {
+        for (qsizetype at = map.folded.indexOf(word); at >= 0; at = map.folded.indexOf(word, at + 1)) {
+            const int from = map.source.at(at);
+            const int to = map.source.at(at + word.size() - 1);
+            ranges.append({from, to - from + 1});
         }
     }
-    return snippet;
+    return Joined(ranges);
 }

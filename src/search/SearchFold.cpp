@@ -370,3 +370,20 @@ std::optional<QByteArray> FoldQueryWord(const QString &word)
     }
     return FoldBytes(bytes);
 }
+
+QStringList SearchWords(const QString &text)
+{
+    QStringList words;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && IsSearchBlank(text.at(i).unicode()))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !IsSearchBlank(text.at(i).unicode()))
+            ++i;
+        if (i > start)
+            words.append(text.mid(start, i - start));
+    }
+    return words;
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -49,6 +50,18 @@ int AppendFoldedFields(const TStoredField *fields, int count, char *out, int *en
 // AppendFoldedFields uses first; they all give the same bytes.
 using TFieldsFold = int (*)(const TStoredField *fields, int count, char *out, int *ends);
 std::vector<TFieldsFold> FieldsFoldsHere();
+
+// What the quick search counts as a blank, between the words of a query, of
+// a card and of a snippet alike: every character up to U+0020, control
+// characters included. A word therefore never holds one, so a match never
+// starts or ends on a character a snippet shows as a collapsed blank.
+constexpr bool IsSearchBlank(char16_t c)
+{
+    return c <= 32;
+}
+
+// The words of a text: its runs of characters between blanks.
+QStringList SearchWords(const QString &text);
 
 // The folded form of Windows-1252 bytes.
 QByteArray FoldBytes(const QByteArray &bytes);

@@ -24,6 +24,14 @@ QString CountText(int count)
     return QStringLiteral("Sono stati creati %1 archivi.").arg(count);
 }
 
+// Asked before anything is deleted; the copy it promises is what Ripristino brings back.
+QString DeleteQuestionText()
+{
+    return QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verr\u00E0 conservata una copia, che il "
+                          "pulsante Ripristina di questa finestra pu\u00F2 riportare nell'elenco.\r\n\r\n"
+                          "Si conferma l'eliminazione dell'archivio?");
+}
+
 // What the user reads when the archive could not be deleted.
 QString DeleteFailureText(int errorCode)
 {
@@ -119,6 +127,9 @@ void TfrmApriArchivio::FillList()
         return;
     const QStringList names = ListArchives(ProgramFolder());
     m_names->setStringList(names);
+    // No row is current until the user picks one: the view would otherwise
+    // make the first row current on focus, a rectangle that reads as a choice.
+    lstFiles->setCurrentIndex(QModelIndex());
     lblCreati->setText(CountText(static_cast<int>(names.size())));
 }
 
@@ -157,10 +168,8 @@ void TfrmApriArchivio::btnEliminaClick()
                                    "pulsante del cestino."));
         return;
     }
-    // Deleting cannot be undone: No is the answer Enter gives.
-    if (!AskConfirmationDefaultNo(QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file "
-                                                 "eliminato non potr\u00E0 essere recuperato.\r\n\r\n"
-                                                 "Si conferma l'eliminazione dell'archivio?")))
+    // A deletion is a step the user means to take: No is the answer Enter gives.
+    if (!AskConfirmationDefaultNo(DeleteQuestionText()))
         return;
     Guarded([this] {
         const QString path = ArchivePath(ProgramFolder(), SelectedName());

@@ -7,6 +7,7 @@
 #include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -127,6 +128,16 @@ void TfrmCambiaPassword::cmdOKClick()
 void TfrmCambiaPassword::cmdEsciClick()
 {
     close();
+}
+
+void TfrmCambiaPassword::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        cmdEsci->click();
+        return;
+    }
+    TFixedWindow::keyPressEvent(event);
 }
 
 void TfrmCambiaPassword::closeEvent(QCloseEvent *event)

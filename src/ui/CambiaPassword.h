@@ -39,6 +39,8 @@ private:
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
+    // Escape does what the Chiudi button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void txtPasswordChange();

@@ -65,6 +65,7 @@ TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
     btnStampa = Button(this, "btnStampa", look.buttonText, QRect(208, 243, 137, 28));
 
     connect(btnAnnulla, &QPushButton::clicked, this, &TCardSheetWindow::btnAnnullaClick);
+    AddClosingButton(btnAnnulla);
     connect(btnStampa, &QPushButton::clicked, this, &TCardSheetWindow::btnStampaClick);
 }
 

@@ -39,6 +39,7 @@ void TLinkWindow::BuildLink(QWidget *parent, QWidget *picture, const QString &te
     btnChiudi->setAutoDefault(true);
 
     connect(btnChiudi, &QPushButton::clicked, this, &TLinkWindow::btnChiudiClick);
+    AddClosingButton(btnChiudi);
     connect(lnkWeb, &TLinkButton::clicked, this, &TLinkWindow::lnkWebClick);
     connect(lnkWeb, &TLinkButton::mouseDown, this, &TLinkWindow::lnkWebMouseDown);
     connect(lnkWeb, &TLinkButton::mouseUp, this, &TLinkWindow::lnkWebMouseUp);

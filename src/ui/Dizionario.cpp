@@ -93,6 +93,7 @@ void TfrmDizionario::ShowCard(const TScheda &card, int position)
         chkCompletato->setChecked(false);
     lblPosizione->setText(QString::number(position));
     ShowFieldsFromStart();
+    m_shownCard.PutCard(CardOnScreen());
 }
 
 void TfrmDizionario::ShowFieldsFromStart()
@@ -114,6 +115,7 @@ void TfrmDizionario::PrepareNewCard()
     chkCompletato->setChecked(false);
     lblPosizione->clear();
     txtParola->setFocus();
+    m_shownCard.PutNewCard(CardOnScreen());
 }
 
 void TfrmDizionario::FormShow()
@@ -123,6 +125,10 @@ void TfrmDizionario::FormShow()
 
 void TfrmDizionario::closeEvent(QCloseEvent *event)
 {
+    if (!MayLeaveCard()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Silently([this] { emit closed(); });
 }
@@ -131,6 +137,22 @@ void TfrmDizionario::OpenArchive(const TOpenArchive &archive)
 {
     lblFile = {TrimLow(archive.path), archive.name};
     lblNome->setText(archive.name);
+}
+
+bool TfrmDizionario::MayLeaveCard()
+{
+    if (!m_shownCard.IsChanged(CardOnScreen()))
+        return true;
+    // Enter saves: the text the save replaces stays in the archive's automatic copies.
+    switch (AskYesNoCancel(QStringLiteral("La scheda \u00E8 stata modificata. Salvare le modifiche?"))) {
+    case TYesNoCancel::Yes:
+        return SaveCard(false);
+    case TYesNoCancel::No:
+        return true;
+    case TYesNoCancel::Cancel:
+        break;
+    }
+    return false;
 }
 
 TCardSheetSources TfrmDizionario::CardSheetSources() const
@@ -153,6 +175,15 @@ void TfrmDizionario::Navigate(NavCommand command)
     try {
         m_file.OpenOrCreate(lblFile.path);
         const NavDecision decision = NavigationTarget(command, lblPosizione->text(), m_file.Count());
+        if (decision.kind == NavDecision::ShowCard && m_shownCard.IsChanged(CardOnScreen())) {
+            // The question comes before anything moves, with the file closed
+            // while it waits; the card decided on is still the one to show,
+            // since a save only appends or overwrites.
+            m_file.Close();
+            if (!MayLeaveCard())
+                return;
+            m_file.OpenOrCreate(lblFile.path);
+        }
         switch (decision.kind) {
         case NavDecision::ShowCard:
             m_file.ReadAt(decision.card, m_buffer);
@@ -200,6 +231,8 @@ void TfrmDizionario::cmdEsciClick()
 
 void TfrmDizionario::cmdNuovoClick()
 {
+    if (!MayLeaveCard())
+        return;
     Silently([this] { PrepareNewCard(); });
 }
 
@@ -236,6 +269,11 @@ QWidget *TfrmDizionario::FieldOf(RequiredField field) const
 
 void TfrmDizionario::cmdSalvaClick()
 {
+    SaveCard(true);
+}
+
+bool TfrmDizionario::SaveCard(bool confirm)
+{
     // The focus goes to btnFocus, off the field being edited. A hidden button
     // cannot hold the focus here, so the field simply gives it up: it loses its
     // yellow and nothing is trimmed (only a click on btnFocus trims).
@@ -248,10 +286,11 @@ void TfrmDizionario::cmdSalvaClick()
     if (missing != RequiredField::None) {
         ShowWarning(MissingFieldWarning(missing));
         FieldOf(missing)->setFocus();
-        return;
+        return false;
     }
     // A copy of the archive as it was comes first; it never holds the save back.
     const QString backupWarning = BackupBeforeChange(lblFile.path);
+    bool saved = false;
     try {
         m_file.OpenOrCreate(lblFile.path);
         const SaveTarget target = SaveTargetFromLabel(lblPosizione->text());
@@ -263,12 +302,16 @@ void TfrmDizionario::cmdSalvaClick()
         lblPosizione->setText(QString::number(m_file.Position()));
         m_file.Close();
         ShowFieldsFromStart();
-        ShowInformation(SavedMessage(target.append));
+        m_shownCard.PutCard(CardOnScreen());
+        saved = true;
+        if (confirm)
+            ShowInformation(SavedMessage(target.append));
     } catch (const std::exception &) {
         ShowPlainMessage(ArchiveAccessFailureText());
     }
     if (!backupWarning.isEmpty())
         ShowWarning(backupWarning);
+    return saved;
 }
 
 void TfrmDizionario::cmdTrovaClick()

@@ -2,6 +2,7 @@
 
 #include "editor/CardSave.h"
 #include "editor/EditorOps.h"
+#include "editor/ShownCard.h"
 #include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "ui/LiveLabel.h"
@@ -33,6 +34,11 @@ public slots:
     const TOpenArchive &Archive() const { return lblFile; }
     // The card as the controls hold it now, saved or not, for the card sheet.
     TCardSheetSources CardSheetSources() const;
+    // Every way out of the card on screen asks this first: when the card has
+    // changed since it was put on screen, whether to save it (Yes, and the save
+    // succeeded), drop the changes (No) or stay (Cancel, or a failed save:
+    // false, and nothing has moved).
+    bool MayLeaveCard();
 
 signals:
     // Closed by its exit picture or from its title bar: the start window takes over.
@@ -128,7 +134,11 @@ private:
     // Long texts show their beginning, not the end where setting them left the cursor.
     void ShowFieldsFromStart();
     QWidget *FieldOf(RequiredField field) const;
+    // The save button's work; its confirmation only when confirm. Whether the card was saved.
+    bool SaveCard(bool confirm);
 
     TArchiveFile m_file;
     TScheda m_buffer{};
+    // The fields as they were when the card was put on screen or last saved.
+    TShownCard m_shownCard;
 };

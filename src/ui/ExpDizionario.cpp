@@ -157,6 +157,7 @@ TfrmExpDizionario::TfrmExpDizionario(QWidget *owner)
     connect(cmdEsporta, &QToolButton::clicked, this, &TfrmExpDizionario::cmdEsportaClick);
     connect(cmdGuida, &QToolButton::clicked, this, &TfrmExpDizionario::cmdGuidaClick);
     connect(cmdEsci, &QToolButton::clicked, this, &TfrmExpDizionario::cmdEsciClick);
+    AddClosingButton(cmdEsci);
 }
 
 void TfrmExpDizionario::BuildBanner()

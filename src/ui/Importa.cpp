@@ -67,6 +67,7 @@ TfrmImporta::TfrmImporta(QWidget *owner)
                                    QStringLiteral("Importa"), QRect(434, 490, 122, 36));
     btnAnnulla = MakeCommandButton(panContainer, QStringLiteral("btnAnnulla"), QStringLiteral("door"),
                                    QStringLiteral("Annulla"), QRect(568, 490, 122, 36));
+    AddClosingButton(btnAnnulla);
     setTabOrder(chkDuplicati, btnImporta);
     setTabOrder(btnImporta, btnAnnulla);
     setTabOrder(btnAnnulla, txtDettagli);
@@ -99,11 +100,6 @@ void TfrmImporta::SetPlan(const TImportPlan &plan, const QString &description, T
 void TfrmImporta::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        btnAnnulla->click();
-        return;
-    }
     // "Importa" is the default answer: Enter gives it from anywhere but a
     // button of another meaning, and never flips the checkbox.
     if (enter && event->modifiers() == Qt::NoModifier) {

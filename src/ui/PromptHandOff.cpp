@@ -35,7 +35,9 @@ TPromptCopy CopyPrompt(QWidget *owner, const QString &prompt)
 
 void OpenChatbot(QWidget *owner, const QString &prompt, const QString &address)
 {
-    if (HoldsPlaceholders(prompt)) {
+    // One click leaves the prompt ready to paste; an empty one has nothing to
+    // copy and the page still opens, without a word either way.
+    if (!IsBlankLow(prompt)) {
         const std::optional<QString> text = PromptToHandOver(owner, prompt);
         if (!text)
             return;

@@ -18,6 +18,7 @@ enum class TPromptCopy { Copied, Blank, NotCopied };
 // button gives; NotCopied when there is no clipboard or the user cancels.
 TPromptCopy CopyPrompt(QWidget *owner, const QString &prompt);
 
-// Opens a chatbot's start page. A prompt with placeholders is first put on
-// the clipboard through the variables dialog; cancelling it opens nothing.
+// Puts the prompt on the clipboard, through the variables dialog when it holds
+// placeholders, then opens a chatbot's start page; cancelling the dialog opens
+// nothing. A blank prompt is not copied and the page opens all the same.
 void OpenChatbot(QWidget *owner, const QString &prompt, const QString &address);

@@ -29,6 +29,8 @@ TKindLook LookOf(TMessageKind kind)
         return {QStringLiteral("Conferma"), QStringLiteral("help"), yesNo, QMessageBox::Yes};
     case TMessageKind::ConfirmationDefaultNo:
         return {QStringLiteral("Conferma"), QStringLiteral("help"), yesNo, QMessageBox::No};
+    case TMessageKind::YesNoCancel:
+        return {QStringLiteral("Conferma"), QStringLiteral("help"), yesNo | QMessageBox::Cancel, QMessageBox::Yes};
     case TMessageKind::Error:
         return {QStringLiteral("Errore"), QStringLiteral("error"), okCancel, QMessageBox::Ok};
     case TMessageKind::Plain:
@@ -84,10 +86,15 @@ bool CanCarry(const QWidget *window)
     return window && window->isVisible() && !qobject_cast<const QMessageBox *>(window);
 }
 
-bool Run(TMessageKind kind, const QString &text)
+int RunBox(TMessageKind kind, const QString &text)
 {
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(kind, text, MessageParent());
-    return box->exec() == QMessageBox::Yes;
+    return box->exec();
+}
+
+bool Run(TMessageKind kind, const QString &text)
+{
+    return RunBox(kind, text) == QMessageBox::Yes;
 }
 
 class TQtMessageDialogs final : public IMessageDialogs {
@@ -98,6 +105,18 @@ public:
     bool AskConfirmationDefaultNo(const QString &text) override
     {
         return Run(TMessageKind::ConfirmationDefaultNo, text);
+    }
+    TYesNoCancel AskYesNoCancel(const QString &text) override
+    {
+        // Escape and the title bar answer Cancel, the box's escape button.
+        switch (RunBox(TMessageKind::YesNoCancel, text)) {
+        case QMessageBox::Yes:
+            return TYesNoCancel::Yes;
+        case QMessageBox::No:
+            return TYesNoCancel::No;
+        default:
+            return TYesNoCancel::Cancel;
+        }
     }
     void ShowError(const QString &text) override { Run(TMessageKind::Error, text); }
     void ShowPlainMessage(const QString &text) override { Run(TMessageKind::Plain, text); }

@@ -8,7 +8,16 @@ class QMessageBox;
 class QWidget;
 
 // Every kind of message box the program shows.
-enum class TMessageKind { Warning, Information, Confirmation, ConfirmationDefaultNo, Error, Plain, Unhandled };
+enum class TMessageKind {
+    Warning,
+    Information,
+    Confirmation,
+    ConfirmationDefaultNo,
+    YesNoCancel,
+    Error,
+    Plain,
+    Unhandled
+};
 
 // Makes the real message boxes the default of Dialogs() and starts noting
 // which window the user last worked in.

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMargin = 8;
@@ -21,12 +23,37 @@ int DrawClipped(QPainter *painter, const QFont &font, const QString &text, int x
     return x + metrics.horizontalAdvance(shown);
 }
 
+// Draws text from x on the baseline y in stretches, those of the ranges
+// (start, length, ...) in bold, no further than right; returns where it ended.
+int DrawMarked(QPainter *painter, const QFont &normal, const QFont &bold, const QString &text, const QList<int> &ranges,
+               int x, int y, int right)
+{
+    int done = 0;
+    for (int i = 0; i + 1 < ranges.size() && x < right; i += 2) {
+        const int start = std::clamp(ranges.at(i), done, int(text.size()));
+        const int end = std::clamp(ranges.at(i) + ranges.at(i + 1), start, int(text.size()));
+        x = DrawClipped(painter, normal, text.mid(done, start - done), x, y, right);
+        if (x < right)
+            x = DrawClipped(painter, bold, text.mid(start, end - start), x, y, right);
+        done = end;
+    }
+    if (x < right && done < text.size())
+        x = DrawClipped(painter, normal, text.mid(done), x, y, right);
+    return x;
+}
+
+QFont Bolder(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
 } // namespace
 
 TQuickResultDelegate::TQuickResultDelegate(QObject *parent)
-    : QStyledItemDelegate(parent), m_title(MakeFont(QStringLiteral("Verdana"), 14, true)),
-      m_category(MakeFont(QStringLiteral("Verdana"), 12)), m_snippet(MakeFont(QStringLiteral("Verdana"), 12)),
-      m_snippetBold(MakeFont(QStringLiteral("Verdana"), 12, true))
+    : QStyledItemDelegate(parent), m_title(MakeFont(QStringLiteral("Verdana"), 14)), m_titleBold(Bolder(m_title)),
+      m_category(MakeFont(QStringLiteral("Verdana"), 12)), m_categoryBold(Bolder(m_category)),
+      m_snippet(MakeFont(QStringLiteral("Verdana"), 12)), m_snippetBold(Bolder(m_snippet))
 {
 }
 
@@ -50,13 +77,24 @@ void TQuickResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     const QFontMetrics titleMetrics(m_title);
     const int firstLine = area.top() + 5 + titleMetrics.ascent();
-    painter->setPen(ink);
-    int x =
-        DrawClipped(painter, m_title, index.data(Qt::DisplayRole).toString(), area.left() + kMargin, firstLine, right);
+    // A long title gives way: the category keeps up to two fifths of the row.
     const QString category = index.data(TQuickResultModel::CategoryRole).toString();
-    if (!category.isEmpty() && x + 40 < right) {
+    const QString separator = QStringLiteral("  \u2013  ");
+    const int left = area.left() + kMargin;
+    const int categoryRoom =
+        category.isEmpty()
+            ? 0
+            : std::min(QFontMetrics(m_categoryBold).horizontalAdvance(separator + category), (right - left) * 2 / 5);
+    painter->setPen(ink);
+    int x = DrawMarked(painter, m_title, m_titleBold, index.data(Qt::DisplayRole).toString(),
+                       index.data(TQuickResultModel::TitleBoldRole).value<QList<int>>(), left, firstLine,
+                       right - categoryRoom);
+    if (!category.isEmpty()) {
+        QList<int> ranges = index.data(TQuickResultModel::CategoryBoldRole).value<QList<int>>();
+        for (int i = 0; i < ranges.size(); i += 2)
+            ranges[i] += int(separator.size());
         painter->setPen(soft);
-        DrawClipped(painter, m_category, QStringLiteral("  \u2013  ") + category, x, firstLine, right);
+        DrawMarked(painter, m_category, m_categoryBold, separator + category, ranges, x, firstLine, right);
     }
 
     // The snippet in stretches, bold where a word was found.
@@ -64,15 +102,7 @@ void TQuickResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QString snippet = index.data(TQuickResultModel::SnippetRole).toString();
     const QList<int> bold = index.data(TQuickResultModel::BoldRole).value<QList<int>>();
     painter->setPen(text);
-    x = area.left() + kMargin;
-    int done = 0;
-    for (int i = 0; i + 1 < bold.size() && x < right; i += 2) {
-        x = DrawClipped(painter, m_snippet, snippet.mid(done, bold.at(i) - done), x, secondLine, right);
-        x = DrawClipped(painter, m_snippetBold, snippet.mid(bold.at(i), bold.at(i + 1)), x, secondLine, right);
-        done = bold.at(i) + bold.at(i + 1);
-    }
-    if (x < right)
-        DrawClipped(painter, m_snippet, snippet.mid(done), x, secondLine, right);
+    DrawMarked(painter, m_snippet, m_snippetBold, snippet, bold, left, secondLine, right);
 
     painter->setPen(QColor(0xDC, 0xE4, 0xEE));
     painter->drawLine(area.bottomLeft(), area.bottomRight());

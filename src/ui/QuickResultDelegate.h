@@ -2,9 +2,9 @@
 
 #include <QStyledItemDelegate>
 
-// Draws one card found by the quick search on two lines: the title in bold
-// with its category beside it, then the snippet of the prompt with the words
-// found in bold.
+// Draws one card found by the quick search on two lines: the title with its
+// category beside it (a long title elided so that the category shows), then
+// the snippet of the prompt; on both lines the words found are bold.
 class TQuickResultDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -14,7 +14,9 @@ public:
 
 private:
     QFont m_title;
+    QFont m_titleBold;
     QFont m_category;
+    QFont m_categoryBold;
     QFont m_snippet;
     QFont m_snippetBold;
 };

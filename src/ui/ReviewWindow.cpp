@@ -228,6 +228,7 @@ TReviewWindow::TReviewWindow(QWidget *owner, const TReviewLook &look)
     connect(btnTrova, &QPushButton::clicked, this, &TReviewWindow::btnTrovaClick);
     connect(btnStampa, &QPushButton::clicked, this, &TReviewWindow::btnStampaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TReviewWindow::btnChiudiClick);
+    AddClosingButton(btnChiudi);
     connect(lstRecords, &QListView::doubleClicked, this, &TReviewWindow::lstRecordsDblClick);
     // The keyboard's way to the same recall.
     OnEnterKey(lstRecords, [this] { lstRecordsDblClick(); });
@@ -273,14 +274,22 @@ void TReviewWindow::btnChiudiClick()
 
 void TReviewWindow::lstRecordsDblClick()
 {
-    // Any failure ends the recall without a message; the window closes anyway.
-    Silently([this] {
+    // Any failure ends the recall without a message; the window closes anyway,
+    // unless the user chose to stay on the card in the editor.
+    bool stay = false;
+    Silently([this, &stay] {
         const int selected = lstRecords->SelectedIndex();
         if (selected < 0)
             return;
         const std::optional<TFoundCard> found = FindCardForLine(m_archivePath, lstRecords->List().LineAt(selected));
-        if (found && HandOverAllowed())
-            emit cardRecalled(found->card, found->position);
+        if (!found || !HandOverAllowed())
+            return;
+        if (m_mayLeave && !m_mayLeave()) {
+            stay = true;
+            return;
+        }
+        emit cardRecalled(found->card, found->position);
     });
-    close();
+    if (!stay)
+        close();
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <functional>
+
 class QLineEdit;
 
 // The sorted list of result lines: fixed-pitch, black, every item laid out
@@ -80,6 +82,9 @@ public:
     // The archive open in the editor, which the list is made from.
     void SetArchivePath(const QString &path) { m_archivePath = TrimLow(path); }
     const QString &ArchivePath() const { return m_archivePath; }
+    // Asked before a recalled card replaces the one in the editor; false
+    // keeps this window as it is, open on the same line.
+    void SetLeaveCheck(std::function<bool()> mayLeave) { m_mayLeave = std::move(mayLeave); }
 
 signals:
     // A double-clicked line's card, read again from the archive, for the editor.
@@ -114,4 +119,5 @@ private:
     QString m_archivePath;
     QString m_summaryTitle;
     QString m_lastFindText;
+    std::function<bool()> m_mayLeave;
 };

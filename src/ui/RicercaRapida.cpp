@@ -10,19 +10,24 @@
 #include "ui/QuickResultDelegate.h"
 #include "ui/ReviewWindow.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QThread>
+#include <QToolButton>
 
 namespace {
 
 const QColor kDarkBlue(0x1F, 0x4E, 0x79);
 const QColor kDarkCyan(0x00, 0x8B, 0x8B);
 
-QString CountText(int found)
+QString CountText(int found, int cards)
 {
+    // Nothing to find at all is not the same news as nothing found.
+    if (cards == 0)
+        return QStringLiteral("L'archivio non contiene schede.");
     if (found == 0)
         return QStringLiteral("Nessuna scheda trovata");
     if (found == 1)
@@ -52,6 +57,13 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     txtCerca->setAccessibleDescription(
         QStringLiteral("Le schede si aggiornano mentre si digita; frecce per scegliere, Invio per mostrare la scheda"));
     txtCerca->setClearButtonEnabled(true);
+    // The clear button Qt adds says what it does to a screen reader too.
+    for (QAction *clear : txtCerca->findChildren<QAction *>()) {
+        clear->setText(QStringLiteral("Cancella la ricerca"));
+        clear->setToolTip(clear->text());
+    }
+    for (QWidget *button : txtCerca->findChildren<QToolButton *>())
+        button->setAccessibleName(QStringLiteral("Cancella la ricerca"));
     ApplyFieldLook(txtCerca, 15, true);
 
     lblTrovate = MakeLabel(pan, QStringLiteral("lblTrovate"), QString(), MakeFont(QStringLiteral("Verdana"), 13, true),
@@ -220,7 +232,7 @@ void TfrmRicercaRapida::RunSearch()
 
 void TfrmRicercaRapida::ShowCount()
 {
-    SetStatus(lblTrovate, CountText(m_model->rowCount()));
+    SetStatus(lblTrovate, CountText(m_model->rowCount(), m_index ? m_index->Count() : -1));
 }
 
 void TfrmRicercaRapida::SetStatus(QLabel *label, const QString &text)
@@ -259,10 +271,13 @@ void TfrmRicercaRapida::btnMostraClick()
     // the window closes; a card that cannot be read closes it without a word.
     TScheda card;
     int position = 0;
-    if (ReadCurrentCard(card, position))
+    if (ReadCurrentCard(card, position)) {
+        if (m_mayLeave && !m_mayLeave())
+            return;
         emit cardRecalled(card, position);
-    else if (position <= 0)
+    } else if (position <= 0) {
         return;
+    }
     close();
 }
 

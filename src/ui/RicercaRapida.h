@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QFileSystemWatcher;
@@ -38,6 +39,10 @@ public:
     static constexpr int kTypingPauseMs = 150;
     // How often the archive file is looked at for changes another program made.
     static constexpr int kFileCheckMs = 1500;
+
+    // Asked before a recalled card replaces the one in the editor; false
+    // keeps this window as it is, open on the same line.
+    void SetLeaveCheck(std::function<bool()> mayLeave) { m_mayLeave = std::move(mayLeave); }
 
 signals:
     // The user chose a card to see in the editor: the card as read now, and its 1-based position.
@@ -76,6 +81,7 @@ private:
     void SetStatus(QLabel *label, const QString &text);
 
     QString m_archivePath;
+    std::function<bool()> m_mayLeave;
     TQuickResultModel *m_model;
     QTimer m_typingPause;
     QTimer m_fileCheck;

@@ -102,6 +102,7 @@ TfrmRipristino::TfrmRipristino(QWidget *owner)
             &TfrmRipristino::lstArchiviChanged);
     connect(btnRipristina, &QToolButton::clicked, this, &TfrmRipristino::btnRipristinaClick);
     connect(btnChiudi, &QToolButton::clicked, this, &TfrmRipristino::btnChiudiClick);
+    AddClosingButton(btnChiudi);
     connect(grdCopie, &QTableWidget::cellDoubleClicked, this, &TfrmRipristino::btnRipristinaClick);
     OnEnterKey(grdCopie, [this] { btnRipristinaClick(); });
     setTabOrder(lstArchivi, grdCopie);
@@ -123,7 +124,7 @@ void TfrmRipristino::FormShow()
 QString TfrmRipristino::SelectedArchive() const
 {
     const QModelIndexList selected = lstArchivi->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? QString() : selected.first().data().toString();
+    return selected.isEmpty() ? QString() : m_archiveNames.value(selected.first().row());
 }
 
 int TfrmRipristino::SelectedCopy() const
@@ -139,12 +140,31 @@ void TfrmRipristino::FillArchives()
     // The archive the user came for stays in view even without copies, to say so.
     if (!m_wanted.isEmpty() && !names.contains(m_wanted))
         names.prepend(m_wanted);
-    m_archives->setStringList(names);
+    // The archives deleted since come first, which is what a user who opens
+    // this window after a deletion looks for; their copies' newest is the one
+    // taken right before the deletion.
+    QStringList deleted, deletedLines, present;
+    for (const QString &name : names) {
+        QList<TBackupCopy> copies;
+        Silently([&] {
+            if (!ArchiveExistsNow(name))
+                copies = ListCopies(ProgramFolder(), name);
+        });
+        if (copies.isEmpty()) {
+            present << name;
+        } else {
+            deleted << name;
+            deletedLines << name + QStringLiteral("\neliminato il ") +
+                                copies.first().time.toString(QStringLiteral("dd/MM/yyyy"));
+        }
+    }
+    m_archiveNames = deleted + present;
+    m_archives->setStringList(deletedLines + present);
     if (names.isEmpty()) {
         FillCopies();
         return;
     }
-    const int row = std::max(0, int(names.indexOf(m_wanted)));
+    const int row = std::max(0, int(m_archiveNames.indexOf(m_wanted)));
     const QModelIndex index = m_archives->index(row, 0);
     lstArchivi->setCurrentIndex(index);
     lstArchivi->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);

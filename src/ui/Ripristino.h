@@ -37,6 +37,9 @@ private:
 
     QListView *lstArchivi;
     QStringListModel *m_archives;
+    // The archive names in the order lstArchivi shows them (its lines carry
+    // a mark for the deleted ones).
+    QStringList m_archiveNames;
     QTableWidget *grdCopie;
     QLabel *lblCopie;
     TPictureButton *btnRipristina;

@@ -28,6 +28,7 @@ TfrmTrovaLemma::TfrmTrovaLemma(QWidget *owner)
 
     connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaLemma::btnCercaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaLemma::btnAnnullaClick);
+    AddClosingButton(btnAnnulla);
 }
 
 QLineEdit *TfrmTrovaLemma::Criterion(const char *name, QLabel *&label, TGradientPanel *&highlight, const QString &text,

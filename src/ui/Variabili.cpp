@@ -1,17 +1,31 @@
 #include "ui/Variabili.h"
 
+#include "base/MessageDialogs.h"
+#include "storage/Text.h"
 #include "ui/EventHooks.h"
 #include "ui/ReviewWindow.h"
 #include "ui/VariablesStep.h"
 #include "ui/WindowFlow.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
 
 const QColor kDarkBlue(0x1F, 0x4E, 0x79);
+const QColor kCrimson(0xDC, 0x14, 0x3C);
+
+// The rows' room: the header above, the buttons below.
+constexpr int kRowsTop = 106;
+constexpr int kMostRowsHeight = 240;
+constexpr int kLeastRowsHeight = 44;
+constexpr int kButtonsGap = 12;
+constexpr int kButtonsHeight = 40;
+constexpr int kButtonsBelow = 8;
+constexpr int kPanelWidth = 576;
+constexpr int kMargin = 12;
 
 } // namespace
 
@@ -19,7 +33,8 @@ TfrmVariabili::TfrmVariabili(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmVariabili"), QStringLiteral(" Variabili del prompt"), QSize(600, 430),
                     QColor(0x6F, 0x9E, 0xC5), Qt::white, true)
 {
-    QWidget *pan = MakeCentredPanel(this, QSize(576, 406));
+    QWidget *pan = MakeCentredPanel(this, QSize(kPanelWidth, 406));
+    m_panel = pan;
     auto *sfondo = new TGradientPanel(pan, Qt::white, QColor(0xF4, 0xF8, 0xFC));
     sfondo->setObjectName(QStringLiteral("shpSfondo"));
     sfondo->setGeometry(0, 0, 576, 96);
@@ -54,6 +69,8 @@ TfrmVariabili::TfrmVariabili(QWidget *owner)
     connect(btnCopia, &QPushButton::clicked, this, &TfrmVariabili::btnCopiaClick);
     connect(btnCopiaSenza, &QPushButton::clicked, this, &TfrmVariabili::btnCopiaSenzaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmVariabili::btnAnnullaClick);
+    // Escape is the keyboard's "Annulla".
+    AddClosingButton(btnAnnulla);
 }
 
 void TfrmVariabili::SetVariables(const QList<TVariable> &variables)
@@ -81,8 +98,12 @@ void TfrmVariabili::SetVariables(const QList<TVariable> &variables)
         label->setBuddy(edit);
         form->addRow(label, edit);
         txtValori.append(edit);
+        edit->setPlaceholderText(QStringLiteral("Valore mancante"));
+        ShowValueState(edit);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { ShowValueState(edit); });
     }
     panVariabili->setWidget(rows);
+    FitHeight(form->sizeHint().height());
     // Enter goes from one value to the next, and from the last one copies.
     for (int i = 0; i < txtValori.size(); ++i) {
         QLineEdit *next = i + 1 < txtValori.size() ? txtValori.at(i + 1) : nullptr;
@@ -106,18 +127,53 @@ void TfrmVariabili::SetVariables(const QList<TVariable> &variables)
     }
 }
 
-void TfrmVariabili::keyPressEvent(QKeyEvent *event)
+void TfrmVariabili::ShowValueState(QLineEdit *edit)
 {
-    // Escape is the keyboard's "Annulla".
-    if (event->key() == Qt::Key_Escape) {
-        btnAnnullaClick();
+    const bool missing = IsBlankLow(edit->text());
+    // Restyled only when the state changes, not on every key.
+    const QVariant shown = edit->property("valoreMancante");
+    if (shown.isValid() && shown.toBool() == missing)
         return;
-    }
-    TDialogWindow::keyPressEvent(event);
+    edit->setProperty("valoreMancante", missing);
+    ApplyFieldLook(edit, 12, true);
+    if (missing)
+        edit->setStyleSheet(edit->styleSheet() +
+                            QStringLiteral("QLineEdit { border: 2px solid #DC143C; background-color: #FFE4E1; }"
+                                           "QLineEdit:focus { background-color: #FFFF00; }"));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, kCrimson);
+    edit->setPalette(palette);
+    edit->setToolTip(missing ? QStringLiteral("Valore mancante") : QString());
+    edit->setAccessibleDescription(missing ? QStringLiteral("Valore mancante") : QString());
+}
+
+void TfrmVariabili::FitHeight(int rowsHeight)
+{
+    const int rowsRoom = std::clamp(rowsHeight, kLeastRowsHeight, kMostRowsHeight);
+    panVariabili->setGeometry(0, kRowsTop, kPanelWidth, rowsRoom);
+    const int buttonsTop = kRowsTop + rowsRoom + kButtonsGap;
+    for (QPushButton *button : {btnCopia, btnCopiaSenza, btnAnnulla})
+        button->move(button->x(), buttonsTop);
+    m_panel->setGeometry(kMargin, kMargin, kPanelWidth, buttonsTop + kButtonsHeight + kButtonsBelow);
+    setFixedSize(kPanelWidth + 2 * kMargin, m_panel->height() + 2 * kMargin);
 }
 
 void TfrmVariabili::btnCopiaClick()
 {
+    // An empty value is copied only when the user says so, once for all of them.
+    QStringList missing;
+    QLineEdit *firstMissing = nullptr;
+    for (int i = 0; i < m_variables.size() && i < txtValori.size(); ++i) {
+        if (!IsBlankLow(txtValori.at(i)->text()))
+            continue;
+        missing << m_variables.at(i).name;
+        if (!firstMissing)
+            firstMissing = txtValori.at(i);
+    }
+    if (firstMissing && !AskConfirmation(MissingValuesQuestion(missing))) {
+        firstMissing->setFocus();
+        return;
+    }
     m_answer.choice = TVariablesAnswer::Fill;
     m_answer.values.clear();
     for (int i = 0; i < m_variables.size() && i < txtValori.size(); ++i)

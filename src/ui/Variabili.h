@@ -22,15 +22,18 @@ public:
     void SetVariables(const QList<TVariable> &variables);
     TVariablesAnswer Answer() const { return m_answer; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private slots:
     void btnCopiaClick();
     void btnCopiaSenzaClick();
     void btnAnnullaClick();
 
 private:
+    // Red, with "Valore mancante", while the value is empty once trimmed.
+    void ShowValueState(QLineEdit *edit);
+    // The window only as tall as its rows need, up to the room of ten or so.
+    void FitHeight(int rowsHeight);
+
+    QWidget *m_panel;
     QLabel *lblTitolo;
     QLabel *lblSpiega;
     QScrollArea *panVariabili;

@@ -100,11 +100,17 @@ void TDialogWindow::showEvent(QShowEvent *event)
 
 void TDialogWindow::keyPressEvent(QKeyEvent *event)
 {
-    // Escape must not close a window that has its own close button, and Enter
-    // must not press a default button behind the user's back: Enter presses
-    // only the button that has the focus.
+    // Escape is the keyboard's closing button (QDialog's own reject() would
+    // skip what the button does), and Enter must not press a default button
+    // behind the user's back: Enter presses only the button that has the focus.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        for (QAbstractButton *button : m_closingButtons) {
+            if (button->isVisibleTo(this) && button->isEnabled()) {
+                button->click();
+                break;
+            }
+        }
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QList>
 #include <QWidget>
+
+class QAbstractButton;
 
 // Kept windows: maximized, a design client area, a centred panel of fixed size.
 class TKeptWindow : public QWidget {
@@ -37,13 +40,18 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     virtual void FormShow() {}
-    // Keep Escape from closing what the user must close with its own button.
+    // Escape presses the window's closing button, so it does exactly what that
+    // button does; a window without one ignores it.
     void keyPressEvent(QKeyEvent *event) override;
+    // A button that closes the window; of several, Escape presses the first one
+    // on show (a window may swap panels, each with its own).
+    void AddClosingButton(QAbstractButton *button) { m_closingButtons.append(button); }
 
 private:
     QColor m_top;
     QColor m_bottom;
     bool m_centreOnOwner;
+    QList<QAbstractButton *> m_closingButtons;
     void paintEvent(QPaintEvent *event) override;
 };
 

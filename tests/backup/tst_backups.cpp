@@ -105,6 +105,8 @@ class TestBackups : public QObject {
 private slots:
     void init();
     void cleanup();
+    void restoreQuestionCountsTheCards_data();
+    void restoreQuestionCountsTheCards();
 
     void retention_data();
     void retention();
@@ -612,6 +614,28 @@ void TestBackups::twoProgramsShareOneArchive()
     const QList<TBackupCopy> copies = ListCopies(ProgramFolder(), QStringLiteral("condiviso"));
     QCOMPARE(ReadBytes(copies.at(1).path), start);
     QCOMPARE(ReadBytes(copies.at(0).path), end.left(3 * kCardSize));
+}
+
+void TestBackups::restoreQuestionCountsTheCards_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<QString>("counted");
+    QTest::newRow("0") << 0 << "(0 schede)";
+    QTest::newRow("1") << 1 << "(1 scheda)";
+    QTest::newRow("2") << 2 << "(2 schede)";
+}
+
+void TestBackups::restoreQuestionCountsTheCards()
+{
+    QFETCH(int, cards);
+    QFETCH(QString, counted);
+    TBackupCopy copy;
+    copy.time = QDateTime(QDate(2026, 3, 15), QTime(9, 30, 0));
+    copy.cards = cards;
+    for (bool exists : {false, true}) {
+        const QString question = RestoreQuestion(QStringLiteral("Ricette"), copy, exists);
+        QVERIFY2(question.contains(QStringLiteral("15/03/2026 09:30:00 ") + counted), qPrintable(question));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

@@ -108,6 +108,11 @@ public:
         shown << QStringLiteral("confirmation: ") + text;
         return false;
     }
+    TYesNoCancel AskYesNoCancel(const QString &text) override
+    {
+        shown << QStringLiteral("question: ") + text;
+        return TYesNoCancel::Cancel;
+    }
     void ShowError(const QString &text) override { shown << QStringLiteral("error: ") + text; }
     void ShowPlainMessage(const QString &text) override { shown << QStringLiteral("plain: ") + text; }
     void ShowUnhandledError(const QString &text) override { shown << QStringLiteral("unhandled: ") + text; }

@@ -125,8 +125,18 @@ void TestGuides::wholeParagraphs_data()
     QTest::newRow("G04") << "archive" << 3
                          << QStringLiteral(
                                 "L'icona del cestino consente di eliminare l'archivio dei prompt selezionato. "
-                                "Questa funzione va utilizzata con cautela dal momento che un archivio "
-                                "eliminato non pu\u00F2 essere recuperato.");
+                                "Prima dell'eliminazione ne viene conservata una copia, che il pulsante Ripristina "
+                                "della finestra di apertura riporta nell'elenco.");
+    // The chatbot buttons copy too, and the guide says so.
+    QTest::newRow("G07") << "archive" << 6
+                         << QStringLiteral("Per copiare il testo del prompt negli Appunti di Windows basta fare clic "
+                                           "sul pulsante Copia Prompt. A questo punto \u00E8 possibile aprire ChatGPT, "
+                                           "Gemini o Copilot nel browser mediante gli appositi pulsanti. Quando il "
+                                           "chatbot compare sullo schermo, \u00E8 sufficiente incollare il prompt "
+                                           "dagli Appunti nel suo campo di input. Naturalmente il prompt pu\u00F2 "
+                                           "essere incollato anche in qualsiasi altro chatbot di intelligenza "
+                                           "artificiale. I pulsanti dei chatbot copiano il prompt in memoria prima di "
+                                           "aprire la pagina.");
     QTest::newRow("G09") << "archive" << 8
                          << QStringLiteral("Per aggiornare la scheda di un prompt, bisogna visualizzarla nella "
                                            "schermata di lavoro usando le frecce di scorrimento dei record o la "

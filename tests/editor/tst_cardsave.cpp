@@ -1,10 +1,12 @@
 #include "editor/CardSave.h"
+#include "editor/ShownCard.h"
 
 #include <QtTest>
 
 #include <cstring>
 
 Q_DECLARE_METATYPE(RequiredField)
+Q_DECLARE_METATYPE(TCardTexts)
 
 class TestCardSave : public QObject {
     Q_OBJECT
@@ -17,6 +19,8 @@ private slots:
     void saveTarget();
     void saveTargetRejectsBadLabels_data();
     void saveTargetRejectsBadLabels();
+    void changedSinceShown_data();
+    void changedSinceShown();
 };
 
 namespace {
@@ -139,6 +143,59 @@ void TestCardSave::saveTargetRejectsBadLabels()
 {
     QFETCH(QString, label);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SaveTargetFromLabel(label));
+}
+
+void TestCardSave::changedSinceShown_data()
+{
+    QTest::addColumn<bool>("newCard");
+    QTest::addColumn<TCardTexts>("current");
+    QTest::addColumn<bool>("changed");
+    TCardTexts empty;
+    empty.anno = QStringLiteral("17/12/2026");
+    const TCardTexts card = Complete();
+    const auto with = [](TCardTexts texts, QString TCardTexts::*field, const QString &text) {
+        texts.*field = text;
+        return texts;
+    };
+    TCardTexts checked = card;
+    checked.completato = true;
+    TCardTexts emptyChecked = empty;
+    emptyChecked.completato = true;
+
+    QTest::newRow("card as shown") << false << card << false;
+    QTest::newRow("card, title") << false << with(card, &TCardTexts::parola, QStringLiteral("Altro")) << true;
+    QTest::newRow("card, a blank added") << false << with(card, &TCardTexts::note, QStringLiteral(" ")) << true;
+    QTest::newRow("card, prompt") << false << with(card, &TCardTexts::spiegazione, QStringLiteral("Testo\r\nx\r\n"))
+                                  << true;
+    QTest::newRow("card, date") << false << with(card, &TCardTexts::anno, QStringLiteral("01/01/2020")) << true;
+    QTest::newRow("card, check") << false << checked << true;
+    QTest::newRow("new card as shown") << true << empty << false;
+    QTest::newRow("new card, date only") << true << with(empty, &TCardTexts::anno, QString()) << false;
+    QTest::newRow("new card, blanks only") << true << with(empty, &TCardTexts::note, QStringLiteral(" \t")) << false;
+    QTest::newRow("new card, title") << true << with(empty, &TCardTexts::parola, QStringLiteral("T")) << true;
+    QTest::newRow("new card, creator") << true << with(empty, &TCardTexts::creatore, QStringLiteral("Io")) << true;
+    QTest::newRow("new card, check") << true << emptyChecked << true;
+}
+
+void TestCardSave::changedSinceShown()
+{
+    QFETCH(bool, newCard);
+    QFETCH(TCardTexts, current);
+    QFETCH(bool, changed);
+    TShownCard shown;
+    TCardTexts put = Complete();
+    if (newCard) {
+        put = TCardTexts();
+        put.anno = QStringLiteral("17/12/2026");
+        shown.PutNewCard(put);
+    } else {
+        shown.PutCard(put);
+    }
+    QCOMPARE(shown.IsNewCard(), newCard);
+    QCOMPARE(shown.IsChanged(current), changed);
+    // Once the card on screen is put again (saved), it is no longer changed.
+    shown.PutCard(current);
+    QVERIFY(!shown.IsChanged(current));
 }
 
 QTEST_GUILESS_MAIN(TestCardSave)

@@ -100,6 +100,8 @@ private slots:
     void roundTrip();
     void summaryText_data();
     void summaryText();
+    void failureText_data();
+    void failureText();
     void outcomeSaysWhatChanged_data();
     void outcomeSaysWhatChanged();
 };
@@ -544,6 +546,28 @@ void TestImportPlan::summaryText()
     outcome.cardsWithReplaced = counts[5];
     outcome.unusedColumns = columns;
     QCOMPARE(ImportSummaryText(outcome), text);
+}
+
+void TestImportPlan::failureText_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("failure");
+    // Each count agrees with its number: 0 and 2 as plurals, 1 alone.
+    QTest::newRow("0") << 0 << "all'archivio 0 schede complete.";
+    QTest::newRow("1") << 1 << "all'archivio 1 scheda completa.";
+    QTest::newRow("2") << 2 << "all'archivio 2 schede complete.";
+}
+
+void TestImportPlan::failureText()
+{
+    QFETCH(int, added);
+    QFETCH(QString, failure);
+    TImportOutcome outcome;
+    outcome.added = added;
+    outcome.failure = QStringLiteral("disco pieno %1");
+    QCOMPARE(ImportFailureText(outcome),
+             QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto ") + failure +
+                 QStringLiteral("\r\n\r\nMotivo: disco pieno %1"));
 }
 
 void TestImportPlan::outcomeSaysWhatChanged_data()

@@ -278,7 +278,7 @@ void TestImportFlow::failurePartWayIsReported()
     QCOMPARE(ReadBytes(m_archive).size(), qsizetype(2) * kCardSize);
     QCOMPARE(m_dialogs->LastKind(), QStringLiteral("plain"));
     QVERIFY2(m_dialogs->LastText().startsWith(QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo "
-                                                             "aver aggiunto all'archivio 1 schede complete.")),
+                                                             "aver aggiunto all'archivio 1 scheda completa.")),
              qPrintable(m_dialogs->LastText()));
 }
 

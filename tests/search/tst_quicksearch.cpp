@@ -528,6 +528,16 @@ void TestQuickSearch::snippet_data()
         << "\u0152uvre" << QStringList{"oeuvre"} << 160 << "\u0152uvre" << QList<int>{0, 5};
     QTest::newRow("sharp s typed") << "Strasse" << QStringList{"stra\u00DFe"} << 160 << "Strasse" << QList<int>{0, 7};
     QTest::newRow("empty text") << "" << QStringList{"a"} << 160 << "" << QList<int>();
+    // Found by the fuzz target: a word ending in control characters matched
+    // blanks the line had dropped, and its bold ran past the line's end.
+    QTest::newRow("word ending in control characters")
+        << QString(QStringLiteral("x").repeated(50) + QStringLiteral("\u20AC\u001D\u001D\u001D"))
+        << QStringList{QStringLiteral("\u20AC\u001D\u001D")} << 160 << QStringLiteral("\u2026\u20AC")
+        << QList<int>{1, 1};
+    QTest::newRow("control characters inside a word split it")
+        << "alfa\u001Fbeta gamma" << QStringList{QStringLiteral("alfa\u001Fbeta")} << 160 << "alfa beta gamma"
+        << QList<int>{0, 4, 5, 4};
+    QTest::newRow("blanks only") << "alfa" << QStringList{QStringLiteral(" \u0001 ")} << 160 << "alfa" << QList<int>();
 }
 
 void TestQuickSearch::snippet()

@@ -1,6 +1,7 @@
 // What the application object and the Qt side of the platform layer give every
 // window: captions as the window system receives them, message boxes, fonts
 // and the Italian of Qt's own dialogs.
+#include "UiFixtures.h"
 #include "base/FontSubstitutes.h"
 #include "ui/AnteprimaLemma.h"
 #include "ui/ApriArchivio.h"
@@ -14,6 +15,7 @@
 #include "ui/LumetraApplication.h"
 #include "ui/Password.h"
 #include "ui/QtMessageDialogs.h"
+#include "ui/Ripristino.h"
 #include "ui/Segnalati.h"
 #include "ui/Splash.h"
 #include "ui/StampaLemma.h"
@@ -71,6 +73,8 @@ private slots:
     void fontsHaveDeliberateSubstitutes_data();
     void fontsHaveDeliberateSubstitutes();
     void printDialogIsAllItalian();
+    void escapeDoesWhatTheClosingButtonDoes_data();
+    void escapeDoesWhatTheClosingButtonDoes();
 
 private:
     TUntranslatedRecorder m_untranslated;
@@ -126,6 +130,7 @@ void TestApplication::captionsReachTheWindowSystemUnchanged_data()
     QTest::newRow("confirmation") << TWindowMaker([] { return Box(TMessageKind::Confirmation); }) << "Conferma";
     QTest::newRow("confirmation, No by default")
         << TWindowMaker([] { return Box(TMessageKind::ConfirmationDefaultNo); }) << "Conferma";
+    QTest::newRow("yes, no, cancel") << TWindowMaker([] { return Box(TMessageKind::YesNoCancel); }) << "Conferma";
     QTest::newRow("error") << TWindowMaker([] { return Box(TMessageKind::Error); }) << "Errore";
     QTest::newRow("plain message") << TWindowMaker([] { return Box(TMessageKind::Plain); }) << "Lumetra";
     QTest::newRow("unhandled error") << TWindowMaker([] { return Box(TMessageKind::Unhandled); }) << "Lumetra";
@@ -155,6 +160,8 @@ void TestApplication::messageBoxes_data()
     QTest::newRow("confirmation") << TMessageKind::Confirmation << true << yesNo << QMessageBox::Yes;
     QTest::newRow("confirmation, No by default")
         << TMessageKind::ConfirmationDefaultNo << true << yesNo << QMessageBox::No;
+    QTest::newRow("yes, no, cancel") << TMessageKind::YesNoCancel << true << (yesNo | QMessageBox::Cancel)
+                                     << QMessageBox::Yes;
     QTest::newRow("error") << TMessageKind::Error << true << okCancel << QMessageBox::Ok;
     QTest::newRow("plain message") << TMessageKind::Plain << false << QMessageBox::StandardButtons(QMessageBox::Ok)
                                    << QMessageBox::Ok;
@@ -182,6 +189,13 @@ void TestApplication::messageBoxes()
     // Enter gives the default answer.
     QTest::keyClick(box.get(), Qt::Key_Return);
     QCOMPARE(box->standardButton(box->clickedButton()), defaultButton);
+    // Escape gives Cancel where there is one, and changes nothing.
+    if (buttons.testFlag(QMessageBox::Cancel)) {
+        const std::unique_ptr<QMessageBox> again = BuildMessageBox(kind, QStringLiteral("Testo"), nullptr);
+        again->show();
+        QTest::keyClick(again.get(), Qt::Key_Escape);
+        QCOMPARE(again->standardButton(again->clickedButton()), QMessageBox::Cancel);
+    }
 }
 
 void TestApplication::messageBoxesSitOverTheWindowThatRaisedThem()
@@ -274,6 +288,56 @@ void TestApplication::printDialogIsAllItalian()
     QStringList left = m_untranslated.asked.values();
     left.sort();
     QCOMPARE(left, QStringList());
+}
+
+void TestApplication::escapeDoesWhatTheClosingButtonDoes_data()
+{
+    QTest::addColumn<TWindowMaker>("make");
+    QTest::addColumn<QString>("closingButton");
+    QTest::addColumn<bool>("dialog"); // Enter presses the focused button (the kept windows have their own keys)
+    QTest::newRow("search") << TWindowMaker([] { return new TfrmTrovaLemma(nullptr); }) << "btnAnnulla" << true;
+    QTest::newRow("incomplete cards") << TWindowMaker([] { return new TfrmSegnalati(nullptr); }) << "btnChiudi" << true;
+    QTest::newRow("spreadsheet export") << TWindowMaker([] { return new TfrmExpDizionario(nullptr); }) << "cmdEsci"
+                                        << true;
+    QTest::newRow("card sheet preview") << TWindowMaker([] { return new TfrmAnteprimaLemma(nullptr); }) << "btnAnnulla"
+                                        << true;
+    QTest::newRow("card sheet print") << TWindowMaker([] { return new TfrmStampaLemma(nullptr); }) << "btnAnnulla"
+                                      << true;
+    QTest::newRow("help") << TWindowMaker([] { return new TfrmGuida(nullptr); }) << "btnChiudi" << true;
+    QTest::newRow("restore") << TWindowMaker([] { return new TfrmRipristino(nullptr); }) << "btnChiudi" << true;
+    QTest::newRow("information") << TWindowMaker([] { return new TfrmInfo(nullptr); }) << "btnChiudi" << true;
+    QTest::newRow("credits") << TWindowMaker([] { return new TfrmSplash(nullptr); }) << "btnChiudi" << true;
+    QTest::newRow("change password") << TWindowMaker([] { return new TfrmCambiaPassword; }) << "cmdEsci" << false;
+}
+
+// Escape closes every window that has a closing button, through that button,
+// so it does exactly what the button does; Enter presses the focused button.
+void TestApplication::escapeDoesWhatTheClosingButtonDoes()
+{
+    QFETCH(TWindowMaker, make);
+    QFETCH(QString, closingButton);
+    QFETCH(bool, dialog);
+    TUiFixture fixture;
+    const std::unique_ptr<QWidget> window(make());
+    auto *button = window->findChild<QAbstractButton *>(closingButton);
+    QVERIFY(button);
+    int pressed = 0;
+    connect(button, &QAbstractButton::clicked, window.get(), [&pressed] { ++pressed; });
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCOMPARE(pressed, 1);
+    QVERIFY(!window->isVisible());
+    if (!dialog)
+        return;
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(pressed, 2);
+    QVERIFY(!window->isVisible());
 }
 
 int main(int argc, char **argv)

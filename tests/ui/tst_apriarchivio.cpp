@@ -18,8 +18,9 @@ const QString kSelectToOpen =
 const QString kSelectToDelete = QStringLiteral(
     "Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il pulsante del cestino.");
 const QString kConfirmDelete =
-    QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file eliminato non potr\u00E0 "
-                   "essere recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
+    QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verr\u00E0 conservata una copia, che il pulsante "
+                   "Ripristina di questa finestra pu\u00F2 riportare nell'elenco.\r\n\r\nSi conferma "
+                   "l'eliminazione dell'archivio?");
 const QString kDeleted = QStringLiteral("L'archivio \u00E8 stato eliminato con successo.");
 
 } // namespace
@@ -175,7 +176,12 @@ void TestApriArchivio::nothingSelected()
     QFETCH(QString, warning);
     Touch(QStringLiteral("Ricette.gpt"));
     ShowFromStart();
-    Find<QListView>(m_window, "lstFiles")->setFocus(); // the current row a focused list gets is no selection
+    // The list gets the focus from the keyboard, yet shows no current row
+    // that would pass for a choice.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(Find<QListView>(m_window, "lstFiles"), &focus);
+    QVERIFY(!Find<QListView>(m_window, "lstFiles")->currentIndex().isValid());
+    SaveShot(m_window, QStringLiteral("apri-archivio-nessuna-riga"));
     m_window->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", warning}}));
     QVERIFY(m_window->isVisible());

@@ -508,22 +508,41 @@ void TestDizionarioEdit::chatbotsOpenTheirStartPages_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("address");
-    QTest::newRow("ChatGPT") << "btnChatGPT" << QString::fromLatin1(Settings::ChatGPTStartPage);
-    QTest::newRow("Gemini") << "btnGemini" << QString::fromLatin1(Settings::GeminiStartPage);
-    QTest::newRow("Copilot") << "btnCopilot" << QString::fromLatin1(Settings::CopilotStartPage);
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("clipboard");
+    const QString prompt = QStringLiteral("Riassumi il testo.\r\n");
+    const struct {
+        const char *button;
+        const char *address;
+    } chatbots[] = {{"btnChatGPT", Settings::ChatGPTStartPage},
+                    {"btnGemini", Settings::GeminiStartPage},
+                    {"btnCopilot", Settings::CopilotStartPage}};
+    for (const auto &chatbot : chatbots) {
+        // The prompt is left ready to paste; an empty one leaves the clipboard alone.
+        QTest::addRow("%s, prompt", chatbot.button)
+            << chatbot.button << QString::fromLatin1(chatbot.address) << prompt << prompt;
+        QTest::addRow("%s, empty", chatbot.button)
+            << chatbot.button << QString::fromLatin1(chatbot.address) << QString() << QStringLiteral("vecchio");
+        QTest::addRow("%s, blanks", chatbot.button) << chatbot.button << QString::fromLatin1(chatbot.address)
+                                                    << QStringLiteral(" \r\n\t") << QStringLiteral("vecchio");
+    }
 }
 
 void TestDizionarioEdit::chatbotsOpenTheirStartPages()
 {
     QFETCH(QString, button);
     QFETCH(QString, address);
+    QFETCH(QString, prompt);
+    QFETCH(QString, clipboard);
     QVERIFY(address.startsWith(QLatin1String("https://")));
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
-    Find<TPictureButton>(m_editor, "cmdNuovo")->click(); // an empty prompt does not matter
+    Find<TPictureButton>(m_editor, "cmdNuovo")->click();
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(prompt);
     m_editor->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->shell.opened, QStringList{address});
+    // Neither the copy nor the opening says anything.
     QCOMPARE(m_app->dialogs.shown.size(), 0);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,12 +586,15 @@ void TestDizionarioEdit::hints_data()
     QTest::newRow("btnCopia") << "btnCopia"
                               << "Copia il testo del prompt negli Appunti di Windows."
                               << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-    QTest::newRow("btnChatGPT") << "btnChatGPT"
-                                << "Apri ChatGPT utilizzando il browser di navigazione predefinito." << none;
-    QTest::newRow("btnGemini") << "btnGemini"
-                               << "Apri Gemini utilizzando il browser di navigazione predefinito." << none;
-    QTest::newRow("btnCopilot") << "btnCopilot"
-                                << "Apri Copilot utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnChatGPT")
+        << "btnChatGPT"
+        << "Copia il prompt in memoria e apre ChatGPT utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnGemini")
+        << "btnGemini"
+        << "Copia il prompt in memoria e apre Gemini utilizzando il browser di navigazione predefinito." << none;
+    QTest::newRow("btnCopilot")
+        << "btnCopilot"
+        << "Copia il prompt in memoria e apre Copilot utilizzando il browser di navigazione predefinito." << none;
     QTest::newRow("chkCompletato") << "chkCompletato"
                                    << "Spunta questa casella per annotare di aver completato la scheda." << none;
 }

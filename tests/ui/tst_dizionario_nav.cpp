@@ -1,12 +1,23 @@
+#include "ReviewFixtures.h"
 #include "UiFixtures.h"
+#include "WriteFailure.h"
+#include "editor/CardSave.h"
 #include "program/Coordinator.h"
+#include "storage/ArchiveFile.h"
+#include "ui/ArchiveWindows.h"
+#include "ui/Avvio.h"
 #include "ui/Dizionario.h"
+#include "ui/ReviewWindow.h"
+#include "ui/RicercaRapida.h"
+#include "ui/Segnalati.h"
+#include "ui/TrovaLemma.h"
 
 #include <QtTest>
 
 namespace {
 
 const QString kEmpty = QStringLiteral("L'archivio non contiene nessuna scheda.");
+const QString kChanged = QStringLiteral("La scheda \u00E8 stata modificata. Salvare le modifiche?");
 
 TScheda Card(int n, const QString &completed)
 {
@@ -16,7 +27,24 @@ TScheda Card(int n, const QString &completed)
                      QStringLiteral("Note %1").arg(n), completed});
 }
 
+// The archive's cards as stored now.
+QList<TScheda> ReadArchive(const QString &path)
+{
+    QList<TScheda> cards;
+    TArchiveFile file;
+    file.OpenOrCreate(path);
+    TScheda card;
+    for (int n = 1; n <= file.Count(); ++n) {
+        file.ReadAt(n, card);
+        cards.append(card);
+    }
+    file.Close();
+    return cards;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TYesNoCancel)
 
 class TestDizionarioNav : public QObject {
     Q_OBJECT
@@ -30,8 +58,18 @@ private slots:
     void oddCompletedMarkKeepsTheCheckBox();
     void deletedArchiveIsRecreated();
     void unreadableArchiveShowsTheAccessMessage();
+    void leavingAChangedCard_data();
+    void leavingAChangedCard();
+    void leavingAnUnchangedCardAsksNothing_data();
+    void leavingAnUnchangedCardAsksNothing();
+    void failedSaveKeepsTheCard();
 
 private:
+    // Leaves the card on screen the way named; whether a window the recall
+    // came from was still open right after it.
+    bool Leave(const QString &way);
+    QString Field(const char *name) const { return Find<QLineEdit>(m_editor, name)->text(); }
+
     TAppFixture *m_app = nullptr;
     TfrmDizionario *m_editor = nullptr;
     QString m_path;
@@ -84,7 +122,11 @@ void TestDizionarioNav::browsesThreeCards()
     Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("modificato"));
     Find<TPictureButton>(m_editor, "cmdAvanti")->click(); // at the end: nothing changes, no message
     QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("modificato"));
-    Find<TPictureButton>(m_editor, "cmdUltimo")->click(); // shows card 3 again
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+    m_app->dialogs.threeWayAnswers = {TYesNoCancel::No};
+    Find<TPictureButton>(m_editor, "cmdUltimo")->click(); // shows card 3 again, the edit dropped
+    QCOMPARE(m_app->dialogs.shown.size(), 1);
+    m_app->dialogs.Clear();
     QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("Titolo 3"));
     Find<TPictureButton>(m_editor, "cmdIndietro")->click();
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
@@ -187,6 +229,189 @@ void TestDizionarioNav::unreadableArchiveShowsTheAccessMessage()
     m_app->dialogs.Clear();
     Find<TPictureButton>(m_editor, "cmdAvanti")->click();
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("error"));
+}
+
+// ---------------------------------------------------------------------------
+// Leaving a card with unsaved changes
+
+bool TestDizionarioNav::Leave(const QString &way)
+{
+    const QHash<QString, const char *> buttons = {{"first", "cmdPrimo"}, {"previous", "cmdIndietro"},
+                                                  {"next", "cmdAvanti"}, {"last", "cmdUltimo"},
+                                                  {"new", "cmdNuovo"},   {"exit", "cmdEsci"}};
+    if (buttons.contains(way)) {
+        m_editor->findChild<QAbstractButton *>(QLatin1String(buttons.value(way)))->click();
+        return false;
+    }
+    if (way == QLatin1String("close")) {
+        m_editor->close();
+        return false;
+    }
+    bool stillOpen = false;
+    if (way == QLatin1String("search")) {
+        RunFromButton<TfrmTrovaLemma>(Find<QAbstractButton>(m_editor, "cmdTrova"), m_editor,
+                                      [&](TfrmTrovaLemma &window) {
+                                          Find<QLineEdit>(&window, "txtParola")->setText(QStringLiteral("Titolo 3"));
+                                          Find<QPushButton>(&window, "btnCerca")->click();
+                                          DoubleClickRow(Find<TResultListView>(&window, "lstRecords"), 0);
+                                          stillOpen = window.isVisible();
+                                      });
+    } else if (way == QLatin1String("incomplete")) {
+        RunFromButton<TfrmSegnalati>(Find<QAbstractButton>(m_editor, "cmdNonCompletati"), m_editor,
+                                     [&](TfrmSegnalati &window) {
+                                         // Cards 2 and 3 are not completed; card 3's line is the second.
+                                         DoubleClickRow(Find<TResultListView>(&window, "lstRecords"), 1);
+                                         stillOpen = window.isVisible();
+                                     });
+    } else if (way == QLatin1String("quick")) {
+        RunFromButton<TfrmRicercaRapida>(
+            Find<QAbstractButton>(m_editor, "cmdRicercaRapida"), m_editor, [&](TfrmRicercaRapida &window) {
+                QTRY_VERIFY_WITH_TIMEOUT(!window.IsLoading(), 20000);
+                Find<QLineEdit>(&window, "txtCerca")->setText(QStringLiteral("3"));
+                QTRY_COMPARE(Find<QListView>(&window, "lstRisultati")->model()->rowCount(), 1);
+                Find<QPushButton>(&window, "btnMostra")->click();
+                stillOpen = window.isVisible();
+            });
+    } else {
+        qFatal("no way %s", qPrintable(way));
+    }
+    return stillOpen;
+}
+
+void TestDizionarioNav::leavingAChangedCard_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<TYesNoCancel>("answer");
+    QTest::addColumn<QString>("arrivesAt"); // the position label after it, "exit" back to the start window
+    const struct {
+        const char *way;
+        const char *arrivesAt;
+    } ways[] = {{"first", "1"},   {"previous", "1"}, {"next", "3"},   {"last", "3"},       {"new", ""},
+                {"exit", "exit"}, {"close", "exit"}, {"search", "3"}, {"incomplete", "3"}, {"quick", "3"}};
+    for (const auto &way : ways) {
+        QTest::addRow("%s, Yes", way.way) << way.way << TYesNoCancel::Yes << way.arrivesAt;
+        QTest::addRow("%s, No", way.way) << way.way << TYesNoCancel::No << way.arrivesAt;
+        QTest::addRow("%s, Cancel", way.way) << way.way << TYesNoCancel::Cancel << "2";
+    }
+}
+
+// Every way out of a changed card asks first: Yes saves without the save's own
+// message and goes on, No drops the edits and goes on, Cancel leaves every
+// window as it was.
+void TestDizionarioNav::leavingAChangedCard()
+{
+    QFETCH(QString, way);
+    QFETCH(TYesNoCancel, answer);
+    QFETCH(QString, arrivesAt);
+    WriteArchive(m_path,
+                 {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")), Card(3, QStringLiteral("No"))});
+    Windows().frmAvvio()->hide();
+    Find<TPictureButton>(m_editor, "cmdUltimo")->click();
+    Find<TPictureButton>(m_editor, "cmdIndietro")->click();
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
+    Find<QLineEdit>(m_editor, "txtNote")->setText(QStringLiteral("cambiata"));
+    m_app->dialogs.threeWayAnswers = {answer};
+
+    const bool stillOpen = Leave(way);
+
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"yesnocancel", kChanged}}));
+    QCOMPARE(DecodeField(ReadArchive(m_path).at(1).Note),
+             answer == TYesNoCancel::Yes ? QStringLiteral("cambiata") : QStringLiteral("Note 2"));
+    QCOMPARE(ReadArchive(m_path).size(), 3);
+    const bool recall =
+        way == QLatin1String("search") || way == QLatin1String("incomplete") || way == QLatin1String("quick");
+    if (recall)
+        QCOMPARE(stillOpen, answer == TYesNoCancel::Cancel);
+    if (arrivesAt == QLatin1String("exit")) {
+        QVERIFY(!m_editor->isVisible());
+        QVERIFY(Windows().frmAvvio()->isVisible());
+        return;
+    }
+    QVERIFY(m_editor->isVisible());
+    QVERIFY(!Windows().frmAvvio()->isVisible());
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), arrivesAt);
+    if (answer == TYesNoCancel::Cancel) {
+        QCOMPARE(Field("txtNote"), QStringLiteral("cambiata"));
+        QCOMPARE(Field("txtParola"), QStringLiteral("Titolo 2"));
+    } else if (!arrivesAt.isEmpty()) {
+        QCOMPARE(Field("txtParola"), QStringLiteral("Titolo %1").arg(arrivesAt));
+    } else {
+        QCOMPARE(Field("txtParola"), QString());
+    }
+    // The card arrived at is not changed: leaving it asks nothing.
+    m_app->dialogs.Clear();
+    if (answer != TYesNoCancel::Cancel) {
+        Find<TPictureButton>(m_editor, "cmdPrimo")->click();
+        QCOMPARE(m_app->dialogs.shown.size(), 0);
+    }
+}
+
+void TestDizionarioNav::leavingAnUnchangedCardAsksNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("newCard");
+    for (const char *way : {"next", "new", "exit", "search", "quick"}) {
+        QTest::addRow("%s from a card", way) << way << false;
+        QTest::addRow("%s from an empty new card", way) << way << true;
+    }
+}
+
+void TestDizionarioNav::leavingAnUnchangedCardAsksNothing()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, newCard);
+    if (!newCard) {
+        Find<TPictureButton>(m_editor, "cmdPrimo")->click();
+        // Typed and typed back: the fields are as they were put on screen.
+        Find<QLineEdit>(m_editor, "txtNote")->setText(QStringLiteral("x"));
+        Find<QLineEdit>(m_editor, "txtNote")->setText(QStringLiteral("Note 1"));
+    } else {
+        // An empty new card with its date changed is still empty.
+        Find<QLineEdit>(m_editor, "txtAnno")->setText(QStringLiteral("01/01/2000"));
+        Find<QLineEdit>(m_editor, "txtNote")->setText(QStringLiteral("  "));
+    }
+    Leave(way);
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
+    if (way == QLatin1String("exit"))
+        QVERIFY(!m_editor->isVisible());
+    else if (way != QLatin1String("new"))
+        QCOMPARE(Field("txtParola"), way == QLatin1String("next") && !newCard ? QStringLiteral("Titolo 2")
+                                     : way == QLatin1String("next")           ? QStringLiteral("Titolo 1")
+                                                                              : QStringLiteral("Titolo 3"));
+}
+
+// Yes on a card that cannot be saved shows the save's own message and stays
+// on the card with the edits; a window the recall came from stays open.
+void TestDizionarioNav::failedSaveKeepsTheCard()
+{
+    Find<TPictureButton>(m_editor, "cmdAvanti")->click();
+    Find<QLineEdit>(m_editor, "txtParola")->clear();
+    Find<QLineEdit>(m_editor, "txtNote")->setText(QStringLiteral("cambiata"));
+    for (const char *way : {"next", "new", "close", "search", "quick"}) {
+        m_app->dialogs.Clear();
+        const bool stillOpen = Leave(QLatin1String(way));
+        QCOMPARE(m_app->dialogs.shown,
+                 (QList<QPair<QString, QString>>{{"yesnocancel", kChanged},
+                                                 {"warning", MissingFieldWarning(RequiredField::Parola)}}));
+        if (QLatin1String(way) == QLatin1String("search") || QLatin1String(way) == QLatin1String("quick"))
+            QVERIFY(stillOpen);
+        QVERIFY(m_editor->isVisible());
+        QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("1"));
+        QCOMPARE(Field("txtNote"), QStringLiteral("cambiata"));
+    }
+
+    // A write that fails: the save's message, and still the card with its edits.
+    Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("Nuovo titolo"));
+    m_app->dialogs.Clear();
+    {
+        TFileSizeLimit full;
+        Leave(QStringLiteral("next"));
+    }
+    QVERIFY(m_app->dialogs.shown.contains(qMakePair(QStringLiteral("plain"), ArchiveAccessFailureText())));
+    QCOMPARE(m_app->dialogs.shown.first(), qMakePair(QStringLiteral("yesnocancel"), kChanged));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("1"));
+    QCOMPARE(Field("txtParola"), QStringLiteral("Nuovo titolo"));
+    QCOMPARE(DecodeField(ReadArchive(m_path).at(0).Parola), QStringLiteral("Titolo 1"));
 }
 
 QTEST_MAIN(TestDizionarioNav)

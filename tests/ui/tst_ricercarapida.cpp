@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPainter>
 #include <QProcess>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -82,6 +84,9 @@ private slots:
     void copiesThePrompt();
     void copyOfAnEmptyPromptWarns();
     void escapeCloses();
+    void emptyArchiveSaysSo();
+    void clearButtonHasAName();
+    void longTitleLeavesTheCategoryInView();
     void readsTheArchiveAgainWhenAnotherProgramAppends();
     void screenshot();
 
@@ -185,12 +190,75 @@ void TestRicercaRapida::typingShowsRankedCardsAfterAPause()
         QCOMPARE(third.data(TQuickResultModel::SnippetRole).toString(),
                  QStringLiteral("Una poesia per la CENA di gala."));
         QCOMPARE(third.data(TQuickResultModel::BoldRole).value<QList<int>>(), (QList<int>{18, 4}));
+        // The words found are bold in the title and the category as well.
+        const QModelIndex first = Find<QListView>(&window, "lstRisultati")->model()->index(0, 0);
+        QCOMPARE(first.data(TQuickResultModel::TitleBoldRole).value<QList<int>>(), (QList<int>{15, 4}));
+        QCOMPARE(first.data(TQuickResultModel::CategoryBoldRole).value<QList<int>>(), QList<int>());
+        Type(window, QStringLiteral("cucina ricette"));
+        const QModelIndex only = Find<QListView>(&window, "lstRisultati")->model()->index(0, 0);
+        QCOMPARE(only.data(TQuickResultModel::TitleBoldRole).value<QList<int>>(), (QList<int>{0, 7}));
+        QCOMPARE(only.data(TQuickResultModel::CategoryBoldRole).value<QList<int>>(), (QList<int>{0, 6}));
 
         Type(window, QStringLiteral("citta"));
         QCOMPARE(Titles(window), QStringList{"Poesia"});
         QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("1 scheda trovata"));
         Type(window, QStringLiteral("zzz"));
         QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("Nessuna scheda trovata"));
+    });
+}
+
+void TestRicercaRapida::emptyArchiveSaysSo()
+{
+    WriteArchive(m_path, {});
+    Open([](TfrmRicercaRapida &window) {
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("L'archivio non contiene schede."));
+        Type(window, QStringLiteral("cena"));
+        QCOMPARE(Find<QLabel>(&window, "lblTrovate")->text(), QStringLiteral("L'archivio non contiene schede."));
+    });
+}
+
+void TestRicercaRapida::clearButtonHasAName()
+{
+    Open([](TfrmRicercaRapida &window) {
+        auto *search = Find<QLineEdit>(&window, "txtCerca");
+        Type(window, QStringLiteral("cena"));
+        QStringList names;
+        for (QToolButton *button : search->findChildren<QToolButton *>())
+            names << button->accessibleName();
+        QCOMPARE(names, QStringList{QStringLiteral("Cancella la ricerca")});
+    });
+}
+
+// A title too long for the row gives way to its category.
+void TestRicercaRapida::longTitleLeavesTheCategoryInView()
+{
+    const QString title = QStringLiteral("Cena ") + QStringLiteral("molto lunga ").repeated(20);
+    WriteArchive(m_path, {Card(title, QStringLiteral("Categoria in vista"), QStringLiteral("Scopo"),
+                               QStringLiteral("Testo della cena.\r\n"))});
+    Open([](TfrmRicercaRapida &window) {
+        Type(window, QStringLiteral("cena"));
+        auto *list = Find<QListView>(&window, "lstRisultati");
+        const QModelIndex row = list->model()->index(0, 0);
+        const QRect rect = list->visualRect(row);
+        QImage picture(rect.size(), QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(0, 0), rect.size());
+            list->itemDelegate()->paint(&painter, option, row);
+        }
+        // The category's dark cyan shows in the right part of the title line
+        // (the title's blue and the snippet's black have no such pixel).
+        bool seen = false;
+        for (int x = rect.width() / 2; x < rect.width() && !seen; ++x) {
+            for (int y = 0; y < rect.height() / 2 && !seen; ++y) {
+                const QColor ink(picture.pixel(x, y));
+                seen = ink.red() < 60 && ink.green() > 90 && std::abs(ink.green() - ink.blue()) < 15;
+            }
+        }
+        QVERIFY(seen);
+        SaveShot(&window, QStringLiteral("quick-search-long-title"));
     });
 }
 
@@ -344,6 +412,8 @@ void TestRicercaRapida::screenshot()
     Open([](TfrmRicercaRapida &window) {
         Type(window, QStringLiteral("cena"));
         SaveShot(&window, QStringLiteral("quick-search"));
+        Type(window, QStringLiteral("cucina ricette"));
+        SaveShot(&window, QStringLiteral("quick-search-category"));
     });
 }
 

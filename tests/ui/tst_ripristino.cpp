@@ -24,8 +24,9 @@ const QString kUpdated = QStringLiteral("Le modifiche apportate alla scheda corr
 const QString kInserted = QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.");
 const QString kDeleted = QStringLiteral("L'archivio \u00E8 stato eliminato con successo.");
 const QString kConfirmDelete =
-    QStringLiteral("Si sta per eliminare l'archivio selezionato. Si ricorda che il file eliminato non potr\u00E0 "
-                   "essere recuperato.\r\n\r\nSi conferma l'eliminazione dell'archivio?");
+    QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verr\u00E0 conservata una copia, che il pulsante "
+                   "Ripristina di questa finestra pu\u00F2 riportare nell'elenco.\r\n\r\nSi conferma "
+                   "l'eliminazione dell'archivio?");
 const QString kCopyFailed =
     QStringLiteral("Attenzione: non \u00E8 stato possibile creare la copia di sicurezza dell'archivio \"Prompt\" (");
 
@@ -275,8 +276,9 @@ void TestRipristino::copiesNewestFirst()
         QCOMPARE(dialog.windowTitle(), QStringLiteral(" Lumetra - Ripristino archivio prompt"));
         auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchivi"));
         auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopie"));
-        // Every archive with copies, the deleted one too; the one chosen is selected.
-        QCOMPARE(Rows(archives->model()), (QStringList{"Ricette", "Vecchio"}));
+        // Every archive with copies, the deleted one first and marked with the
+        // day of its last copy; the one chosen is selected.
+        QCOMPARE(Rows(archives->model()), (QStringList{"Vecchio\neliminato il 15/03/2026", "Ricette"}));
         QCOMPARE(archives->selectionModel()->selectedIndexes().value(0).data().toString(), QStringLiteral("Ricette"));
         QCOMPARE(copies->horizontalHeaderItem(0)->text(), QStringLiteral("Data e ora"));
         QCOMPARE(copies->horizontalHeaderItem(1)->text(), QStringLiteral("Schede"));
@@ -293,7 +295,7 @@ void TestRipristino::copiesNewestFirst()
 
         // Choosing the other archive shows its copies.
         QTest::mouseClick(archives->viewport(), Qt::LeftButton, {},
-                          archives->visualRect(archives->model()->index(1, 0)).center());
+                          archives->visualRect(archives->model()->index(0, 0)).center());
         QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 1 | 5,6 KB"});
     });
     QCOMPARE(m_app->dialogs.shown.size(), 0);
@@ -356,7 +358,9 @@ void TestRipristino::deleteThenRestoreByKeyboard()
     const QString archive = Path(QStringLiteral("Viaggi.gpt"));
     WriteArchive(archive, {Card(1), Card(2)});
     const QByteArray bytes = ReadBytes(archive);
-    WriteArchive(Path(QStringLiteral("Altro.gpt")), {});
+    // An archive that still exists and has a copy comes after the deleted one.
+    WriteArchive(Path(QStringLiteral("Altro.gpt")), {Card(3)});
+    QCOMPARE(BackupBeforeChange(Path(QStringLiteral("Altro.gpt"))), QString());
 
     ShowOpenWindow();
     Select(QStringLiteral("Viaggi.gpt"));
@@ -372,8 +376,11 @@ void TestRipristino::deleteThenRestoreByKeyboard()
     RunRestoreWindow([&](QDialog &dialog) {
         auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchivi"));
         auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopie"));
-        QCOMPARE(Rows(archives->model()), QStringList{"Viaggi"});
+        QCOMPARE(Rows(archives->model()), (QStringList{"Viaggi\neliminato il 15/03/2026", "Altro"}));
+        SaveShot(&dialog, QStringLiteral("ripristino-eliminato"));
         QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 2 | 11,2 KB"});
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblCopie"))->text(),
+                 QStringLiteral("\u00C8 presente 1 copia."));
         // The focus starts on the copies; Enter restores the selected one.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(copies));
         QTest::keyClick(copies, Qt::Key_Return);
@@ -411,8 +418,10 @@ void TestRipristino::deleteAsksAgainWhenTheCopyFails()
     QCOMPARE(m_app->dialogs.shown.at(0), qMakePair(QStringLiteral("confirmation"), kConfirmDelete));
     QCOMPARE(m_app->dialogs.shown.at(1).first, QStringLiteral("confirmation"));
     QVERIFY(m_app->dialogs.shown.at(1).second.startsWith(kCopyFailed));
+    // Only without a copy does the question say the archive is lost for good.
     QVERIFY(m_app->dialogs.shown.at(1).second.endsWith(
-        QStringLiteral("Si conferma comunque l'eliminazione dell'archivio?")));
+        QStringLiteral("Se si prosegue, l'archivio eliminato non potr\u00E0 essere recuperato.\r\n\r\n"
+                       "Si conferma comunque l'eliminazione dell'archivio?")));
     QCOMPARE(QFile::exists(archive), !deleteAnyway);
     if (deleteAnyway)
         QCOMPARE(m_app->dialogs.LastText(), kDeleted);

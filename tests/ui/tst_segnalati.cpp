@@ -240,6 +240,8 @@ void TestSegnalati::doubleClickOffTheLines()
     QFETCH(QString, position);
     auto *txtParola = Find<QLineEdit>(m_editor, "txtParola");
     txtParola->setText(QStringLiteral("in corso"));
+    // The typed title is dropped when a card replaces it.
+    m_app->dialogs.threeWayAnswers = {TYesNoCancel::No};
     Open([&](TfrmSegnalati &window) {
         auto *list = Find<TResultListView>(&window, "lstRecords");
         QCOMPARE(list->model()->rowCount(), 3);
@@ -253,7 +255,7 @@ void TestSegnalati::doubleClickOffTheLines()
     });
     QCOMPARE(txtParola->text(), title);
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), position);
-    QCOMPARE(m_app->dialogs.shown.size(), 0);
+    QCOMPARE(m_app->dialogs.shown.size(), selected >= 0 ? 1 : 0);
 }
 
 void TestSegnalati::closeEmptiesTheList()
@@ -262,8 +264,12 @@ void TestSegnalati::closeEmptiesTheList()
     QTemporaryDir out;
     printing.pdf = out.filePath(QStringLiteral("riepilogo.pdf"));
     Open([&](TfrmSegnalati &window) {
+        // Escape does what Chiudi does.
         QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(window.isVisible());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), 0);
+    });
+    Open([&](TfrmSegnalati &window) {
         const int listed = Find<TResultListView>(&window, "lstRecords")->model()->rowCount();
         Find<QPushButton>(&window, "btnStampa")->click(); // prints the list as it stands and stays open
         QVERIFY(window.isVisible());

@@ -463,10 +463,17 @@ void TestTrovaLemma::closingEmptiesTheList()
     QTemporaryDir out;
     printing.pdf = out.filePath(QStringLiteral("riepilogo.pdf"));
     Open([&](TfrmTrovaLemma &search) {
-        QTest::keyClick(&search, Qt::Key_Escape); // only the buttons close it
-        QVERIFY(search.isVisible());
-        Find<QAbstractButton>(&search, "btnAnnulla")->click();
+        // Escape does what the criteria's Annulla does.
+        QTest::keyClick(&search, Qt::Key_Escape);
         QVERIFY(!search.isVisible());
+    });
+    Open([&](TfrmTrovaLemma &search) {
+        Find<QPushButton>(&search, "btnCerca")->click();
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->model()->rowCount(), 6);
+        // On the results, Escape does what Chiudi does: the list is emptied.
+        QTest::keyClick(&search, Qt::Key_Escape);
+        QVERIFY(!search.isVisible());
+        QCOMPARE(Find<TResultListView>(&search, "lstRecords")->model()->rowCount(), 0);
     });
     Open([&](TfrmTrovaLemma &search) {
         Find<QPushButton>(&search, "btnCerca")->click();

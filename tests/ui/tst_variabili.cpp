@@ -38,6 +38,11 @@ private slots:
     void withoutPlaceholdersNothingIsAsked();
     void valuesUsedComeBack();
     void keyboard();
+    void emptyValueAsksOnce_data();
+    void emptyValueAsksOnce();
+    void emptyValueLooksMissing();
+    void heightFitsTheFields_data();
+    void heightFitsTheFields();
     void dialogLook();
 
 private:
@@ -153,11 +158,13 @@ void TestVariabili::withoutPlaceholdersNothingIsAsked()
     QCOMPARE(DialogsRunBy([this] { Find<QAbstractButton>(m_editor, "btnCopia")->click(); }), QStringList());
     QCOMPARE(QApplication::clipboard()->text(), prompt);
     QCOMPARE(m_app->dialogs.LastText(), kCopied);
-    // A chatbot opens at once and the clipboard is left alone.
+    // A chatbot copies it as it is, without a word, and opens at once.
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
+    m_app->dialogs.Clear();
     QCOMPARE(DialogsRunBy([this] { Find<QAbstractButton>(m_editor, "btnChatGPT")->click(); }), QStringList());
     QCOMPARE(m_app->shell.opened, QStringList{QString::fromLatin1(Settings::ChatGPTStartPage)});
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
+    QCOMPARE(QApplication::clipboard()->text(), prompt);
+    QCOMPARE(m_app->dialogs.shown.size(), 0);
 }
 
 void TestVariabili::valuesUsedComeBack()
@@ -203,6 +210,113 @@ void TestVariabili::keyboard()
     Find<QAbstractButton>(m_editor, "btnCopia")->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vecchio"));
     SetDialogRunner({});
+}
+
+void TestVariabili::emptyValueAsksOnce_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("copyAnyway");
+    QTest::addColumn<QString>("clipboard");
+    const QString one = QStringLiteral("Attenzione: la variabile \"a\" non ha un valore.\r\n\r\nCopiare comunque il "
+                                       "prompt lasciandola vuota?");
+    const QString two = QStringLiteral("Attenzione: le variabili \"a\", \"b\" non hanno un valore.\r\n\r\nCopiare "
+                                       "comunque il prompt lasciandole vuote?");
+    QTest::newRow("one empty, copied") << QStringList{"", "due"} << one << true << " due\r\n";
+    QTest::newRow("one blank, kept") << QStringList{"  ", "due"} << one << false << "vecchio";
+    QTest::newRow("two empty, copied") << QStringList{"", ""} << two << true << " \r\n";
+    QTest::newRow("two empty, kept") << QStringList{"", "\t"} << two << false << "vecchio";
+    QTest::newRow("none empty") << QStringList{"uno", "due"} << QString() << true << "uno due\r\n";
+}
+
+// An empty value is never copied silently: one question for all of them, and
+// No leaves the dialog open on the first empty field.
+void TestVariabili::emptyValueAsksOnce()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QString, question);
+    QFETCH(bool, copyAnyway);
+    QFETCH(QString, clipboard);
+    Find<TMemo>(m_editor, "txtSpiegazione")->SetText(QStringLiteral("{{a}} {{b}}"));
+    m_app->dialogs.answers = {copyAnyway};
+    bool stayedOpen = false;
+    SetDialogRunner([&](QDialog &dialog) {
+        auto &window = static_cast<TfrmVariabili &>(dialog);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        for (int i = 0; i < values.size(); ++i)
+            ValueEdits(window).at(i)->setText(values.at(i));
+        Find<QPushButton>(&dialog, "btnCopia")->click();
+        stayedOpen = dialog.result() != QDialog::Accepted;
+        if (stayedOpen) {
+            QCOMPARE(QApplication::focusWidget(), ValueEdits(window).at(0));
+            Find<QPushButton>(&dialog, "btnAnnulla")->click();
+        }
+    });
+    Find<QAbstractButton>(m_editor, "btnCopia")->click();
+    SetDialogRunner({});
+    QCOMPARE(stayedOpen, !copyAnyway);
+    QList<QPair<QString, QString>> expected;
+    if (!question.isEmpty())
+        expected.append({QStringLiteral("confirmation"), question});
+    if (copyAnyway)
+        expected.append({QStringLiteral("information"), kCopied});
+    QCOMPARE(m_app->dialogs.shown, expected);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+}
+
+void TestVariabili::emptyValueLooksMissing()
+{
+    TfrmVariabili window(m_editor);
+    window.SetVariables({{QStringLiteral("a"), QString()}, {QStringLiteral("b"), QStringLiteral("x")}});
+    QLineEdit *empty = ValueEdits(window).at(0);
+    QLineEdit *filled = ValueEdits(window).at(1);
+    QCOMPARE(empty->placeholderText(), QStringLiteral("Valore mancante"));
+    QCOMPARE(empty->accessibleDescription(), QStringLiteral("Valore mancante"));
+    QVERIFY(empty->styleSheet().contains(QLatin1String("#DC143C")));
+    QVERIFY(!filled->styleSheet().contains(QLatin1String("#DC143C")));
+    QCOMPARE(filled->accessibleDescription(), QString());
+    window.show();
+    SaveShot(&window, QStringLiteral("variables-missing"));
+    // Typing a value takes the red away; emptying it brings it back.
+    empty->setText(QStringLiteral("valore"));
+    QVERIFY(!empty->styleSheet().contains(QLatin1String("#DC143C")));
+    filled->clear();
+    QVERIFY(filled->styleSheet().contains(QLatin1String("#DC143C")));
+}
+
+void TestVariabili::heightFitsTheFields_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("5") << 5;
+    QTest::newRow("20") << 20;
+}
+
+// No large empty area under a few fields; many fields scroll in the tallest window.
+void TestVariabili::heightFitsTheFields()
+{
+    QFETCH(int, count);
+    QList<TVariable> variables;
+    for (int i = 0; i < count; ++i)
+        variables.append({QStringLiteral("nome%1").arg(i + 1), QStringLiteral("x")});
+    TfrmVariabili window(m_editor);
+    window.SetVariables(variables);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.height() <= 430);
+    auto *buttons = Find<QPushButton>(&window, "btnCopia");
+    QVERIFY(buttons->mapTo(&window, QPoint(0, buttons->height())).y() <= window.height());
+    const QLineEdit *last = ValueEdits(window).last();
+    const int lastBottom = last->mapTo(&window, QPoint(0, last->height())).y();
+    const int buttonsTop = buttons->mapTo(&window, QPoint(0, 0)).y();
+    if (count <= 5) {
+        QVERIFY2(lastBottom < buttonsTop, qPrintable(QString::number(lastBottom)));
+        QVERIFY2(buttonsTop - lastBottom <= 40, qPrintable(QString::number(buttonsTop - lastBottom)));
+    } else {
+        QCOMPARE(window.height(), 430);
+    }
 }
 
 void TestVariabili::dialogLook()

@@ -33,12 +33,19 @@ public:
         askedWithNoDefault.append(text);
         return AskConfirmation(text);
     }
+    TYesNoCancel AskYesNoCancel(const QString &text) override
+    {
+        Record(QStringLiteral("yesnocancel"), text);
+        return threeWayAnswers.isEmpty() ? TYesNoCancel::Yes : threeWayAnswers.takeFirst();
+    }
     void ShowError(const QString &text) override { Record(QStringLiteral("error"), text); }
     void ShowPlainMessage(const QString &text) override { Record(QStringLiteral("plain"), text); }
     void ShowUnhandledError(const QString &text) override { Record(QStringLiteral("unhandled"), text); }
 
     QList<QPair<QString, QString>> shown; // (kind, text)
     QList<bool> answers;
+    // The answers to the Yes/No/Cancel questions (Yes, Enter's answer, when the script has run out).
+    QList<TYesNoCancel> threeWayAnswers;
     // The questions asked with No as the default button.
     QStringList askedWithNoDefault;
     // Called after each message is recorded, e.g. to check the focus at that moment.
