@@ -52,6 +52,7 @@ TfrmDizionario::TfrmDizionario()
     connect(cmdStampa, &QToolButton::clicked, this, &TfrmDizionario::cmdStampaClick);
     connect(cmdGuida, &QToolButton::clicked, this, &TfrmDizionario::cmdGuidaClick);
     connect(cmdImporta, &QToolButton::clicked, this, &TfrmDizionario::cmdImportaClick);
+    connect(cmdCronologia, &QToolButton::clicked, this, &TfrmDizionario::cmdCronologiaClick);
     connect(btnCopia, &QToolButton::clicked, this, &TfrmDizionario::btnCopiaClick);
     connect(btnChatGPT, &QToolButton::clicked, this, &TfrmDizionario::btnChatGPTClick);
     connect(btnGemini, &QToolButton::clicked, this, &TfrmDizionario::btnGeminiClick);
@@ -71,6 +72,7 @@ TfrmDizionario::TfrmDizionario()
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     setTabOrder(cmdEsci, cmdImporta);
+    setTabOrder(cmdImporta, cmdCronologia);
 }
 QWidget *TfrmDizionario::Control(const QString &name)
 {
@@ -93,6 +95,7 @@ void TfrmDizionario::ShowCard(const TScheda &card, int position)
         chkCompletato->setChecked(false);
     lblPosizione->setText(QString::number(position));
     ShowFieldsFromStart();
+    KeepShownTexts();
 }
 
 void TfrmDizionario::ShowFieldsFromStart()
@@ -114,6 +117,7 @@ void TfrmDizionario::PrepareNewCard()
     chkCompletato->setChecked(false);
     lblPosizione->clear();
     txtParola->setFocus();
+    KeepShownTexts();
 }
 
 void TfrmDizionario::FormShow()
@@ -159,8 +163,10 @@ void TfrmDizionario::Navigate(NavCommand command)
             ShowCard(m_buffer, command == NavCommand::First ? 1 : m_file.Position());
             break;
         case NavDecision::EmptyArchive:
-            if (decision.clearLabel)
+            if (decision.clearLabel) {
                 lblPosizione->clear();
+                cmdCronologia->setEnabled(false);
+            }
             m_file.Close();
             ShowInformation(QStringLiteral("L'archivio non contiene nessuna scheda."));
             return;
@@ -263,6 +269,7 @@ void TfrmDizionario::cmdSalvaClick()
         lblPosizione->setText(QString::number(m_file.Position()));
         m_file.Close();
         ShowFieldsFromStart();
+        KeepShownTexts();
         ShowInformation(SavedMessage(target.append));
     } catch (const std::exception &) {
         ShowPlainMessage(ArchiveAccessFailureText());
@@ -309,6 +316,55 @@ void TfrmDizionario::cmdGuidaClick()
 void TfrmDizionario::cmdImportaClick()
 {
     emit importRequested();
+}
+
+void TfrmDizionario::cmdCronologiaClick()
+{
+    if (PositionOnScreen() > 0)
+        emit historyRequested();
+}
+
+int TfrmDizionario::PositionOnScreen() const
+{
+    bool number = false;
+    const int position = TrimLow(lblPosizione->text()).toInt(&number);
+    return number && position > 0 ? position : 0;
+}
+
+namespace {
+
+bool SameTexts(const TCardTexts &a, const TCardTexts &b)
+{
+    return a.parola == b.parola && a.settore == b.settore && a.creatore == b.creatore && a.anno == b.anno &&
+           a.spiegazione == b.spiegazione && a.definizione == b.definizione && a.note == b.note &&
+           a.completato == b.completato;
+}
+
+} // namespace
+
+void TfrmDizionario::KeepShownTexts()
+{
+    m_shown = CardOnScreen();
+    // A card not saved yet has no history to show.
+    cmdCronologia->setEnabled(PositionOnScreen() > 0);
+}
+
+bool TfrmDizionario::CardChanged() const
+{
+    return !SameTexts(CardOnScreen(), m_shown);
+}
+
+void TfrmDizionario::RestoreVersion(const TCardTexts &texts)
+{
+    txtParola->setText(texts.parola);
+    txtSettore->setText(texts.settore);
+    txtCreatore->setText(texts.creatore);
+    txtAnno->setText(texts.anno);
+    txtSpiegazione->SetText(texts.spiegazione);
+    txtDefinizione->setText(texts.definizione);
+    txtNote->setText(texts.note);
+    chkCompletato->setChecked(texts.completato);
+    ShowFieldsFromStart();
 }
 
 void TfrmDizionario::btnCopiaClick()
