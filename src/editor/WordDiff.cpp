@@ -90,6 +90,47 @@ bool Myers(const QStringList &a, const QStringList &b, int from, int aEnd, int b
     return true;
 }
 
+bool IsBlank(const QString &text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// A blank kept between two changes only breaks them into pieces that read as
+// noise ("Un" "altro" "testo" each marked alone): it joins the change, and
+// each run of changes reads as all its removed words, then all its added ones.
+QList<TDiffPiece> JoinChanges(const QList<TDiffPiece> &pieces)
+{
+    QList<TDiffPiece> joined;
+    QString removed;
+    QString added;
+    const auto flush = [&] {
+        Append(joined, TDiffPiece::Removed, removed);
+        Append(joined, TDiffPiece::Added, added);
+        removed.clear();
+        added.clear();
+    };
+    for (int i = 0; i < pieces.size(); ++i) {
+        const TDiffPiece &piece = pieces.at(i);
+        const bool between = piece.kind == TDiffPiece::Same && i > 0 && i + 1 < pieces.size() &&
+                             pieces.at(i - 1).kind != TDiffPiece::Same &&
+                             pieces.at(i + 1).kind != TDiffPiece::Same && IsBlank(piece.text);
+        if (piece.kind == TDiffPiece::Same && !between) {
+            flush();
+            Append(joined, TDiffPiece::Same, piece.text);
+            continue;
+        }
+        if (piece.kind != TDiffPiece::Added)
+            removed += piece.text;
+        if (piece.kind != TDiffPiece::Removed)
+            added += piece.text;
+    }
+    flush();
+    return joined;
+}
+
 } // namespace
 
 QStringList SplitWords(const QString &text)
@@ -135,7 +176,7 @@ QList<TDiffPiece> DiffWords(const QString &before, const QString &after)
     }
     for (int i = aEnd; i < a.size(); ++i)
         Append(pieces, TDiffPiece::Same, a.at(i));
-    return pieces;
+    return JoinChanges(pieces);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "backup/Backups.h"
 #include "base/Formatting.h"
 #include "editor/WordDiff.h"
+#include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 #include "ui/ArchiveWindows.h"
 #include "ui/DialogParts.h"
@@ -113,11 +114,11 @@ QString Side(const QList<TDiffPiece> &pieces, TDiffPiece::Kind own)
 
 const QString kCell = QStringLiteral("<td width=\"50%\" style=\"white-space:pre-wrap;\">%1</td>");
 
-QString FieldHeading(const QString &name, const QString &note)
+QString FieldHeading(const QString &name)
 {
-    return QStringLiteral("<tr><td colspan=\"2\" style=\"color:#1f4e79; font-weight:bold;\">%1 "
-                          "<span style=\"color:#555555; font-weight:normal;\">%2</span></td></tr>")
-        .arg(name.toHtmlEscaped(), note);
+    return QStringLiteral("<tr><td colspan=\"2\" style=\"color:#1f4e79; font-weight:bold; padding-top:6px;\">%1 "
+                          "<span style=\"color:#dc143c;\">(cambiato)</span></td></tr>")
+        .arg(name.toHtmlEscaped());
 }
 
 } // namespace
@@ -148,9 +149,9 @@ TfrmCronologia::TfrmCronologia(QWidget *owner)
     lstVersioni->setSelectionMode(QAbstractItemView::SingleSelection);
     lstVersioni->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstVersioni->verticalHeader()->hide();
-    lstVersioni->setColumnWidth(0, 178);
+    lstVersioni->setColumnWidth(0, 190);
     lstVersioni->horizontalHeader()->setStretchLastSection(true);
-    lstVersioni->setFont(MakeFont(QStringLiteral("Verdana"), 11));
+    lstVersioni->setFont(MakeFont(QStringLiteral("Verdana"), 12));
     lstVersioni->setWordWrap(false);
     lstVersioni->setTabKeyNavigation(false);
     lstVersioni->setAccessibleName(QStringLiteral("Versioni della scheda"));
@@ -251,9 +252,9 @@ void TfrmCronologia::FillVersions()
 
     QString count;
     if (m_copyCount == 0)
-        count = QStringLiteral("Questo archivio non ha ancora copie di sicurezza: il programma ne fa una da solo "
-                               "prima di salvare la prima modifica all'archivio dopo ogni avvio, e da allora le "
-                               "versioni precedenti della scheda compaiono qui.");
+        count = QStringLiteral("Questo archivio non ha ancora copie di sicurezza: il programma ne crea una da solo prima "
+                               "della prima modifica dell'archivio in ogni sessione di lavoro, e da allora qui "
+                               "compaiono le versioni precedenti della scheda.");
     else if (m_copyCount == 1)
         count = QStringLiteral("Versioni cercate in 1 copia di sicurezza dell'archivio.");
     else
@@ -309,12 +310,13 @@ void TfrmCronologia::ShowDifferences(int row)
     QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
     QStringList spoken;
     if (above) {
-        lblConfronto->setText(QStringLiteral("%1, a sinistra, a confronto con la versione sopra, %2, a destra:")
+        lblConfronto->setText(QStringLiteral("A sinistra la versione scelta, %1; a destra quella elencata sopra, %2.")
                                   .arg(VersionTitle(version), VersionTitle(*above)));
-        html += QStringLiteral("<tr><td width=\"50%\" style=\"color:#8c0005;\"><i>tolto</i> (<span style=\"%1\">"
-                               "barrato</span>)</td><td width=\"50%\" style=\"color:#005a00;\"><i>aggiunto</i> "
-                               "(<span style=\"%2\">in verde</span>)</td></tr>")
-                    .arg(kRemovedStyle, kAddedStyle);
+        html += QStringLiteral("<tr><td width=\"50%\" style=\"border-bottom:1px solid #87a9c9;\"><b>%1</b><br>"
+                               "<span style=\"%2\">tolto</span></td><td width=\"50%\" style=\"border-bottom:1px "
+                               "solid #87a9c9;\"><b>%3</b><br><span style=\"%4\">aggiunto</span></td></tr>")
+                    .arg(VersionTitle(version).toHtmlEscaped(), kRemovedStyle, VersionTitle(*above).toHtmlEscaped(),
+                         kAddedStyle);
     } else {
         lblConfronto->setText(
             QStringLiteral("%1: \u00E8 la versione pi\u00F9 recente, non c'\u00E8 altro con cui confrontarla.")
@@ -324,13 +326,16 @@ void TfrmCronologia::ShowDifferences(int row)
         const QString &name = FieldNames().at(field);
         const QString mine = version.fields.value(field);
         if (!above || above->fields.value(field) == mine) {
-            html += FieldHeading(name, above ? QStringLiteral("(uguale)") : QString());
-            html += QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\">%1</td></tr>").arg(Html(mine));
+            // A field both versions share takes one line across.
+            html += QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:#1f4e79;"
+                                   " font-weight:bold;\">%1</span><span style=\"color:#555555;\">%2</span>: %3"
+                                   "</td></tr>")
+                        .arg(name.toHtmlEscaped(), above ? QStringLiteral(" (uguale)") : QString(), Html(mine));
             spoken << QStringLiteral("%1: %2").arg(name, mine.simplified());
             continue;
         }
         const QList<TDiffPiece> pieces = DiffWords(mine, above->fields.value(field));
-        html += FieldHeading(name, QStringLiteral("(cambiato)"));
+        html += FieldHeading(name);
         html += QStringLiteral("<tr>") + kCell.arg(Side(pieces, TDiffPiece::Removed)) +
                 kCell.arg(Side(pieces, TDiffPiece::Added)) + QStringLiteral("</tr>");
         spoken << QStringLiteral("%1, cambiato: %2").arg(name, SpokenDiff(pieces));

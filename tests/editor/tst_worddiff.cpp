@@ -33,7 +33,12 @@ QString Join(const QList<TDiffPiece> &pieces, Kind without)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<TDiffPiece>)
+// How a failed comparison shows a piece.
+char *toString(const TDiffPiece &piece)
+{
+    const char *sign = piece.kind == TDiffPiece::Added ? "+" : piece.kind == TDiffPiece::Removed ? "-" : "=";
+    return QTest::toString(QString::fromLatin1(sign) + piece.text);
+}
 
 class TestWordDiff : public QObject {
     Q_OBJECT
@@ -100,7 +105,11 @@ void TestWordDiff::diff_data()
     QTest::newRow("two changes apart") << "il gatto nero dorme sul divano" << "il cane nero dorme sotto il divano"
                                        << "=il |-gatto|+cane|= nero dorme |-sul|+sotto il|= divano";
     QTest::newRow("lines swapped") << "uno\r\ndue\r\ntre\r\n" << "due\r\nuno\r\ntre\r\n"
-                                   << "-uno\r\n|=due\r\n|+uno\r\n|=tre\r\n";
+                                   << "-uno\r\n|=due|+\r\nuno|=\r\ntre\r\n";
+    // The blanks two unrelated sentences share are not worth a mark of their own.
+    QTest::newRow("nothing in common but blanks") << "Scrivi una poesia" << "Un altro testo"
+                                                  << "-Scrivi una poesia|+Un altro testo";
+    QTest::newRow("blank between changes joins them") << "a b c d" << "a x y d" << "=a |-b c|+x y|= d";
     QTest::newRow("repeated words") << "a b a b" << "a b c a b" << "=a b |+c |=a b";
 }
 
