@@ -169,6 +169,7 @@ void TestCronologia::disabledOnANewCard()
              QStringList());
     ShowCardTwo();
     QVERIFY(history->isEnabled());
+    SaveShot(m_editor, QStringLiteral("editor-cronologia"));
     QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().frmDizionario(), Qt::Key_H, Qt::ControlModifier); }),
              QStringList{QStringLiteral("frmCronologia")});
     Find<QAbstractButton>(m_editor, "cmdNuovo")->click();
