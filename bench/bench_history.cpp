@@ -92,8 +92,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < kRuns; ++run) {
         times.push_back(Elapsed([&] {
             const TCardRead saved = ReadOneCard(archive, k);
-            const QList<TCardVersion> history =
-                CardHistory(saved.fields, false, saved, CopiesOfArchive(archive), k);
+            const QList<TCardVersion> history = CardHistory(saved.fields, false, saved, CopiesOfArchive(archive), k);
             versions = int(history.size());
         }));
     }

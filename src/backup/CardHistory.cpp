@@ -10,9 +10,9 @@
 
 QStringList CardFields(const TScheda &card)
 {
-    return {DecodeField(card.Parola),      DecodeField(card.Settore),     DecodeField(card.Creatore),
-            DecodeField(card.Anno),        DecodeField(card.Spiegazione), DecodeField(card.Definizione),
-            DecodeField(card.Note),        DecodeField(card.Completato)};
+    return {DecodeField(card.Parola), DecodeField(card.Settore),     DecodeField(card.Creatore),
+            DecodeField(card.Anno),   DecodeField(card.Spiegazione), DecodeField(card.Definizione),
+            DecodeField(card.Note),   DecodeField(card.Completato)};
 }
 
 TCardRead ReadOneCard(const QString &path, int k)

@@ -44,7 +44,7 @@ bool Myers(const QStringList &a, const QStringList &b, int from, int aEnd, int b
     for (int d = 0; d <= max && edits < 0; ++d) {
         for (int k = -d; k <= d; k += 2) {
             int x = (k == -d || (k != d && v[k - 1 + offset] < v[k + 1 + offset])) ? v[k + 1 + offset]
-                                                                                     : v[k - 1 + offset] + 1;
+                                                                                   : v[k - 1 + offset] + 1;
             int y = x - k;
             while (x < n && y < m && A(x) == B(y)) {
                 ++x;
@@ -115,8 +115,8 @@ QList<TDiffPiece> JoinChanges(const QList<TDiffPiece> &pieces)
     for (int i = 0; i < pieces.size(); ++i) {
         const TDiffPiece &piece = pieces.at(i);
         const bool between = piece.kind == TDiffPiece::Same && i > 0 && i + 1 < pieces.size() &&
-                             pieces.at(i - 1).kind != TDiffPiece::Same &&
-                             pieces.at(i + 1).kind != TDiffPiece::Same && IsBlank(piece.text);
+                             pieces.at(i - 1).kind != TDiffPiece::Same && pieces.at(i + 1).kind != TDiffPiece::Same &&
+                             IsBlank(piece.text);
         if (piece.kind == TDiffPiece::Same && !between) {
             flush();
             Append(joined, TDiffPiece::Same, piece.text);

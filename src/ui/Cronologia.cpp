@@ -24,10 +24,10 @@ const QString kRemovedStyle = QStringLiteral("background-color:#ffc7ce; color:#8
 // The fields in the order of the record, named as the editor's labels name them.
 const QStringList &FieldNames()
 {
-    static const QStringList names = {
-        QStringLiteral("Titolo"),       QStringLiteral("Categoria"), QStringLiteral("Creatore"),
-        QStringLiteral("Data creazione"), QStringLiteral("Testo prompt"), QStringLiteral("Scopo"),
-        QStringLiteral("Note"),         QStringLiteral("Completato")};
+    static const QStringList names = {QStringLiteral("Titolo"),       QStringLiteral("Categoria"),
+                                      QStringLiteral("Creatore"),     QStringLiteral("Data creazione"),
+                                      QStringLiteral("Testo prompt"), QStringLiteral("Scopo"),
+                                      QStringLiteral("Note"),         QStringLiteral("Completato")};
     return names;
 }
 
@@ -81,10 +81,9 @@ QString VersionTitle(const TCardVersion &version)
 QString WhyUnreadable(const TCardVersion &version)
 {
     if (version.kind == TCardVersion::Saved)
-        return version.error == 0
-                   ? QStringLiteral("L'archivio non contiene pi\u00F9 questa scheda.")
-                   : QStringLiteral("Non \u00E8 stato possibile leggere la scheda salvata (%1).")
-                         .arg(SystemErrorText(version.error));
+        return version.error == 0 ? QStringLiteral("L'archivio non contiene pi\u00F9 questa scheda.")
+                                  : QStringLiteral("Non \u00E8 stato possibile leggere la scheda salvata (%1).")
+                                        .arg(SystemErrorText(version.error));
     return QStringLiteral("Non \u00E8 stato possibile leggere questa copia di sicurezza (%1); le altre versioni "
                           "sono elencate lo stesso.")
         .arg(SystemErrorText(version.error));
@@ -226,7 +225,8 @@ void TfrmCronologia::FillVersions()
     Silently([this, &copies] { copies = CopiesOfArchive(m_archivePath); });
     m_copyCount = int(copies.size());
     m_versions.clear();
-    Silently([this, &copies] { m_versions = CardHistory(FieldsOf(m_onScreen), m_changed, m_saved, copies, m_position); });
+    Silently(
+        [this, &copies] { m_versions = CardHistory(FieldsOf(m_onScreen), m_changed, m_saved, copies, m_position); });
 
     const QString title = TrimLow(FieldsOf(m_onScreen).constFirst());
     const QString about = title.isEmpty() ? QStringLiteral("Scheda n. %1").arg(m_position)
@@ -252,9 +252,10 @@ void TfrmCronologia::FillVersions()
 
     QString count;
     if (m_copyCount == 0)
-        count = QStringLiteral("Questo archivio non ha ancora copie di sicurezza: il programma ne crea una da solo prima "
-                               "della prima modifica dell'archivio in ogni sessione di lavoro, e da allora qui "
-                               "compaiono le versioni precedenti della scheda.");
+        count =
+            QStringLiteral("Questo archivio non ha ancora copie di sicurezza: il programma ne crea una da solo prima "
+                           "della prima modifica dell'archivio in ogni sessione di lavoro, e da allora qui "
+                           "compaiono le versioni precedenti della scheda.");
     else if (m_copyCount == 1)
         count = QStringLiteral("Versioni cercate in 1 copia di sicurezza dell'archivio.");
     else

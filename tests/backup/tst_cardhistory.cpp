@@ -103,24 +103,41 @@ void TestCardHistory::history_data()
     QTest::addColumn<QString>("onScreen"); // empty: not changed
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("no copies yet") << "" << "A" << "" << QStringList{"salvata A"};
-    QTest::newRow("changed twice, unchanged in between")
-        << "B B A A A" << "C" << "" << QStringList{"salvata C", "B dal 1", "A dal 4"};
-    QTest::newRow("stored text already in the newest copies")
-        << "C C B" << "C" << "" << QStringList{"salvata C dal 1", "B dal 2"};
-    QTest::newRow("changed on screen") << "C" << "C" << "D" << QStringList{"schermo D", "salvata C dal 0"};
-    QTest::newRow("changed on screen back to the stored text") << "B" << "C" << "C" << QStringList{"salvata C", "B dal 0"};
+    QTest::newRow("no copies yet") << ""
+                                   << "A"
+                                   << "" << QStringList{"salvata A"};
+    QTest::newRow("changed twice, unchanged in between") << "B B A A A"
+                                                         << "C"
+                                                         << "" << QStringList{"salvata C", "B dal 1", "A dal 4"};
+    QTest::newRow("stored text already in the newest copies") << "C C B"
+                                                              << "C"
+                                                              << "" << QStringList{"salvata C dal 1", "B dal 2"};
+    QTest::newRow("changed on screen") << "C"
+                                       << "C"
+                                       << "D" << QStringList{"schermo D", "salvata C dal 0"};
+    QTest::newRow("changed on screen back to the stored text") << "B"
+                                                               << "C"
+                                                               << "C" << QStringList{"salvata C", "B dal 0"};
     QTest::newRow("a text that comes back is listed again")
-        << "A B B A" << "A" << "" << QStringList{"salvata A dal 0", "B dal 2", "A dal 3"};
-    QTest::newRow("a shorter copy has no version")
-        << "B - B A" << "C" << "" << QStringList{"salvata C", "B dal 2", "A dal 3"};
-    QTest::newRow("shorter copies only") << "- -" << "C" << "" << QStringList{"salvata C"};
+        << "A B B A"
+        << "A"
+        << "" << QStringList{"salvata A dal 0", "B dal 2", "A dal 3"};
+    QTest::newRow("a shorter copy has no version") << "B - B A"
+                                                   << "C"
+                                                   << "" << QStringList{"salvata C", "B dal 2", "A dal 3"};
+    QTest::newRow("shorter copies only") << "- -"
+                                         << "C"
+                                         << "" << QStringList{"salvata C"};
     QTest::newRow("a damaged copy is listed, the others still are")
-        << "B ! B A" << "C" << "" << QStringList{"salvata C", "B dal 0", "illeggibile dal 1", "B dal 2", "A dal 3"};
-    QTest::newRow("a copy gone since the listing") << "? A" << "A" << ""
-                                                   << QStringList{"salvata A", "illeggibile dal 0", "A dal 1"};
-    QTest::newRow("the stored card cannot be read")
-        << "B A" << "!" << "" << QStringList{"salvata illeggibile", "B dal 0", "A dal 1"};
+        << "B ! B A"
+        << "C"
+        << "" << QStringList{"salvata C", "B dal 0", "illeggibile dal 1", "B dal 2", "A dal 3"};
+    QTest::newRow("a copy gone since the listing") << "? A"
+                                                   << "A"
+                                                   << "" << QStringList{"salvata A", "illeggibile dal 0", "A dal 1"};
+    QTest::newRow("the stored card cannot be read") << "B A"
+                                                    << "!"
+                                                    << "" << QStringList{"salvata illeggibile", "B dal 0", "A dal 1"};
 }
 
 void TestCardHistory::history()

@@ -14,7 +14,7 @@ QList<TDiffPiece> Pieces(const QString &script)
         return pieces;
     for (const QString &part : script.split(QLatin1Char('|'))) {
         const QChar sign = part.at(0);
-        const Kind kind = sign == QLatin1Char('+') ? TDiffPiece::Added
+        const Kind kind = sign == QLatin1Char('+')   ? TDiffPiece::Added
                           : sign == QLatin1Char('-') ? TDiffPiece::Removed
                                                      : TDiffPiece::Same;
         pieces.append({kind, part.mid(1)});
@@ -60,9 +60,9 @@ void TestWordDiff::splitKeepsEveryCharacter_data()
     QTest::newRow("words") << "uno due" << QStringList{"uno", " ", "due"};
     QTest::newRow("CR LF stays whole") << "uno\r\ndue\r\n" << QStringList{"uno", "\r\n", "due", "\r\n"};
     QTest::newRow("blank run") << " \t a" << QStringList{" \t ", "a"};
-    QTest::newRow("accents inside a word") << QStringLiteral("perch\u00E9 cos\u00EC")
-                                           << QStringList{QStringLiteral("perch\u00E9"), " ",
-                                                          QStringLiteral("cos\u00EC")};
+    QTest::newRow("accents inside a word")
+        << QStringLiteral("perch\u00E9 cos\u00EC")
+        << QStringList{QStringLiteral("perch\u00E9"), " ", QStringLiteral("cos\u00EC")};
 }
 
 void TestWordDiff::splitKeepsEveryCharacter()
@@ -78,39 +78,64 @@ void TestWordDiff::diff_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("script");
-    QTest::newRow("equal") << "Scrivi una poesia" << "Scrivi una poesia" << "=Scrivi una poesia";
-    QTest::newRow("both empty") << "" << "" << "";
-    QTest::newRow("from nothing") << "" << "Nuovo testo" << "+Nuovo testo";
-    QTest::newRow("to nothing") << "Vecchio testo" << "" << "-Vecchio testo";
-    QTest::newRow("insertion in the middle") << "Scrivi una poesia" << "Scrivi una breve poesia"
+    QTest::newRow("equal") << "Scrivi una poesia"
+                           << "Scrivi una poesia"
+                           << "=Scrivi una poesia";
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "";
+    QTest::newRow("from nothing") << ""
+                                  << "Nuovo testo"
+                                  << "+Nuovo testo";
+    QTest::newRow("to nothing") << "Vecchio testo"
+                                << ""
+                                << "-Vecchio testo";
+    QTest::newRow("insertion in the middle") << "Scrivi una poesia"
+                                             << "Scrivi una breve poesia"
                                              << "=Scrivi una |+breve |=poesia";
-    QTest::newRow("insertion at the end") << "Scrivi una poesia" << "Scrivi una poesia allegra"
+    QTest::newRow("insertion at the end") << "Scrivi una poesia"
+                                          << "Scrivi una poesia allegra"
                                           << "=Scrivi una poesia|+ allegra";
-    QTest::newRow("deletion") << "Scrivi una lunga poesia" << "Scrivi una poesia"
+    QTest::newRow("deletion") << "Scrivi una lunga poesia"
+                              << "Scrivi una poesia"
                               << "=Scrivi una |-lunga |=poesia";
-    QTest::newRow("replacement") << "Scrivi una poesia" << "Scrivi una canzone"
+    QTest::newRow("replacement") << "Scrivi una poesia"
+                                 << "Scrivi una canzone"
                                  << "=Scrivi una |-poesia|+canzone";
     // A word moved is removed where it was and added where it went.
-    QTest::newRow("moved word") << "rosso verde blu" << "verde blu rosso" << "-rosso |=verde blu|+ rosso";
-    QTest::newRow("accent is a change of the word")
-        << QStringLiteral("Perche no") << QStringLiteral("Perch\u00E9 no")
-        << QStringLiteral("-Perche|+Perch\u00E9|= no");
+    QTest::newRow("moved word") << "rosso verde blu"
+                                << "verde blu rosso"
+                                << "-rosso |=verde blu|+ rosso";
+    QTest::newRow("accent is a change of the word") << QStringLiteral("Perche no") << QStringLiteral("Perch\u00E9 no")
+                                                    << QStringLiteral("-Perche|+Perch\u00E9|= no");
     QTest::newRow("accented words kept") << QStringLiteral("citt\u00E0 pi\u00F9 bella")
                                          << QStringLiteral("citt\u00E0 pi\u00F9 grande")
                                          << QStringLiteral("=citt\u00E0 pi\u00F9 |-bella|+grande");
-    QTest::newRow("CR LF inside the prompt, words kept") << "Riga uno\r\nRiga due\r\n" << "Riga uno\r\nRiga tre\r\n"
+    QTest::newRow("CR LF inside the prompt, words kept") << "Riga uno\r\nRiga due\r\n"
+                                                         << "Riga uno\r\nRiga tre\r\n"
                                                          << "=Riga uno\r\nRiga |-due|+tre|=\r\n";
-    QTest::newRow("line break instead of a space") << "uno due" << "uno\r\ndue" << "=uno|- |+\r\n|=due";
-    QTest::newRow("line added") << "Prima\r\n" << "Prima\r\nSeconda\r\n" << "=Prima\r\n|+Seconda\r\n";
-    QTest::newRow("two changes apart") << "il gatto nero dorme sul divano" << "il cane nero dorme sotto il divano"
+    QTest::newRow("line break instead of a space") << "uno due"
+                                                   << "uno\r\ndue"
+                                                   << "=uno|- |+\r\n|=due";
+    QTest::newRow("line added") << "Prima\r\n"
+                                << "Prima\r\nSeconda\r\n"
+                                << "=Prima\r\n|+Seconda\r\n";
+    QTest::newRow("two changes apart") << "il gatto nero dorme sul divano"
+                                       << "il cane nero dorme sotto il divano"
                                        << "=il |-gatto|+cane|= nero dorme |-sul|+sotto il|= divano";
-    QTest::newRow("lines swapped") << "uno\r\ndue\r\ntre\r\n" << "due\r\nuno\r\ntre\r\n"
+    QTest::newRow("lines swapped") << "uno\r\ndue\r\ntre\r\n"
+                                   << "due\r\nuno\r\ntre\r\n"
                                    << "-uno\r\n|=due|+\r\nuno|=\r\ntre\r\n";
     // The blanks two unrelated sentences share are not worth a mark of their own.
-    QTest::newRow("nothing in common but blanks") << "Scrivi una poesia" << "Un altro testo"
+    QTest::newRow("nothing in common but blanks") << "Scrivi una poesia"
+                                                  << "Un altro testo"
                                                   << "-Scrivi una poesia|+Un altro testo";
-    QTest::newRow("blank between changes joins them") << "a b c d" << "a x y d" << "=a |-b c|+x y|= d";
-    QTest::newRow("repeated words") << "a b a b" << "a b c a b" << "=a b |+c |=a b";
+    QTest::newRow("blank between changes joins them") << "a b c d"
+                                                      << "a x y d"
+                                                      << "=a |-b c|+x y|= d";
+    QTest::newRow("repeated words") << "a b a b"
+                                    << "a b c a b"
+                                    << "=a b |+c |=a b";
 }
 
 void TestWordDiff::diff()
@@ -146,11 +171,14 @@ void TestWordDiff::spoken_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("added") << "Scrivi una poesia" << "Scrivi una breve poesia"
+    QTest::newRow("added") << "Scrivi una poesia"
+                           << "Scrivi una breve poesia"
                            << "Scrivi una [aggiunto: breve] poesia";
-    QTest::newRow("removed and added") << "Scrivi una poesia" << "Scrivi una canzone"
+    QTest::newRow("removed and added") << "Scrivi una poesia"
+                                       << "Scrivi una canzone"
                                        << "Scrivi una [tolto: poesia] [aggiunto: canzone]";
-    QTest::newRow("line break said by name") << "uno due" << "uno\r\ndue"
+    QTest::newRow("line break said by name") << "uno due"
+                                             << "uno\r\ndue"
                                              << "uno [tolto: spazio] [aggiunto: a capo] due";
 }
 
