@@ -142,7 +142,7 @@ TfrmCronologia::TfrmCronologia(QWidget *owner)
         ->setGeometry(14, 8, 332, 22);
     lstVersioni = new QTableWidget(0, 2, shpVersioni);
     lstVersioni->setObjectName(QStringLiteral("lstVersioni"));
-    lstVersioni->setGeometry(14, 32, 332, 318);
+    lstVersioni->setGeometry(14, 32, 332, 300);
     lstVersioni->setHorizontalHeaderLabels({QStringLiteral("Versione"), QStringLiteral("Data e ora")});
     lstVersioni->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstVersioni->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -158,7 +158,7 @@ TfrmCronologia::TfrmCronologia(QWidget *owner)
     lblCopie = MakeLabel(shpVersioni, QStringLiteral("lblCopie"), QString(), MakeFont(QStringLiteral("Verdana"), 12),
                          kCrimson, Qt::AlignLeft | Qt::AlignTop);
     lblCopie->setWordWrap(true);
-    lblCopie->setGeometry(14, 356, 332, 72);
+    lblCopie->setGeometry(14, 340, 332, 88);
     lblCopie->setAccessibleDescription(QStringLiteral("Copie di sicurezza consultate"));
 
     TGradientPanel *shpDifferenze = MakeWhitePanel(this, "shpDifferenze", QRect(380, 110, 570, 436));
@@ -300,7 +300,8 @@ void TfrmCronologia::ShowDifferences(int row)
         txtDifferenze->setAccessibleDescription(why);
         return;
     }
-    btnRipristina->setEnabled(version.kind != TCardVersion::OnScreen);
+    // What the fields already hold has nothing to bring back.
+    btnRipristina->setEnabled(version.kind != TCardVersion::OnScreen && version.fields != FieldsOf(m_onScreen));
 
     // The version above, the nearest newer one that can be read.
     const TCardVersion *above = nullptr;

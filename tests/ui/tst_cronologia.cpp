@@ -303,8 +303,9 @@ void TestCronologia::noCopiesYet()
         auto *copies = Find<QLabel>(&dialog, "lblCopie");
         QCOMPARE(copies->text(), kNoCopies);
         QCOMPARE(copies->accessibleName(), kNoCopies);
-        // Bringing back the stored card itself has nothing to undo.
-        QVERIFY(Find<QAbstractButton>(&dialog, "btnRipristina")->isEnabled());
+        SaveShot(&dialog, QStringLiteral("cronologia-senza-copie"));
+        // The stored card is what the fields show: nothing to bring back.
+        QVERIFY(!Find<QAbstractButton>(&dialog, "btnRipristina")->isEnabled());
     });
 }
 
