@@ -70,6 +70,11 @@ TCopyOutcome Copy(const QString &archivePath)
 
 } // namespace
 
+QList<TBackupCopy> CopiesOfArchive(const QString &archivePath)
+{
+    return ListCopies(DataFolderFor(archivePath), NameOf(archivePath));
+}
+
 QString BackupFailureText(const QString &archiveName, int errorCode)
 {
     return QStringLiteral(

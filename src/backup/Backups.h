@@ -35,6 +35,10 @@ QString RestoredText(const QString &archiveName);
 // Whether the archive of that name lies in the data folder now.
 bool ArchiveExistsNow(const QString &archiveName);
 
+// The copies of the archive at archivePath, newest first, found where the
+// copies before a change are put and the restore window looks for them.
+QList<TBackupCopy> CopiesOfArchive(const QString &archivePath);
+
 // The first sentence of every warning about a copy that could not be made.
 QString BackupFailureText(const QString &archiveName, int errorCode);
 

@@ -1,5 +1,6 @@
 #include "program/Coordinator.h"
 
+#include "backup/CardHistory.h"
 #include "base/Guides.h"
 #include "program/ImportFlow.h"
 #include "ui/AnteprimaLemma.h"
@@ -7,6 +8,7 @@
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
 #include "ui/CreaArchivio.h"
+#include "ui/Cronologia.h"
 #include "ui/Dizionario.h"
 #include "ui/ExpDizionario.h"
 #include "ui/Guida.h"
@@ -87,6 +89,7 @@ TCoordinator::TCoordinator() : m_password(Keep(new TfrmPassword()))
             connect(m_dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
             connect(m_dizionario, &TfrmDizionario::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
             connect(m_dizionario, &TfrmDizionario::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
+            connect(m_dizionario, &TfrmDizionario::historyRequested, this, &TCoordinator::RunHistory);
             connect(m_dizionario, &TfrmDizionario::guideRequested, this,
                     [this](const TGuide &guide) { ShowGuide(m_dizionario, guide); });
         },
@@ -198,4 +201,16 @@ void TCoordinator::RunCardSheetPrint()
 {
     RunDialog<TfrmStampaLemma>(m_dizionario,
                                [this](TfrmStampaLemma &print) { print.SetSources(m_dizionario->CardSheetSources()); });
+}
+
+void TCoordinator::RunHistory()
+{
+    const QString archive = m_dizionario->Archive().path;
+    const int position = m_dizionario->PositionOnScreen();
+    // The stored card is read when the window opens, as every action reads the archive afresh.
+    const TCardRead saved = ReadOneCard(archive, position);
+    RunDialog<TfrmCronologia>(m_dizionario, [&](TfrmCronologia &history) {
+        history.SetCard(archive, position, m_dizionario->CardOnScreen(), m_dizionario->CardChanged(), saved);
+        connect(&history, &TfrmCronologia::versionRestored, m_dizionario, &TfrmDizionario::RestoreVersion);
+    });
 }

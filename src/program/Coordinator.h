@@ -90,6 +90,7 @@ private:
     void RunImport();
     void RunCardSheetPreview();
     void RunCardSheetPrint();
+    void RunHistory();
 
     std::vector<QWidget *> m_inOrder;
     TfrmPassword *m_password;

@@ -52,6 +52,7 @@ TfrmDizionario::TfrmDizionario()
     connect(cmdStampa, &QToolButton::clicked, this, &TfrmDizionario::cmdStampaClick);
     connect(cmdGuida, &QToolButton::clicked, this, &TfrmDizionario::cmdGuidaClick);
     connect(cmdImporta, &QToolButton::clicked, this, &TfrmDizionario::cmdImportaClick);
+    connect(cmdCronologia, &QToolButton::clicked, this, &TfrmDizionario::cmdCronologiaClick);
     connect(btnCopia, &QToolButton::clicked, this, &TfrmDizionario::btnCopiaClick);
     connect(btnChatGPT, &QToolButton::clicked, this, &TfrmDizionario::btnChatGPTClick);
     connect(btnGemini, &QToolButton::clicked, this, &TfrmDizionario::btnGeminiClick);
@@ -71,6 +72,7 @@ TfrmDizionario::TfrmDizionario()
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     setTabOrder(cmdEsci, cmdImporta);
+    setTabOrder(cmdImporta, cmdCronologia);
 }
 QWidget *TfrmDizionario::Control(const QString &name)
 {
@@ -94,6 +96,7 @@ void TfrmDizionario::ShowCard(const TScheda &card, int position)
     lblPosizione->setText(QString::number(position));
     ShowFieldsFromStart();
     m_shownCard.PutCard(CardOnScreen());
+    EnableHistory();
 }
 
 void TfrmDizionario::ShowFieldsFromStart()
@@ -116,6 +119,7 @@ void TfrmDizionario::PrepareNewCard()
     lblPosizione->clear();
     txtParola->setFocus();
     m_shownCard.PutNewCard(CardOnScreen());
+    EnableHistory();
 }
 
 void TfrmDizionario::FormShow()
@@ -190,8 +194,10 @@ void TfrmDizionario::Navigate(NavCommand command)
             ShowCard(m_buffer, command == NavCommand::First ? 1 : m_file.Position());
             break;
         case NavDecision::EmptyArchive:
-            if (decision.clearLabel)
+            if (decision.clearLabel) {
                 lblPosizione->clear();
+                cmdCronologia->setEnabled(false);
+            }
             m_file.Close();
             ShowInformation(QStringLiteral("L'archivio non contiene nessuna scheda."));
             return;
@@ -303,6 +309,7 @@ bool TfrmDizionario::SaveCard(bool confirm)
         m_file.Close();
         ShowFieldsFromStart();
         m_shownCard.PutCard(CardOnScreen());
+        EnableHistory();
         saved = true;
         if (confirm)
             ShowInformation(SavedMessage(target.append));
@@ -352,6 +359,43 @@ void TfrmDizionario::cmdGuidaClick()
 void TfrmDizionario::cmdImportaClick()
 {
     emit importRequested();
+}
+
+void TfrmDizionario::cmdCronologiaClick()
+{
+    if (PositionOnScreen() > 0)
+        emit historyRequested();
+}
+
+int TfrmDizionario::PositionOnScreen() const
+{
+    bool number = false;
+    const int position = TrimLow(lblPosizione->text()).toInt(&number);
+    return number && position > 0 ? position : 0;
+}
+
+void TfrmDizionario::EnableHistory()
+{
+    // A card not saved yet has no history to show.
+    cmdCronologia->setEnabled(PositionOnScreen() > 0);
+}
+
+bool TfrmDizionario::CardChanged() const
+{
+    return m_shownCard.IsChanged(CardOnScreen());
+}
+
+void TfrmDizionario::RestoreVersion(const TCardTexts &texts)
+{
+    txtParola->setText(texts.parola);
+    txtSettore->setText(texts.settore);
+    txtCreatore->setText(texts.creatore);
+    txtAnno->setText(texts.anno);
+    txtSpiegazione->SetText(texts.spiegazione);
+    txtDefinizione->setText(texts.definizione);
+    txtNote->setText(texts.note);
+    chkCompletato->setChecked(texts.completato);
+    ShowFieldsFromStart();
 }
 
 void TfrmDizionario::btnCopiaClick()

@@ -39,6 +39,14 @@ public slots:
     // succeeded), drop the changes (No) or stay (Cancel, or a failed save:
     // false, and nothing has moved).
     bool MayLeaveCard();
+    // The card on screen for its history: its number (0 for a new card), its
+    // fields, and whether they differ from what they showed when the card was
+    // put on screen.
+    int PositionOnScreen() const;
+    TCardTexts CardOnScreen() const;
+    bool CardChanged() const;
+    // Puts an earlier version's fields into the controls; nothing is saved.
+    void RestoreVersion(const TCardTexts &texts);
 
 signals:
     // Closed by its exit picture or from its title bar: the start window takes over.
@@ -52,6 +60,8 @@ signals:
     void guideRequested(const TGuide &guide);
     // Cards to be brought in from a file into the open archive.
     void importRequested();
+    // The versions of the card on screen, from the archive's copies.
+    void historyRequested();
 
 private:
     TGradientPanel *shpContainer;
@@ -67,6 +77,8 @@ private:
     // Brings cards in from a CSV or JSON file (Ctrl+I); at the left end of the
     // title strip, the toolbar row having no room left.
     TPictureButton *cmdImporta;
+    // The card's versions in the archive's copies (Ctrl+H), beside cmdImporta.
+    TPictureButton *cmdCronologia;
     QPushButton *btnFocus;
     TPictureButton *cmdRicercaRapida; // at the right end of the title strip, Ctrl+K
 
@@ -113,6 +125,7 @@ private slots:
     void cmdStampaClick();
     void cmdGuidaClick();
     void cmdImportaClick();
+    void cmdCronologiaClick();
     void btnCopiaClick();
     void btnChatGPTClick();
     void btnGeminiClick();
@@ -130,12 +143,14 @@ private:
     void Navigate(NavCommand command);
     // The control a piece of the editor is named after ("frmDizionario" for the window).
     QWidget *Control(const QString &name);
-    TCardTexts CardOnScreen() const;
     // Long texts show their beginning, not the end where setting them left the cursor.
     void ShowFieldsFromStart();
     QWidget *FieldOf(RequiredField field) const;
     // The save button's work; its confirmation only when confirm. Whether the card was saved.
     bool SaveCard(bool confirm);
+
+    // The history button, for the card just put on screen or saved.
+    void EnableHistory();
 
     TArchiveFile m_file;
     TScheda m_buffer{};

@@ -191,6 +191,14 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     cmdImporta->SetIconPixels(24);
     cmdImporta->setStyleSheet(cmdImporta->styleSheet() +
                               QStringLiteral("QToolButton { background: white; border-radius: 4px; }"));
+    // Beside the import button, over the empty left end of the centred name.
+    cmdCronologia = ToolButton(bkgNome, "cmdCronologia", "history", QStringLiteral("Cronologia"), 37, 2);
+    cmdCronologia->setFixedSize(30, 30);
+    cmdCronologia->SetIconPixels(24);
+    cmdCronologia->setStyleSheet(cmdCronologia->styleSheet() +
+                                 QStringLiteral("QToolButton { background: white; border-radius: 4px; }"
+                                                "QToolButton:disabled { background: #9db0e6; }"));
+    cmdCronologia->setEnabled(false);
     btnFocus = new QPushButton(bkgNome);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
     btnFocus->setGeometry(0, 0, 1, 1);

@@ -1,0 +1,103 @@
+// A card's history: the stored card and its version in each of the archive's
+// copies, as the history window lists them. Run by hand in a Release build:
+//   build/release/bench/bench_history [cards] [copies]
+// Goal: 50 copies of a 100 000-card archive listed in at most 100 ms. Each
+// copy is read for one record only, so the copies here are sparse files of
+// full size with real cards around the one read (the rest reads as zeros and
+// is never touched); the cache is warm after the first run.
+
+#include "BenchSupport.h"
+#include "backup/BackupStore.h"
+#include "backup/Backups.h"
+#include "backup/CardHistory.h"
+#include "base/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kAround = 2; // real cards on each side of the one read
+
+TScheda BenchCard(int n, int version)
+{
+    TScheda card;
+    std::memset(&card, 0, sizeof card);
+    EncodeField(QStringLiteral("Prompt numero %1").arg(n), card.Parola);
+    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.Settore);
+    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.Creatore);
+    EncodeField(QStringLiteral("01/02/2025"), card.Anno);
+    EncodeField(QStringLiteral("Versione %1. ").arg(version) +
+                    QStringLiteral("Scrivi un testo chiaro e ordinato sull'argomento indicato. ").repeated(60) +
+                    QStringLiteral("\r\n"),
+                card.Spiegazione);
+    EncodeField(QStringLiteral("Una bozza per l'articolo n. %1").arg(n), card.Definizione);
+    EncodeField(CompletedText(n % 2 == 0), card.Completato);
+    return card;
+}
+
+// A file of cards records whose only written records are those around card k.
+bool WriteSparse(const QString &path, int cards, int k, int version)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::ftruncate(fd, qint64(cards) * kCardSize) == 0;
+    for (int n = std::max(1, k - kAround); ok && n <= std::min(cards, k + kAround); ++n) {
+        const TScheda card = BenchCard(n, n == k ? version : 0);
+        ok = ::pwrite(fd, &card, sizeof card, qint64(n - 1) * kCardSize) == qint64(sizeof card);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int cards = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const int copies = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+    const int k = cards / 2 + 1;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    SetProgramFolder(dir.path());
+    const QString archive = dir.filePath(QStringLiteral("Grande.gpt"));
+    const QString folder = CopyFolder(ProgramFolder(), QStringLiteral("Grande"));
+    QDir().mkpath(folder);
+    // The card changes every fifth copy, so the list folds runs and keeps several versions.
+    const QDateTime newest = QDateTime::currentDateTime();
+    bool ok = WriteSparse(archive, cards, k, copies);
+    for (int i = 0; ok && i < copies; ++i)
+        ok = WriteSparse(folder + CopyFileName(QStringLiteral("Grande"), newest.addSecs(-3600 * i)), cards, k,
+                         (copies - i) / 5);
+    if (!ok) {
+        std::fprintf(stderr, "cannot write the copies\n");
+        return 2;
+    }
+    std::printf("%d cards, %d copies of %.1f MiB each (sparse), card %d\n", cards, copies,
+                double(qint64(cards) * kCardSize) / (1 << 20), k);
+
+    std::vector<double> times;
+    int versions = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        times.push_back(Elapsed([&] {
+            const TCardRead saved = ReadOneCard(archive, k);
+            const QList<TCardVersion> history = CardHistory(saved.fields, false, saved, CopiesOfArchive(archive), k);
+            versions = int(history.size());
+        }));
+    }
+    const double median = Median(times);
+    std::printf("history of one card: %.2f ms (median of %d, %d versions listed; goal 100 ms)%s\n", median, kRuns,
+                versions, median <= 100 ? "" : " OVER");
+    return 0;
+}

@@ -1,0 +1,365 @@
+#include "ui/Cronologia.h"
+
+#include "backup/Backups.h"
+#include "base/Formatting.h"
+#include "editor/WordDiff.h"
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
+#include "ui/ArchiveWindows.h"
+#include "ui/DialogParts.h"
+#include "ui/EventHooks.h"
+#include "ui/WindowFlow.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace {
+
+const QColor kNavy(0x1F, 0x4E, 0x79);
+const QColor kCrimson(0xDC, 0x14, 0x3C);
+// Dark words on a pale ground, both above 6:1.
+const QString kAddedStyle = QStringLiteral("background-color:#c6efce; color:#005a00;");
+const QString kRemovedStyle = QStringLiteral("background-color:#ffc7ce; color:#8c0005; text-decoration:line-through;");
+
+// The fields in the order of the record, named as the editor's labels name them.
+const QStringList &FieldNames()
+{
+    static const QStringList names = {QStringLiteral("Titolo"),       QStringLiteral("Categoria"),
+                                      QStringLiteral("Creatore"),     QStringLiteral("Data creazione"),
+                                      QStringLiteral("Testo prompt"), QStringLiteral("Scopo"),
+                                      QStringLiteral("Note"),         QStringLiteral("Completato")};
+    return names;
+}
+
+QStringList FieldsOf(const TCardTexts &texts)
+{
+    return {texts.parola,      texts.settore,     texts.creatore, texts.anno,
+            texts.spiegazione, texts.definizione, texts.note,     CompletedText(texts.completato)};
+}
+
+TCardTexts TextsOf(const QStringList &fields)
+{
+    TCardTexts texts;
+    texts.parola = fields.value(0);
+    texts.settore = fields.value(1);
+    texts.creatore = fields.value(2);
+    texts.anno = fields.value(3);
+    texts.spiegazione = fields.value(4);
+    texts.definizione = fields.value(5);
+    texts.note = fields.value(6);
+    texts.completato = TrimLow(fields.value(7)) == CompletedText(true);
+    return texts;
+}
+
+QString VersionName(const TCardVersion &version)
+{
+    switch (version.kind) {
+    case TCardVersion::OnScreen:
+        return QStringLiteral("Sullo schermo (non salvata)");
+    case TCardVersion::Saved:
+        return QStringLiteral("Salvata");
+    case TCardVersion::Copy:
+        break;
+    }
+    return version.readable ? QStringLiteral("Copia") : QStringLiteral("Copia illeggibile");
+}
+
+QString VersionTime(const TCardVersion &version)
+{
+    return version.time.isValid() ? FormatCopyTime(version.time) : QString();
+}
+
+// How the version is named where it is compared: its name and its date.
+QString VersionTitle(const TCardVersion &version)
+{
+    const QString time = VersionTime(version);
+    if (version.kind == TCardVersion::Copy)
+        return QStringLiteral("Copia del %1").arg(time);
+    return VersionName(version);
+}
+
+QString WhyUnreadable(const TCardVersion &version)
+{
+    if (version.kind == TCardVersion::Saved)
+        return version.error == 0 ? QStringLiteral("L'archivio non contiene pi\u00F9 questa scheda.")
+                                  : QStringLiteral("Non \u00E8 stato possibile leggere la scheda salvata (%1).")
+                                        .arg(SystemErrorText(version.error));
+    return QStringLiteral("Non \u00E8 stato possibile leggere questa copia di sicurezza (%1); le altre versioni "
+                          "sono elencate lo stesso.")
+        .arg(SystemErrorText(version.error));
+}
+
+QString Html(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return plain.toHtmlEscaped();
+}
+
+// One side of a field: the words both keep, and those of this side alone in mark.
+QString Side(const QList<TDiffPiece> &pieces, TDiffPiece::Kind own)
+{
+    QString html;
+    for (const TDiffPiece &piece : pieces) {
+        if (piece.kind == TDiffPiece::Same)
+            html += Html(piece.text);
+        else if (piece.kind == own)
+            html += QStringLiteral("<span style=\"%1\">%2</span>")
+                        .arg(own == TDiffPiece::Added ? kAddedStyle : kRemovedStyle, Html(piece.text));
+    }
+    return html;
+}
+
+const QString kCell = QStringLiteral("<td width=\"50%\" style=\"white-space:pre-wrap;\">%1</td>");
+
+QString FieldHeading(const QString &name)
+{
+    return QStringLiteral("<tr><td colspan=\"2\" style=\"color:#1f4e79; font-weight:bold; padding-top:6px;\">%1 "
+                          "<span style=\"color:#dc143c;\">(cambiato)</span></td></tr>")
+        .arg(name.toHtmlEscaped());
+}
+
+} // namespace
+
+TfrmCronologia::TfrmCronologia(QWidget *owner)
+    : TDialogWindow(owner, QStringLiteral("frmCronologia"), QStringLiteral(" Lumetra - Cronologia della scheda"),
+                    QSize(960, 640), QColor(0x42, 0x7A, 0xA8), Qt::white, true)
+{
+    SetProcessFormatting();
+
+    TGradientPanel *shpTitolo = MakeWhitePanel(this, "shpTitolo", QRect(10, 10, 940, 92));
+    MakeBanner(shpTitolo, QStringLiteral("imgTitolo"), QStringLiteral("history"),
+               QStringLiteral("CRONOLOGIA DELLA SCHEDA"), QRect(14, 6, 912, 48),
+               MakeFont(QStringLiteral("Verdana"), 22, true), kNavy);
+    lblScheda = MakeLabel(shpTitolo, QStringLiteral("lblScheda"), QString(), MakeFont(QStringLiteral("Verdana"), 12),
+                          Qt::black, Qt::AlignCenter);
+    lblScheda->setGeometry(20, 58, 900, 24);
+
+    TGradientPanel *shpVersioni = MakeWhitePanel(this, "shpVersioni", QRect(10, 110, 360, 436));
+    MakeLabel(shpVersioni, QStringLiteral("lblVersioni"), QStringLiteral("Versioni, dalla pi\u00F9 recente:"),
+              MakeFont(QStringLiteral("Verdana"), 12, true), kNavy)
+        ->setGeometry(14, 8, 332, 22);
+    lstVersioni = new QTableWidget(0, 2, shpVersioni);
+    lstVersioni->setObjectName(QStringLiteral("lstVersioni"));
+    lstVersioni->setGeometry(14, 32, 332, 300);
+    lstVersioni->setHorizontalHeaderLabels({QStringLiteral("Versione"), QStringLiteral("Data e ora")});
+    lstVersioni->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstVersioni->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstVersioni->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstVersioni->verticalHeader()->hide();
+    lstVersioni->setColumnWidth(0, 190);
+    lstVersioni->horizontalHeader()->setStretchLastSection(true);
+    lstVersioni->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    lstVersioni->setWordWrap(false);
+    lstVersioni->setTabKeyNavigation(false);
+    lstVersioni->setAccessibleName(QStringLiteral("Versioni della scheda"));
+    SelectCurrentOnNavigationKey(lstVersioni);
+    lblCopie = MakeLabel(shpVersioni, QStringLiteral("lblCopie"), QString(), MakeFont(QStringLiteral("Verdana"), 12),
+                         kCrimson, Qt::AlignLeft | Qt::AlignTop);
+    lblCopie->setWordWrap(true);
+    lblCopie->setGeometry(14, 340, 332, 88);
+    lblCopie->setAccessibleDescription(QStringLiteral("Copie di sicurezza consultate"));
+
+    TGradientPanel *shpDifferenze = MakeWhitePanel(this, "shpDifferenze", QRect(380, 110, 570, 436));
+    lblConfronto = MakeLabel(shpDifferenze, QStringLiteral("lblConfronto"), QString(),
+                             MakeFont(QStringLiteral("Verdana"), 12, true), kNavy, Qt::AlignLeft | Qt::AlignTop);
+    lblConfronto->setWordWrap(true);
+    lblConfronto->setGeometry(14, 8, 542, 40);
+    txtDifferenze = new QTextBrowser(shpDifferenze);
+    txtDifferenze->setObjectName(QStringLiteral("txtDifferenze"));
+    txtDifferenze->setGeometry(14, 52, 542, 370);
+    txtDifferenze->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    txtDifferenze->setOpenLinks(false);
+    txtDifferenze->setStyleSheet(QStringLiteral("QTextBrowser { background: white; border: 1px solid #87a9c9; }"));
+    txtDifferenze->setAccessibleName(QStringLiteral("Differenze"));
+
+    TGradientPanel *shpPulsanti = MakeWhitePanel(this, "shpPulsanti", QRect(10, 554, 940, 76));
+    btnRipristina = MakeBarButton(shpPulsanti, "btnRipristina", QStringLiteral("Ripristina questa versione"),
+                                  QRect(20, 12, 440, 52));
+    btnRipristina->setStyleSheet(btnRipristina->styleSheet() +
+                                 QStringLiteral("QToolButton:disabled { background: #9fb6cb; color: #eef3f8;"
+                                                " border-color: #8aa2b8; }"));
+    btnRipristina->setAccessibleDescription(
+        QStringLiteral("Rimette nei campi della scheda la versione scelta, senza salvarla"));
+    btnChiudi = MakeBarButton(shpPulsanti, "btnChiudi", QStringLiteral("Chiudi"), QRect(480, 12, 440, 52));
+
+    connect(lstVersioni->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmCronologia::lstVersioniChanged);
+    connect(btnRipristina, &QToolButton::clicked, this, &TfrmCronologia::btnRipristinaClick);
+    connect(btnChiudi, &QToolButton::clicked, this, &TfrmCronologia::btnChiudiClick);
+    setTabOrder(lstVersioni, txtDifferenze);
+    setTabOrder(txtDifferenze, btnRipristina);
+    setTabOrder(btnRipristina, btnChiudi);
+}
+
+void TfrmCronologia::SetCard(const QString &archivePath, int position, const TCardTexts &onScreen, bool changed,
+                             const TCardRead &saved)
+{
+    m_archivePath = archivePath;
+    m_position = position;
+    m_onScreen = onScreen;
+    m_changed = changed;
+    m_saved = saved;
+}
+
+void TfrmCronologia::FormShow()
+{
+    FillVersions();
+    lstVersioni->setFocus();
+}
+
+void TfrmCronologia::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        btnChiudi->click();
+        return;
+    }
+    TDialogWindow::keyPressEvent(event);
+}
+
+void TfrmCronologia::FillVersions()
+{
+    QList<TBackupCopy> copies;
+    Silently([this, &copies] { copies = CopiesOfArchive(m_archivePath); });
+    m_copyCount = int(copies.size());
+    m_versions.clear();
+    Silently(
+        [this, &copies] { m_versions = CardHistory(FieldsOf(m_onScreen), m_changed, m_saved, copies, m_position); });
+
+    const QString title = TrimLow(FieldsOf(m_onScreen).constFirst());
+    const QString about = title.isEmpty() ? QStringLiteral("Scheda n. %1").arg(m_position)
+                                          : QStringLiteral("Scheda n. %1: %2").arg(m_position).arg(title);
+    lblScheda->setText(about);
+
+    lstVersioni->setRowCount(0);
+    lstVersioni->setRowCount(int(m_versions.size()));
+    for (int row = 0; row < m_versions.size(); ++row) {
+        const TCardVersion &version = m_versions.at(row);
+        auto *name = new QTableWidgetItem(VersionName(version));
+        auto *time = new QTableWidgetItem(VersionTime(version));
+        for (QTableWidgetItem *item : {name, time}) {
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            if (!version.readable)
+                item->setForeground(kCrimson);
+        }
+        if (version.kind == TCardVersion::Saved && version.time.isValid())
+            time->setToolTip(QStringLiteral("Il testo salvato \u00E8 lo stesso delle copie da questa data in poi."));
+        lstVersioni->setItem(row, 0, name);
+        lstVersioni->setItem(row, 1, time);
+    }
+
+    QString count;
+    if (m_copyCount == 0)
+        count =
+            QStringLiteral("Questo archivio non ha ancora copie di sicurezza: il programma ne crea una da solo prima "
+                           "della prima modifica dell'archivio in ogni sessione di lavoro, e da allora qui "
+                           "compaiono le versioni precedenti della scheda.");
+    else if (m_copyCount == 1)
+        count = QStringLiteral("Versioni cercate in 1 copia di sicurezza dell'archivio.");
+    else
+        count = QStringLiteral("Versioni cercate in %1 copie di sicurezza dell'archivio.").arg(m_copyCount);
+    lblCopie->setText(count);
+    lblCopie->setAccessibleName(count);
+
+    if (!m_versions.isEmpty()) {
+        // The first version older than what is on screen is the one worth a look.
+        const int first = m_versions.size() > 1 ? 1 : 0;
+        lstVersioni->setCurrentCell(first, 0);
+        lstVersioni->selectRow(first);
+    }
+    ShowDifferences(SelectedVersion());
+}
+
+int TfrmCronologia::SelectedVersion() const
+{
+    const QModelIndexList rows = lstVersioni->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TfrmCronologia::lstVersioniChanged()
+{
+    ShowDifferences(SelectedVersion());
+}
+
+void TfrmCronologia::ShowDifferences(int row)
+{
+    btnRipristina->setEnabled(false);
+    if (row < 0 || row >= m_versions.size()) {
+        lblConfronto->clear();
+        txtDifferenze->clear();
+        txtDifferenze->setAccessibleDescription(QString());
+        return;
+    }
+    const TCardVersion &version = m_versions.at(row);
+    if (!version.readable) {
+        const QString why = WhyUnreadable(version);
+        lblConfronto->setText(VersionTitle(version));
+        txtDifferenze->setPlainText(why);
+        txtDifferenze->setAccessibleDescription(why);
+        return;
+    }
+    // What the fields already hold has nothing to bring back.
+    btnRipristina->setEnabled(version.kind != TCardVersion::OnScreen && version.fields != FieldsOf(m_onScreen));
+
+    // The version above, the nearest newer one that can be read.
+    const TCardVersion *above = nullptr;
+    for (int i = row - 1; i >= 0 && !above; --i)
+        if (m_versions.at(i).readable)
+            above = &m_versions.at(i);
+
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
+    QStringList spoken;
+    if (above) {
+        lblConfronto->setText(QStringLiteral("A sinistra la versione scelta, %1; a destra quella elencata sopra, %2.")
+                                  .arg(VersionTitle(version), VersionTitle(*above)));
+        html += QStringLiteral("<tr><td width=\"50%\" style=\"border-bottom:1px solid #87a9c9;\"><b>%1</b><br>"
+                               "<span style=\"%2\">tolto</span></td><td width=\"50%\" style=\"border-bottom:1px "
+                               "solid #87a9c9;\"><b>%3</b><br><span style=\"%4\">aggiunto</span></td></tr>")
+                    .arg(VersionTitle(version).toHtmlEscaped(), kRemovedStyle, VersionTitle(*above).toHtmlEscaped(),
+                         kAddedStyle);
+    } else {
+        lblConfronto->setText(
+            QStringLiteral("%1: \u00E8 la versione pi\u00F9 recente, non c'\u00E8 altro con cui confrontarla.")
+                .arg(VersionTitle(version)));
+    }
+    for (int field = 0; field < FieldNames().size(); ++field) {
+        const QString &name = FieldNames().at(field);
+        const QString mine = version.fields.value(field);
+        if (!above || above->fields.value(field) == mine) {
+            // A field both versions share takes one line across.
+            html += QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:#1f4e79;"
+                                   " font-weight:bold;\">%1</span><span style=\"color:#555555;\">%2</span>: %3"
+                                   "</td></tr>")
+                        .arg(name.toHtmlEscaped(), above ? QStringLiteral(" (uguale)") : QString(), Html(mine));
+            spoken << QStringLiteral("%1: %2").arg(name, mine.simplified());
+            continue;
+        }
+        const QList<TDiffPiece> pieces = DiffWords(mine, above->fields.value(field));
+        html += FieldHeading(name);
+        html += QStringLiteral("<tr>") + kCell.arg(Side(pieces, TDiffPiece::Removed)) +
+                kCell.arg(Side(pieces, TDiffPiece::Added)) + QStringLiteral("</tr>");
+        spoken << QStringLiteral("%1, cambiato: %2").arg(name, SpokenDiff(pieces));
+    }
+    html += QStringLiteral("</table>");
+    txtDifferenze->setHtml(html);
+    txtDifferenze->setAccessibleDescription(spoken.join(QStringLiteral(". ")));
+}
+
+void TfrmCronologia::btnRipristinaClick()
+{
+    const int row = SelectedVersion();
+    if (row < 0 || row >= m_versions.size())
+        return;
+    const TCardVersion &version = m_versions.at(row);
+    if (!version.readable || version.kind == TCardVersion::OnScreen)
+        return;
+    emit versionRestored(TextsOf(version.fields));
+    close();
+}
+
+void TfrmCronologia::btnChiudiClick()
+{
+    close();
+}
