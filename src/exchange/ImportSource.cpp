@@ -11,6 +11,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -540,6 +541,6 @@ qsizetype TImportSource::ReadBody(qint64 offset, char *to, qsizetype most, QStri
     }
     const qint64 got = file.seek(m_file->textStart + offset) ? file.read(to, most) : -1;
     if (got < 0 && failure)
-        *failure = QStringLiteral("Impossibile leggere il file %1.\r\n\r\n%2").arg(name, file.errorString());
+        *failure = QStringLiteral("Impossibile leggere il file %1.\r\n\r\n%2").arg(name, SystemErrorText(EIO));
     return static_cast<qsizetype>(got);
 }
