@@ -1,21 +1,16 @@
 #include "exchange/Exporters.h"
 
-#include "base/LargeBlock.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -169,155 +164,34 @@ char *PutCsvCard(char *out, const TScheda &card)
     return out;
 }
 
-// QSaveFile has the whole file flushed to the disk before the file takes its
-// name, and the CSV of a large archive runs to hundreds of megabytes: asking
-// the system to start writing every few megabytes as they are written lets
-// the disk work while the next stretches are converted, so that the final
-// flush waits only for the last of them. A hint only: when it fails, the
-// file is written as it would have been without it.
-class TEarlyWriteBack {
-public:
-    explicit TEarlyWriteBack(const QFileDevice &file) : m_fd(file.handle()), m_start(file.pos()), m_end(m_start) {}
+// The archive is read a stretch of cards at a time into one buffer, each
+// stretch converted into one reused chunk and written, on this thread.
+constexpr int kSliceCards = 512;
 
-    void Written(qint64 bytes)
-    {
-        m_end += bytes;
-#if defined(__linux__)
-        if (m_fd >= 0 && m_end - m_start >= kStep) {
-            (void)::sync_file_range(m_fd, m_start, m_end - m_start, SYNC_FILE_RANGE_WRITE);
-            m_start = m_end;
+enum class TCsvOutcome { Written, ReadFailed, WriteFailed };
+
+TCsvOutcome WriteCsvRows(TArchiveFile &file, int cards, QSaveFile &out, QString &readFailure,
+                         const QString &archivePath)
+{
+    std::vector<TScheda> read(static_cast<std::size_t>(std::min(kSliceCards, std::max(cards, 1))));
+    std::vector<char> chunk(read.size() * kCsvCardRoom);
+    for (int first = 0; first < cards; first += kSliceCards) {
+        const int count = std::min(kSliceCards, cards - first);
+        try {
+            file.ReadCards(first + 1, count, read.data());
+        } catch (const std::exception &error) {
+            readFailure = ExportReadFailure(archivePath, error);
+            return TCsvOutcome::ReadFailed;
         }
-#endif
+        char *end = chunk.data();
+        for (int i = 0; i < count; ++i)
+            end = PutCsvCard(end, read[static_cast<std::size_t>(i)]);
+        const qint64 used = end - chunk.data();
+        if (out.write(chunk.data(), used) != used)
+            return TCsvOutcome::WriteFailed;
     }
-
-private:
-    static constexpr qint64 kStep = 8 << 20;
-    const int m_fd;
-    qint64 m_start; // the first byte not yet handed to the disk
-    qint64 m_end;
-};
-
-// The CSV export spends most of its time turning text into UTF-8, so that
-// runs on two threads while this one writes. The archive is taken in
-// stretches of kSliceCards cards; a converter takes the next stretch nobody
-// has, reads it and converts it into the chunk buffer of that stretch, one of
-// a small ring; this thread writes the chunks in file order and hands each
-// buffer back for the stretch kChunks further on. The buffers are taken once
-// and filled over and over: on some machines the first touch of fresh memory
-// costs more than the conversion that fills it.
-class TCsvExport {
-public:
-    static constexpr int kSliceCards = 512;
-    static constexpr int kConverters = 2;
-    static constexpr int kChunks = 2 * kConverters; // one being filled and one waiting per converter
-
-    TCsvExport(const QString &archivePath, int cards)
-        : m_archivePath(archivePath), m_cards(cards), m_slices((cards + kSliceCards - 1) / kSliceCards)
-    {
-    }
-
-    // Writes every stretch to out in order. A read failure comes back as the
-    // exception the converter caught; a write failure leaves the rest unwritten.
-    // Either way the converters have stopped on return.
-    enum class TOutcome { Written, ReadFailed, WriteFailed };
-    TOutcome WriteTo(QSaveFile &out, std::exception_ptr &readError)
-    {
-        TEarlyWriteBack writeBack(out);
-        std::vector<std::thread> converters;
-        for (int t = 0; t < std::min(kConverters, m_slices); ++t)
-            converters.emplace_back(&TCsvExport::Convert, this);
-        TOutcome outcome = TOutcome::Written;
-        for (int slice = 0; slice < m_slices && outcome == TOutcome::Written; ++slice) {
-            TChunk &chunk = ChunkOf(slice);
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                m_changed.wait(lock, [&] { return chunk.slice == slice; });
-            }
-            if (chunk.error) {
-                readError = chunk.error;
-                outcome = TOutcome::ReadFailed;
-            } else if (out.write(reinterpret_cast<const char *>(chunk.block->Data()), chunk.used) != chunk.used) {
-                outcome = TOutcome::WriteFailed;
-            } else {
-                writeBack.Written(chunk.used);
-            }
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_written = slice + 1;
-            m_changed.notify_all();
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_stop = true;
-            m_changed.notify_all();
-        }
-        for (std::thread &converter : converters)
-            converter.join();
-        return outcome;
-    }
-
-private:
-    struct TChunk {
-        std::unique_ptr<TLargeBlock> block; // kSliceCards rows at their longest
-        qint64 used = 0;
-        int slice = -1; // the stretch whose rows the block holds, once converted
-        std::exception_ptr error;
-    };
-
-    TChunk &ChunkOf(int slice) { return m_chunks[static_cast<std::size_t>(slice % kChunks)]; }
-
-    void Convert()
-    {
-        TArchiveFile file;
-        std::unique_ptr<TLargeBlock> cards;
-        for (;;) {
-            int slice;
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                if (m_stop || m_next == m_slices)
-                    return;
-                slice = m_next++;
-                // The chunk is free once the stretch kChunks before has been written.
-                m_changed.wait(lock, [&] { return m_stop || m_written > slice - kChunks; });
-                if (m_stop)
-                    return;
-            }
-            TChunk &chunk = ChunkOf(slice);
-            chunk.error = nullptr;
-            try {
-                if (!file.IsOpen()) {
-                    file.OpenForReading(m_archivePath);
-                    cards = std::make_unique<TLargeBlock>(kSliceCards * sizeof(TScheda));
-                }
-                if (!chunk.block)
-                    chunk.block = std::make_unique<TLargeBlock>(kSliceCards * kCsvCardRoom);
-                const int first = slice * kSliceCards;
-                const int count = std::min(kSliceCards, m_cards - first);
-                auto *read = reinterpret_cast<TScheda *>(cards->Data());
-                file.ReadCards(first + 1, count, read);
-                char *const start = reinterpret_cast<char *>(chunk.block->Data());
-                char *end = start;
-                for (int i = 0; i < count; ++i)
-                    end = PutCsvCard(end, read[i]);
-                chunk.used = end - start;
-            } catch (...) {
-                chunk.error = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(m_lock);
-            chunk.slice = slice;
-            m_changed.notify_all();
-        }
-    }
-
-    const QString m_archivePath;
-    const int m_cards;
-    const int m_slices;
-    std::array<TChunk, kChunks> m_chunks;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_next = 0;    // the next stretch a converter takes
-    int m_written = 0; // stretches written, in order
-    bool m_stop = false;
-};
+    return TCsvOutcome::Written;
+}
 
 } // namespace
 
@@ -330,7 +204,6 @@ TExportResult ExportCsv(const QString &archivePath, const QString &path)
         return result;
     try {
         cards = file.Count();
-        file.Close();
     } catch (const std::exception &error) {
         result.failure = ExportReadFailure(archivePath, error);
         return result;
@@ -343,20 +216,17 @@ TExportResult ExportCsv(const QString &archivePath, const QString &path)
         return result;
     }
     const QByteArray header = CsvHeader();
-    TCsvExport::TOutcome outcome = TCsvExport::TOutcome::WriteFailed;
-    std::exception_ptr readError;
+    TCsvOutcome outcome = TCsvOutcome::WriteFailed;
+    QString readFailure;
     if (out.write(header) == header.size())
-        outcome = TCsvExport(archivePath, cards).WriteTo(out, readError);
-    if (outcome == TCsvExport::TOutcome::ReadFailed) {
+        outcome = WriteCsvRows(file, cards, out, readFailure, archivePath);
+    if (outcome == TCsvOutcome::ReadFailed) {
         out.cancelWriting();
-        try {
-            std::rethrow_exception(readError);
-        } catch (const std::exception &error) {
-            result.failure = ExportReadFailure(archivePath, error);
-        }
+        result.failure = readFailure;
         return result;
     }
-    if (outcome == TCsvExport::TOutcome::WriteFailed || !out.commit()) {
+    if (outcome == TCsvOutcome::WriteFailed || !out.commit()) {
+        out.cancelWriting();
         result.failure = ExportWriteFailure(path);
         return result;
     }

@@ -36,8 +36,8 @@ TExportResult ExportArchive(const QString &archivePath, const QString &path, TEx
 // The workbook: a bold header row, the eight fields, the prompt text wrapped,
 // the columns as wide as the export grid's.
 TExportResult ExportXlsx(const QString &archivePath, const QString &path);
-// The CSV file (see CsvHeader and AppendCsvCard below), its text converted
-// on two threads.
+// The CSV file (see CsvHeader and AppendCsvCard below), written a stretch of
+// cards at a time from the stored bytes.
 TExportResult ExportCsv(const QString &archivePath, const QString &path);
 
 // The messages of a failed export: the archive is missing or could not be
