@@ -7,20 +7,12 @@
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include "FuzzScratch.h"
 
-#include <unistd.h>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
-
-std::string ScratchPath()
-{
-    static const std::string path = "/tmp/lumetra-fuzz-" + std::to_string(getpid()) + ".gpt";
-    return path;
-}
 
 // Every reader's view of one card, checked against the rules it follows.
 void UseCard(const TScheda &card)
@@ -54,17 +46,12 @@ void UseCard(const TScheda &card)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string path = ScratchPath();
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        if (size)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
+    const QString path = WriteScratchArchive("archive", data, size);
+    if (path.isEmpty())
         return 0;
-    }
     TArchiveFile file;
     TScheda card;
-    file.OpenOrCreate(QString::fromStdString(path));
+    file.OpenOrCreate(path);
     const int count = file.Count();
     if (count != static_cast<int>(size / sizeof(TScheda)))
         std::abort();
@@ -94,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.Close();
 
     // The whole-archive readers agree with the card count.
-    const QString archive = QString::fromStdString(path);
+    const QString archive = path;
     TResultList list = SearchCards(archive, SearchCriteria());
     if (list.Count() != count)
         std::abort();

@@ -5,21 +5,15 @@
 #include "backup/CardHistory.h"
 #include "editor/WordDiff.h"
 
+#include "FuzzScratch.h"
+
+#include <QFile>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
-
-std::string ScratchPath()
-{
-    static const std::string path = "/tmp/lumetra-fuzz-history-" + std::to_string(getpid()) + ".gpt";
-    return path;
-}
 
 void CheckDiff(const QString &before, const QString &after)
 {
@@ -41,14 +35,11 @@ void CheckDiff(const QString &before, const QString &after)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string path = ScratchPath();
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        if (size)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const QString path = WriteScratchArchive("history", data, size);
+    if (path.isEmpty())
+        return 0;
     const int k = size ? int(data[0] % 4) + 1 : 1;
-    const TCardRead read = ReadOneCard(QString::fromStdString(path), k);
+    const TCardRead read = ReadOneCard(path, k);
     const bool whole = size >= size_t(k) * sizeof(TScheda);
     if ((read.kind == TCardRead::Read) != whole || (!whole && read.kind != TCardRead::Missing))
         std::abort();
@@ -58,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (read.fields != CardFields(card))
             std::abort();
     }
-    ::unlink(path.c_str());
+    QFile::remove(path);
 
     // Two texts: the input split at its first '|', decoded as the fields are.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));

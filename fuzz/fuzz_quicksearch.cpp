@@ -7,20 +7,12 @@
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include "FuzzScratch.h"
 
-#include <unistd.h>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
-
-std::string ScratchPath()
-{
-    static const std::string path = "/tmp/lumetra-fuzz-quick-" + std::to_string(getpid()) + ".gpt";
-    return path;
-}
 
 void CheckPlaceholders(const QString &text)
 {
@@ -50,15 +42,10 @@ void CheckPlaceholders(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string path = ScratchPath();
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        if (size)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
+    const QString path = WriteScratchArchive("quick", data, size);
+    if (path.isEmpty())
         return 0;
-    }
-    const QString archive = QString::fromStdString(path);
+    const QString archive = path;
     const auto index = TQuickIndex::Build(archive, nullptr, 2);
     const int count = int(size / sizeof(TScheda));
     if (index->Count() != count)
