@@ -1,5 +1,6 @@
 #include "exchange/Exporters.h"
 
+#include "base/Formatting.h"
 #include "output/Export.h"
 #include "output/ExportGrid.h"
 #include "storage/ArchiveFile.h"
@@ -192,8 +193,9 @@ QString ExportWriteFailure(const QString &path)
 QString ExportSummaryText(int cards, const QString &path)
 {
     const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    return cards == 1 ? QStringLiteral("Esportata 1 scheda in %1.").arg(where)
-                      : QStringLiteral("Esportate %1 schede in %2.").arg(cards).arg(where);
+    return QStringLiteral("%1 %2 in %3.")
+        .arg(cards == 1 ? QStringLiteral("Esportata") : QStringLiteral("Esportate"),
+             CountOf(cards, QStringLiteral("scheda"), QStringLiteral("schede")), where);
 }
 
 TExchangeFormat FormatOfPath(const QString &path)

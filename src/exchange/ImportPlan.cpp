@@ -371,20 +371,22 @@ TImportOutcome PlannedOutcome(const TImportPlan &plan, bool withDuplicates)
 
 QString ImportSummaryText(const TImportOutcome &outcome)
 {
-    const auto count = [](qsizetype n, const char *one, const char *many) {
-        return n == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(n);
-    };
-    QString text = count(outcome.added, "Importata 1 scheda", "Importate %1 schede") + QStringLiteral(", ") +
-                   count(outcome.duplicatesSkipped, "1 duplicato saltato", "%1 duplicati saltati") +
-                   QStringLiteral(", ") + count(outcome.rowsSkipped, "1 riga scartata", "%1 righe scartate");
-    if (outcome.cardsCut > 0)
-        text += QStringLiteral("; ") +
-                count(outcome.cardsCut, "1 scheda con campi tagliati", "%1 schede con campi tagliati");
+    QString text =
+        (outcome.added == 1 ? QStringLiteral("Importata ") : QStringLiteral("Importate ")) +
+        CountOf(outcome.added, QStringLiteral("scheda"), QStringLiteral("schede")) + QStringLiteral(", ") +
+        CountOf(outcome.duplicatesSkipped, QStringLiteral("duplicato saltato"), QStringLiteral("duplicati saltati")) +
+        QStringLiteral(", ") +
+        CountOf(outcome.rowsSkipped, QStringLiteral("riga scartata"), QStringLiteral("righe scartate"));
+    if (outcome.cardsCut > 0) {
+        text += QStringLiteral("; ") + CountOf(outcome.cardsCut, QStringLiteral("scheda con campi tagliati"),
+                                               QStringLiteral("schede con campi tagliati"));
+    }
     if (outcome.replacedCharacters > 0) {
-        text +=
-            QStringLiteral("; ") +
-            count(outcome.replacedCharacters, "1 carattere sostituito con \"?\"", "%1 caratteri sostituiti con \"?\"") +
-            count(outcome.cardsWithReplaced, " in 1 scheda", " in %1 schede");
+        text += QStringLiteral("; ") +
+                CountOf(outcome.replacedCharacters, QStringLiteral("carattere sostituito con \"?\""),
+                        QStringLiteral("caratteri sostituiti con \"?\"")) +
+                QStringLiteral(" in ") +
+                CountOf(outcome.cardsWithReplaced, QStringLiteral("scheda"), QStringLiteral("schede"));
     }
     if (!outcome.unusedColumns.isEmpty()) {
         text += outcome.unusedColumns.size() == 1 ? QStringLiteral("; colonna non usata: ")

@@ -1,5 +1,7 @@
 #include "exchange/ImportReport.h"
 
+#include "base/Formatting.h"
+
 namespace {
 
 QString SeparatorName(char separator)
@@ -54,10 +56,9 @@ QStringList ImportSummaryLines(const TImportPlan &plan, bool withDuplicates)
     const TImportOutcome planned = PlannedOutcome(plan, withDuplicates);
     QString replaced = QStringLiteral("Caratteri che l'archivio non pu\u00F2 contenere, salvati come \"?\": %1")
                            .arg(planned.replacedCharacters);
-    if (planned.replacedCharacters > 0) {
-        replaced += planned.cardsWithReplaced == 1 ? QStringLiteral(" in 1 scheda")
-                                                   : QStringLiteral(" in %1 schede").arg(planned.cardsWithReplaced);
-    }
+    if (planned.replacedCharacters > 0)
+        replaced += QStringLiteral(" in ") +
+                    CountOf(planned.cardsWithReplaced, QStringLiteral("scheda"), QStringLiteral("schede"));
     QStringList lines = {
         QStringLiteral("Schede che saranno aggiunte all'archivio: %1").arg(plan.ToAdd(withDuplicates)),
         QStringLiteral("Duplicati di schede gi\u00E0 presenti: %1%2")
@@ -103,9 +104,10 @@ QString ImportDetailsText(const TImportPlan &plan, TImportSource::Format format)
     AppendSection(out, QStringLiteral("Caratteri salvati come \"?\" (l'archivio non li pu\u00F2 contenere):"),
                   plan.replaced, [&](const TImportReplaced &r) {
                       QString text =
-                          r.characters == 1
-                              ? QStringLiteral("%1 %2: 1 carattere").arg(where).arg(r.line)
-                              : QStringLiteral("%1 %2: %3 caratteri").arg(where).arg(r.line).arg(r.characters);
+                          QStringLiteral("%1 %2: %3")
+                              .arg(where)
+                              .arg(r.line)
+                              .arg(CountOf(r.characters, QStringLiteral("carattere"), QStringLiteral("caratteri")));
                       if (!r.label.isEmpty())
                           text += QStringLiteral(" (%1)").arg(r.label);
                       return text;
