@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 inline double MsSince(const QElapsedTimer &timer)
@@ -55,8 +57,10 @@ inline bool WriteCards(const QString &path, int cards, const std::function<TSche
     return file.flush();
 }
 
-// A plain copy: read and write in 1 MiB blocks, as a file manager would.
-inline bool CopyInBlocks(const QString &from, const QString &to)
+// A plain copy: read and write in 1 MiB blocks, as a file manager would;
+// toDisk also waits for the file to reach the disk (as dd conv=fdatasync),
+// which an export that replaces a file safely does too.
+inline bool CopyInBlocks(const QString &from, const QString &to, bool toDisk = false)
 {
     QFile in(from);
     QFile out(to);
@@ -72,7 +76,7 @@ inline bool CopyInBlocks(const QString &from, const QString &to)
         if (out.write(buffer.data(), n) != n)
             return false;
     }
-    return out.flush();
+    return out.flush() && (!toDisk || ::fdatasync(out.handle()) == 0);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        if (!CopyInBlocks(archive, copy))
+        if (!CopyInBlocks(archive, copy, true))
             return 2;
         const double copyMs = MsSince(timer);
         QFile::remove(copy);
@@ -148,7 +148,7 @@ int main(int argc, char **argv)
 
     const double exportRatio = Median(exportRatios);
     const double importRatio = Median(importRatios);
-    std::printf("plain copy: %.0f ms (1.00\u00D7 copy)\n", Median(copies));
+    std::printf("plain copy, flushed to disk: %.0f ms (1.00\u00D7 copy)\n", Median(copies));
     std::printf("CSV export: %.0f ms (%.2f\u00D7 copy; budget 1.50: %s)\n", Median(exports), exportRatio,
                 exportRatio <= 1.5 ? "within" : "OVER");
     std::printf("CSV import: %.0f ms (%.2f\u00D7 export; budget 3.00: %s), read and plan %.0f ms\n", Median(imports),

@@ -7,8 +7,8 @@
 // every line formatted and sorted as text.
 #include "BenchArchive.h"
 #include "BenchSupport.h"
-#include "search/ArchiveScan.h"
 #include "search/ResultLines.h"
+#include "storage/ArchiveScan.h"
 #include "ui/LumetraApplication.h"
 #include "ui/ReviewWindow.h"
 #include "ui/TrovaLemma.h"

@@ -7,11 +7,11 @@
 // text line for every result, as the lists did before they kept bytes.
 #include "BenchArchive.h"
 #include "BenchSupport.h"
-#include "search/ArchiveScan.h"
 #include "search/CardSearch.h"
 #include "search/IncompleteCards.h"
 #include "search/ResultLines.h"
 #include "search/ResultListModel.h"
+#include "storage/ArchiveScan.h"
 #include "storage/Scheda.h"
 
 #include <QCoreApplication>

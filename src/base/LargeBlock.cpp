@@ -67,36 +67,3 @@ void TLargeBlock::Shrink(std::size_t bytes)
     if (kept < m_size && ::munmap(m_data + kept, m_size - kept) == 0)
         m_size = kept;
 }
-
-namespace {
-
-// Half a huge page and more go to whole huge pages of their own: one page
-// fault instead of hundreds, for at most as much memory again.
-bool TakesHugePages(std::size_t size)
-{
-    return size >= kHugePage / 2;
-}
-
-} // namespace
-
-std::size_t LargeAllocationBytes(std::size_t size)
-{
-    return TakesHugePages(size) ? RoundUp(size, kHugePage) : size;
-}
-
-void *AllocateLarge(std::size_t size)
-{
-    if (TakesHugePages(size))
-        return MapPages(RoundUp(size, kHugePage));
-    if (void *memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void FreeLarge(void *memory, std::size_t size)
-{
-    if (TakesHugePages(size))
-        ::munmap(memory, RoundUp(size, kHugePage));
-    else
-        std::free(memory);
-}

@@ -1,6 +1,7 @@
 #include "exchange/Exporters.h"
 
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveScan.h"
 #include "storage/Text.h"
 
 #include <QSaveFile>
@@ -164,8 +165,8 @@ char *PutCsvCard(char *out, const TScheda &card)
     return out;
 }
 
-// The archive is read a stretch of cards at a time into one buffer, each
-// stretch converted into one reused chunk and written, on this thread.
+// The cards are converted into one reused chunk, written every so many
+// cards, on this thread.
 constexpr int kSliceCards = 512;
 
 enum class TCsvOutcome { Written, ReadFailed, WriteFailed };
@@ -173,24 +174,31 @@ enum class TCsvOutcome { Written, ReadFailed, WriteFailed };
 TCsvOutcome WriteCsvRows(TArchiveFile &file, int cards, QSaveFile &out, QString &readFailure,
                          const QString &archivePath)
 {
-    std::vector<TScheda> read(static_cast<std::size_t>(std::min(kSliceCards, std::max(cards, 1))));
-    std::vector<char> chunk(read.size() * kCsvCardRoom);
-    for (int first = 0; first < cards; first += kSliceCards) {
-        const int count = std::min(kSliceCards, cards - first);
-        try {
-            file.ReadCards(first + 1, count, read.data());
-        } catch (const std::exception &error) {
-            readFailure = ExportReadFailure(archivePath, error);
-            return TCsvOutcome::ReadFailed;
-        }
-        char *end = chunk.data();
-        for (int i = 0; i < count; ++i)
-            end = PutCsvCard(end, read[static_cast<std::size_t>(i)]);
+    std::vector<char> chunk(std::size_t(kSliceCards) * kCsvCardRoom);
+    char *end = chunk.data();
+    int inChunk = 0;
+    const auto writeChunk = [&] {
         const qint64 used = end - chunk.data();
-        if (out.write(chunk.data(), used) != used)
-            return TCsvOutcome::WriteFailed;
+        end = chunk.data();
+        inChunk = 0;
+        return out.write(chunk.data(), used) == used;
+    };
+    bool written = true;
+    try {
+        ScanCards(
+            file,
+            [&](const TScheda &card, int) {
+                end = PutCsvCard(end, card);
+                if (++inChunk == kSliceCards)
+                    written = writeChunk();
+                return written;
+            },
+            0, cards);
+    } catch (const std::exception &error) {
+        readFailure = ExportReadFailure(archivePath, error);
+        return TCsvOutcome::ReadFailed;
     }
-    return TCsvOutcome::Written;
+    return written && writeChunk() ? TCsvOutcome::Written : TCsvOutcome::WriteFailed;
 }
 
 } // namespace

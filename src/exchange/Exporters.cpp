@@ -4,6 +4,7 @@
 #include "output/Export.h"
 #include "output/ExportGrid.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveScan.h"
 #include "storage/Text.h"
 
 #include <QDir>
@@ -106,15 +107,15 @@ TExportResult WriteCards(const QString &archivePath, const QString &path, const 
     chunk.reserve(kChunkBytes + 64 * 1024);
     bool written = true;
     try {
-        while (written && !file.AtEnd()) {
-            const TScheda &card = file.ReadNextInPlace();
-            appendCard(chunk, card, file.Position());
+        ScanCards(file, [&](const TScheda &card, int position) {
+            appendCard(chunk, card, position);
             ++result.cards;
             if (chunk.size() >= kChunkBytes) {
                 written = out.write(chunk) == chunk.size();
                 chunk.resize(0);
             }
-        }
+            return written;
+        });
         file.Close();
     } catch (const std::exception &error) {
         out.cancelWriting();

@@ -5,6 +5,7 @@
 #include "exchange/WorkbookCheck.h"
 #include "output/ExportGrid.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveScan.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,8 +166,8 @@ TExportResult ExportXlsx(const QString &archivePath, const QString &path)
 
         lxw_row_t row = 0;
         try {
-            while (!file.AtEnd()) {
-                TCardValues values = CardValues(file.ReadNextInPlace());
+            ScanCards(file, [&](const TScheda &card, int) {
+                TCardValues values = CardValues(card);
                 ++row;
                 // A cell's line breaks are single line feeds.
                 for (QString &text : values)
@@ -179,7 +180,7 @@ TExportResult ExportXlsx(const QString &archivePath, const QString &path)
                                                      f == kTesto ? wrapped : top));
                 }
                 ++result.cards;
-            }
+            });
             file.Close();
         } catch (const EInOutError &error) {
             result.cards = 0;

@@ -3,6 +3,7 @@
 #include "base/ProgramFolder.h"
 #include "search/FieldBytes.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveScan.h"
 #include "storage/Scheda.h"
 #include "storage/Text.h"
 
@@ -286,8 +287,8 @@ void ReadRows(TArchiveFile &file, TExportRows &rows, int &count)
 {
     count = file.Count();
     rows.Reserve(count);
-    while (rows.Count() < count && !file.AtEnd())
-        rows.AppendCard(file.ReadNextInPlace());
+    ScanCards(
+        file, [&rows](const TScheda &card, int) { rows.AppendCard(card); }, 0, count);
     file.Close();
 }
 

@@ -1,9 +1,9 @@
 #include "search/CardSearch.h"
 
-#include "search/ArchiveScan.h"
 #include "search/FieldBytes.h"
 #include "search/LinesInOrder.h"
 #include "search/ResultLines.h"
+#include "storage/ArchiveScan.h"
 #include "storage/Text.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "search/IncompleteCards.h"
 
-#include "search/ArchiveScan.h"
 #include "search/FieldBytes.h"
 #include "search/LinesInOrder.h"
 #include "search/ResultLines.h"
+#include "storage/ArchiveScan.h"
 
 #include <cstring>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/LargeBlock.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,7 +46,7 @@ class TQuickIndex {
 public:
     // Reads the archive (a missing one is created empty). I/O failures raise
     // EInOutError; a raised cancel flag ends the reading early with
-    // EInOutError too. Uses up to `threads` threads.
+    // EInOutError too. Shares the work out in up to `threads` parts.
     static std::shared_ptr<const TQuickIndex> Build(const QString &archivePath,
                                                     const std::atomic<bool> *cancel = nullptr, int threads = 2);
     ~TQuickIndex();
@@ -85,9 +83,9 @@ private:
         quint16 titleEnd;
         quint16 mainEnd;
     };
-    // Written by the reading threads, each its own cards, so nothing is
-    // set twice or copied.
-    std::vector<TCardText, TLargeAllocator<TCardText>> m_cards;
+    // Written by the reading parts, each its own cards, so nothing is set
+    // twice or copied.
+    std::vector<TCardText> m_cards;
     int m_count = 0;
     std::vector<std::unique_ptr<TTextBlock>> m_blocks; // hold the folded text
     std::vector<int> m_lineOrder;                      // card numbers in the order of their result lines

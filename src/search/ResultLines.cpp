@@ -1,14 +1,13 @@
 #include "search/ResultLines.h"
 
-#include "search/ArchiveScan.h"
+#include "base/Parallel.h"
 #include "search/FieldBytes.h"
+#include "storage/ArchiveScan.h"
 #include "storage/Text.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -336,40 +335,31 @@ std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QStr
 
 // A record is told by its block in the high bits and its place in the block
 // in the low ones.
-constexpr int kOffsetBits = 21;
+constexpr int kOffsetBits = 18;
 
 const unsigned char *TResultList::Record(quint32 record) const
 {
-    return m_blocks[record >> kOffsetBits].data + (record & ((1u << kOffsetBits) - 1));
+    return m_blocks[record >> kOffsetBits].get() + (record & ((1u << kOffsetBits) - 1));
 }
 
 unsigned char *TResultList::NewRecord(int size, quint32 &record)
 {
-    // Blocks grow from 4 KiB to 64 KiB, so a short list stays small; a long
-    // one goes on in blocks of 2 MiB, which the system hands out as one huge
-    // page each instead of 512 small ones. Nothing is copied as a list grows.
+    // Blocks grow from 4 KiB to 256 KiB, so a short list stays small and a
+    // long one takes few allocations. Nothing is copied as a list grows.
     constexpr int kFirstBlock = 4096;
-    constexpr int kLastSmallBlock = 1 << 16;
-    constexpr int kLargeBlock = 1 << kOffsetBits;
+    constexpr int kLargestBlock = 1 << kOffsetBits;
     static_assert(kLargestRecord <= kFirstBlock, "a record fits any block");
-    static_assert(qint64(kMaxCards) * kLargestRecord / (kLargeBlock - kLargestRecord) + 16 < (1 << (32 - kOffsetBits)),
+    static_assert(qint64(kMaxCards) * kLargestRecord / (kLargestBlock - kLargestRecord) + 16 <
+                      (1 << (32 - kOffsetBits)),
                   "the block of a record is told in the high bits");
     if (m_blocks.empty() || m_used + size > m_lastSize) {
-        m_lastSize = m_blocks.empty() ? kFirstBlock : m_lastSize >= kLastSmallBlock ? kLargeBlock : m_lastSize * 2;
-        Block block;
-        if (m_lastSize < kLargeBlock) {
-            block.small.reset(new unsigned char[std::size_t(m_lastSize)]);
-            block.data = block.small.get();
-        } else {
-            block.large = std::make_unique<TLargeBlock>(std::size_t(m_lastSize));
-            block.data = block.large->Data();
-        }
-        m_blocks.push_back(std::move(block));
+        m_lastSize = std::clamp(m_lastSize * 2, kFirstBlock, kLargestBlock);
+        m_blocks.emplace_back(new unsigned char[std::size_t(m_lastSize)]);
         m_blockBytes += std::size_t(m_lastSize);
         m_used = 0;
     }
     record = quint32(m_blocks.size() - 1) << kOffsetBits | quint32(m_used);
-    unsigned char *out = m_blocks.back().data + m_used;
+    unsigned char *out = m_blocks.back().get() + m_used;
     m_used += size;
     m_recordBytes += std::size_t(size);
     return out;
@@ -405,13 +395,14 @@ void TResultList::RestoreHeads()
 
 void TResultList::CloseLastBlock()
 {
-    // The last large block keeps only the pages its records use; a line
-    // added later goes to a new block.
-    if (!m_blocks.empty() && m_blocks.back().large) {
-        TLargeBlock &last = *m_blocks.back().large;
-        const std::size_t before = last.Size();
-        last.Shrink(std::size_t(m_used));
-        m_blockBytes -= before - last.Size();
+    // The last block keeps only the bytes its records use, in a copy of
+    // that size: each record keeps its place in it. A line added later goes
+    // to a new block.
+    if (!m_blocks.empty() && m_used < m_lastSize) {
+        std::unique_ptr<unsigned char[]> used(new unsigned char[std::size_t(std::max(m_used, 1))]);
+        std::memcpy(used.get(), m_blocks.back().get(), std::size_t(m_used));
+        m_blocks.back() = std::move(used);
+        m_blockBytes -= std::size_t(m_lastSize - m_used);
     }
     m_used = m_lastSize;
 }
@@ -434,19 +425,40 @@ void TResultList::Sort()
         return;
     m_sorted = true;
     RestoreHeads();
-    TEntries scratch(m_entries.size());
-    SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0, scratch.data());
-    m_headsMoved = true;
     m_entries.shrink_to_fit();
     CloseLastBlock();
+    m_headsMoved = true;
+    constexpr qint64 kLinesForTwoParts = 2048;
+    if (PartsFor(Count(), kLinesForTwoParts) < 2) {
+        SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
+        return;
+    }
+    // Two parts sort on two processors, as one step of a sample sort: the
+    // lines are split by their first eight characters at the median head of a
+    // sample, the lines of that head on whichever side leaves the two closer
+    // in size; each part sorts one side, and the sides just follow each other.
+    constexpr std::size_t kSample = 1024;
+    std::vector<quint64> sample;
+    sample.reserve(kSample);
+    for (std::size_t i = 0; i < kSample; ++i)
+        sample.push_back(m_entries[i * m_entries.size() / kSample].head);
+    std::sort(sample.begin(), sample.end());
+    const quint64 middle = sample[kSample / 2];
+    const auto below = std::size_t(std::lower_bound(sample.begin(), sample.end(), middle) - sample.begin());
+    const auto upTo = std::size_t(std::upper_bound(sample.begin(), sample.end(), middle) - sample.begin());
+    const auto fromHalf = [](std::size_t count) {
+        return count > kSample / 2 ? count - kSample / 2 : kSample / 2 - count;
+    };
+    // No head has every byte at the top rank, so one more never wraps.
+    const quint64 limit = fromHalf(upTo) < fromHalf(below) ? middle + 1 : middle;
+    Entry *const begin = m_entries.data();
+    Entry *const end = begin + m_entries.size();
+    Entry *const split = std::partition(begin, end, [limit](const Entry &entry) { return entry.head < limit; });
+    RunInParts(2, [&](int part) { part == 0 ? SortRun(begin, split, 0) : SortRun(split, end, 0); });
 }
 
 void TResultList::SortWith(TResultList &&other)
 {
-    // Merging two sorted lists compares whole lines wherever their first
-    // characters agree, and lines of one vocabulary agree often. Splitting
-    // both lists by their first eight characters instead gives each thread
-    // a part of the order to sort alone, and the parts just follow each other.
     RestoreHeads();
     other.RestoreHeads();
     CloseLastBlock();
@@ -454,128 +466,31 @@ void TResultList::SortWith(TResultList &&other)
     // The other list's records keep their places; only the number of their
     // block moves up by the blocks this list has.
     const quint32 shift = quint32(m_blocks.size()) << kOffsetBits;
-    for (Block &block : other.m_blocks)
+    for (auto &block : other.m_blocks)
         m_blocks.push_back(std::move(block));
     m_blockBytes += other.m_blockBytes;
     m_recordBytes += other.m_recordBytes;
     m_lastSize = std::max(m_lastSize, other.m_lastSize);
     m_used = m_lastSize;
-    TEntries a = std::move(m_entries);
-    TEntries b = std::move(other.m_entries);
-    other = TResultList();
-    for (Entry &entry : b)
+    m_entries.reserve(m_entries.size() + other.m_entries.size());
+    for (Entry entry : other.m_entries) {
         entry.record += shift;
-
-    TEntries all(a.size() + b.size());
-    constexpr std::size_t kLinesForTwoThreads = 2048;
-    if (all.size() < kLinesForTwoThreads) {
-        std::copy(b.begin(), b.end(), std::copy(a.begin(), a.end(), all.begin()));
-        a.resize(all.size());
-        SortRun(all.data(), all.data() + all.size(), 0, a.data());
-    } else {
-        // The split: the median head of a sample, the lines of that head on
-        // whichever side leaves the halves closer in size.
-        constexpr std::size_t kSample = 1024;
-        std::vector<quint64> sample;
-        sample.reserve(kSample);
-        for (std::size_t i = 0; i < kSample; ++i) {
-            const std::size_t at = i * all.size() / kSample;
-            sample.push_back(at < a.size() ? a[at].head : b[at - a.size()].head);
-        }
-        std::sort(sample.begin(), sample.end());
-        const quint64 middle = sample[kSample / 2];
-        const auto below = std::size_t(std::lower_bound(sample.begin(), sample.end(), middle) - sample.begin());
-        const auto upTo = std::size_t(std::upper_bound(sample.begin(), sample.end(), middle) - sample.begin());
-        const auto fromHalf = [](std::size_t count) {
-            return count > kSample / 2 ? count - kSample / 2 : kSample / 2 - count;
-        };
-        // No head has every byte at the top rank, so one more never wraps.
-        const quint64 limit = fromHalf(upTo) < fromHalf(below) ? middle + 1 : middle;
-        // The first thread fills the front with the lines below the split,
-        // the second the back with the others; each then sorts its own side,
-        // the first with the first list as its scratch, the second with the
-        // second, once neither is still reading them.
-        std::atomic<int> filled{0};
-        const auto bothFilled = [&filled] {
-            filled.fetch_add(1);
-            while (filled.load() < 2)
-                std::this_thread::yield();
-        };
-        auto fillLow = [&] {
-            Entry *out = all.data();
-            for (const TEntries *from : {&a, &b}) {
-                for (const Entry &entry : *from) {
-                    if (entry.head < limit)
-                        *out++ = entry;
-                }
-            }
-            bothFilled();
-            a.resize(std::size_t(out - all.data()));
-            SortRun(all.data(), out, 0, a.data());
-        };
-        std::thread helper(fillLow);
-        Entry *out = all.data() + all.size();
-        for (const TEntries *from : {&a, &b}) {
-            for (const Entry &entry : *from) {
-                if (entry.head >= limit)
-                    *--out = entry;
-            }
-        }
-        bothFilled();
-        b.resize(std::size_t(all.data() + all.size() - out));
-        SortRun(out, all.data() + all.size(), 0, b.data());
-        helper.join();
+        m_entries.push_back(entry);
     }
-    m_entries = std::move(all);
-    m_sorted = true;
-    m_headsMoved = true;
+    other = TResultList();
+    m_sorted = false;
+    Sort();
 }
 
-void TResultList::SortHeads(Entry *begin, Entry *end, Entry *scratch)
+void TResultList::SortRun(Entry *begin, Entry *end, int column)
 {
-    // Comparing heads mispredicts every other branch. Many lines go faster
-    // by a byte at a time, least significant first, through the scratch; a
-    // byte that every head shares costs nothing.
-    constexpr std::ptrdiff_t kFewForBytes = 256;
-    if (!scratch || end - begin < kFewForBytes) {
-        std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.head < b.head; });
-        return;
-    }
-    const auto count = quint32(end - begin);
-    std::array<std::array<quint32, 256>, 8> places{};
-    for (const Entry *entry = begin; entry != end; ++entry) {
-        for (int byte = 0; byte < 8; ++byte)
-            ++places[std::size_t(byte)][(entry->head >> (8 * byte)) & 0xFF];
-    }
-    Entry *from = begin;
-    Entry *to = scratch;
-    for (int byte = 0; byte < 8; ++byte) {
-        const int shift = 8 * byte;
-        std::array<quint32, 256> &place = places[std::size_t(byte)];
-        if (place[(begin->head >> shift) & 0xFF] == count)
-            continue;
-        quint32 next = 0;
-        for (quint32 &slot : place) {
-            const quint32 lines = slot;
-            slot = next;
-            next += lines;
-        }
-        for (const Entry *entry = from; entry != from + count; ++entry)
-            to[place[(entry->head >> shift) & 0xFF]++] = *entry;
-        std::swap(from, to);
-    }
-    if (from != begin)
-        std::copy(from, from + count, begin);
-}
-
-void TResultList::SortRun(Entry *begin, Entry *end, int column, Entry *scratch)
-{
-    // The lines of the run agree before column, and each head holds its
-    // line's eight characters from column on. Sorting on the heads settles
-    // most of the order without touching the lines; only lines that agree
-    // further are read again, eight characters at a time.
+    // A most-significant-first string sort on cached key prefixes: the lines
+    // of the run agree before column, and each head holds its line's eight
+    // characters from column on, ranked. Sorting on the heads settles most of
+    // the order without touching the lines; only lines that agree further
+    // are read again, eight characters at a time.
     constexpr std::ptrdiff_t kFewLines = 32;
-    SortHeads(begin, end, scratch);
+    std::sort(begin, end, [](const Entry &a, const Entry &b) { return a.head < b.head; });
     for (Entry *run = begin; run != end;) {
         Entry *next = run + 1;
         while (next != end && next->head == run->head)
@@ -602,7 +517,7 @@ void TResultList::SortRun(Entry *begin, Entry *end, int column, Entry *scratch)
                         __builtin_prefetch(Record(entry[kAhead].record));
                     entry->head = RankedWindow(Record(entry->record), column + 8);
                 }
-                SortRun(run, next, column + 8, scratch);
+                SortRun(run, next, column + 8);
             }
         }
         run = next;
@@ -619,12 +534,6 @@ QString TResultList::LineAt(int row) const
 int TResultList::CardAt(int row) const
 {
     return m_entries[std::size_t(row)].card;
-}
-
-int TResultList::CompareLines(int row, const TResultList &other, int otherRow) const
-{
-    return CompareRecords(Record(m_entries[std::size_t(row)].record),
-                          other.Record(other.m_entries[std::size_t(otherRow)].record));
 }
 
 QStringList TResultList::Lines() const
@@ -651,8 +560,7 @@ bool TResultList::LineHolds(int row, std::string_view key) const
 
 std::size_t TResultList::MemoryBytes() const
 {
-    return LargeAllocationBytes(m_entries.capacity() * sizeof(Entry)) + m_blocks.capacity() * sizeof(m_blocks[0]) +
-           m_blockBytes;
+    return m_entries.capacity() * sizeof(Entry) + m_blocks.capacity() * sizeof(m_blocks[0]) + m_blockBytes;
 }
 
 std::size_t TResultList::KeyBytes() const

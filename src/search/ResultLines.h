@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/LargeBlock.h"
 #include "storage/Scheda.h"
 
 #include <QString>
@@ -52,19 +51,14 @@ public:
     // by card number, i.e. in file order. Nothing to do on a sorted list.
     void Sort();
     // Takes the lines of other into this list and puts all of them in the
-    // list's order (equal lines by card number), on two threads when there
-    // are many: lists of two stretches of a file, read apart, become the
-    // sorted list of the whole.
+    // list's order (equal lines by card number): lists of two stretches of a
+    // file, read apart, become the sorted list of the whole.
     void SortWith(TResultList &&other);
 
     // The line at row, exactly as FormatResultLine gives it for that card.
     QString LineAt(int row) const;
     // The 1-based number of the card behind row.
     int CardAt(int row) const;
-    // The order of the line at row against the line at otherRow of another
-    // list: below zero when it comes first, zero for equal lines. Lists
-    // sorted apart merge with it.
-    int CompareLines(int row, const TResultList &other, int otherRow) const;
     // Every line, in the list's current order.
     QStringList Lines() const;
 
@@ -84,24 +78,15 @@ private:
         qint32 card;    // 1-based number in the archive
     };
     const unsigned char *Record(quint32 record) const;
-    // scratch: room for as many entries as the run, or none (nullptr).
-    void SortRun(Entry *begin, Entry *end, int column, Entry *scratch);
-    static void SortHeads(Entry *begin, Entry *end, Entry *scratch);
+    void SortRun(Entry *begin, Entry *end, int column);
     void RestoreHeads();
     void CloseLastBlock();
     unsigned char *NewRecord(int size, quint32 &record);
 
-    using TEntries = std::vector<Entry, TLargeAllocator<Entry>>;
-    TEntries m_entries;
+    std::vector<Entry> m_entries;
     // Records of three lengths and the fields' bytes, in blocks that never
-    // move once written; the small first ones from the heap, the large ones
-    // straight from the system.
-    struct Block {
-        unsigned char *data;
-        std::unique_ptr<unsigned char[]> small;
-        std::unique_ptr<TLargeBlock> large;
-    };
-    std::vector<Block> m_blocks;
+    // move once written.
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
     bool m_sorted = true;      // no line added since the last sort
     bool m_headsMoved = false; // a sort left its scratch in the heads
     int m_lastSize = 0;        // of the last block

@@ -14,16 +14,9 @@
 // œ -> oe, ß -> ss). Letters without an accent to drop keep their own form in
 // lower case (ð, þ). Every other byte folds to itself.
 
-// What one Windows-1252 byte folds to: one or two bytes.
-struct TFoldedByte {
-    char bytes[2];
-    int length;
-};
-const TFoldedByte &FoldedByte(unsigned char byte);
-
 // Appends the folded form of the bytes to out and returns the folded length.
-// Runs of plain ASCII go through a fast path, so whole archives fold at about
-// the speed of copying them.
+// One table lookup a byte: the plain reference that the stored fields' fast
+// fold below is tested against, and the fold of the few bytes of a query.
 int AppendFolded(const char *data, int length, char *out);
 
 // Appends the folded form of a stored field, its bytes up to the first zero
@@ -45,11 +38,6 @@ struct TStoredField {
 // zero. out needs room for twice the widths plus one byte a field. A whole
 // card folds in one call, the way reading an archive does it.
 int AppendFoldedFields(const TStoredField *fields, int count, char *out, int *ends);
-
-// Each way of folding fields this processor can run, the one
-// AppendFoldedFields uses first; they all give the same bytes.
-using TFieldsFold = int (*)(const TStoredField *fields, int count, char *out, int *ends);
-std::vector<TFieldsFold> FieldsFoldsHere();
 
 // What the quick search counts as a blank, between the words of a query, of
 // a card and of a snippet alike: every character up to U+0020, control

@@ -269,6 +269,14 @@ void TArchiveFile::ReadAt(int k, TScheda &card)
     m_position = k;
 }
 
+void TArchiveFile::MoveTo(int position)
+{
+    RequireOpen();
+    if (position < 0 || position > Count())
+        RaiseInOutError(0);
+    m_position = position;
+}
+
 void TArchiveFile::ReadCards(int first, int count, TScheda *cards)
 {
     RequireOpen();

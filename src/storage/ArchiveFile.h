@@ -57,6 +57,9 @@ public:
     // cards; raises as ReadAt does when the file holds fewer. Readers that
     // take the archive in stretches use it instead of the read-ahead block.
     void ReadCards(int first, int count, TScheda *cards);
+    // Puts the file before card position + 1, so that the next sequential read
+    // gives that card; raises when the archive holds fewer than position cards.
+    void MoveTo(int position);
     void ReadNext(TScheda &card);
     // ReadNext without the copy: the card as it lies in the read-ahead block,
     // valid until the next call on this object. Long scans use it.

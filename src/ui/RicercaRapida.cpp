@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
-#include <QThread>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -112,6 +112,7 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     connect(&m_typingPause, &QTimer::timeout, this, &TfrmRicercaRapida::RunSearch);
     connect(&m_fileCheck, &QTimer::timeout, this, &TfrmRicercaRapida::CheckArchiveFile);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TfrmRicercaRapida::CheckArchiveFile);
+    connect(&m_loader, &QFutureWatcher<TLoadedIndex>::finished, this, &TfrmRicercaRapida::LoaderFinished);
     connect(lstRisultati, &QListView::doubleClicked, this, &TfrmRicercaRapida::lstRisultatiDblClick);
     connect(btnMostra, &QPushButton::clicked, this, &TfrmRicercaRapida::btnMostraClick);
     connect(btnCopia, &QPushButton::clicked, this, &TfrmRicercaRapida::btnCopiaClick);
@@ -122,9 +123,9 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
 
 TfrmRicercaRapida::~TfrmRicercaRapida()
 {
-    if (m_loader) {
+    if (m_loading) {
         m_cancel = true;
-        m_loader->wait();
+        m_loader.waitForFinished();
     }
 }
 
@@ -142,7 +143,7 @@ void TfrmRicercaRapida::FormShow()
 
 void TfrmRicercaRapida::StartLoading()
 {
-    if (m_loader) {
+    if (m_loading) {
         m_reloadWanted = true;
         return;
     }
@@ -155,32 +156,30 @@ void TfrmRicercaRapida::StartLoading()
     m_stampSize = file.exists() ? file.size() : -1;
     m_stampModified = file.exists() ? file.lastModified() : QDateTime();
     m_cancel = false;
-    m_loaded.reset();
-    m_loadFailed = false;
+    m_loading = true;
+    // Off the window thread, so typing and painting go on while a large
+    // archive is read.
     const QString path = m_archivePath;
-    m_loader = QThread::create([this, path] {
-        try {
-            m_loaded = TQuickIndex::Build(path, &m_cancel);
-        } catch (...) {
-            m_loadFailed = true;
-        }
-    });
-    connect(m_loader, &QThread::finished, this, &TfrmRicercaRapida::LoaderFinished);
-    m_loader->start();
+    m_loader.setFuture(QtConcurrent::run([this, path] { return TQuickIndex::Build(path, &m_cancel); }));
 }
 
 void TfrmRicercaRapida::LoaderFinished()
 {
-    m_loader->deleteLater();
-    m_loader = nullptr;
+    m_loading = false;
+    TLoadedIndex loaded;
+    try {
+        loaded = m_loader.result();
+    } catch (...) {
+        // What the reading raised: the index stays as it was.
+    }
     // Reading creates a missing archive: from now on it can be watched.
     if (!m_archivePath.isEmpty() && !m_watcher->files().contains(m_archivePath))
         m_watcher->addPath(m_archivePath);
-    if (m_loadFailed) {
+    if (!loaded) {
         if (!m_index)
             SetStatus(lblTrovate, QStringLiteral("Impossibile leggere l'archivio."));
     } else {
-        m_index = std::move(m_loaded);
+        m_index = std::move(loaded);
         RunSearch();
         emit indexReady();
     }

@@ -6,6 +6,7 @@
 #include "ui/WindowBases.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,7 +18,6 @@
 #include <memory>
 
 class QFileSystemWatcher;
-class QThread;
 class TQuickResultModel;
 
 // "Ricerca rapida": finds cards of the open archive from any words as they
@@ -34,7 +34,7 @@ public:
     // The archive to search (full path); set before the window shows.
     void SetArchive(const QString &path);
     // Whether an index is being read.
-    bool IsLoading() const { return m_loader != nullptr; }
+    bool IsLoading() const { return m_loading; }
     // How long typing must pause before the list follows it.
     static constexpr int kTypingPauseMs = 150;
     // How often the archive file is looked at for changes another program made.
@@ -92,10 +92,10 @@ private:
     // What the file looked like when the index was read.
     qint64 m_stampSize = -1;
     QDateTime m_stampModified;
-    // The reading in the background, and what it gives back.
-    QThread *m_loader = nullptr;
+    // The reading in the background; it gives back the index, or raises.
+    using TLoadedIndex = std::shared_ptr<const TQuickIndex>;
+    QFutureWatcher<TLoadedIndex> m_loader;
     std::atomic<bool> m_cancel{false};
-    std::shared_ptr<const TQuickIndex> m_loaded;
-    bool m_loadFailed = false;
+    bool m_loading = false;
     bool m_reloadWanted = false;
 };

@@ -92,8 +92,8 @@ private slots:
     void foldedBytesMatchFoldedText();
     void storedFieldFoldsAsItsBytes_data();
     void storedFieldFoldsAsItsBytes();
-    void storedFieldsFoldAlikeEveryWay_data();
-    void storedFieldsFoldAlikeEveryWay();
+    void storedFieldsFoldAsThePlainFold_data();
+    void storedFieldsFoldAsThePlainFold();
     void queryWords_data();
     void queryWords();
     void matchingAndRanking_data();
@@ -227,16 +227,16 @@ void TestQuickSearch::storedFieldFoldsAsItsBytes()
     QCOMPARE(out.left(length), FoldBytes(text));
 }
 
-void TestQuickSearch::storedFieldsFoldAlikeEveryWay_data()
+void TestQuickSearch::storedFieldsFoldAsThePlainFold_data()
 {
     storedFieldFoldsAsItsBytes_data();
 }
 
-void TestQuickSearch::storedFieldsFoldAlikeEveryWay()
+void TestQuickSearch::storedFieldsFoldAsThePlainFold()
 {
     // Each field of the table in a row of three, as a card's fields lie: the
-    // same bytes from every way this processor can fold them, each field's
-    // zero where its folded text ends.
+    // same bytes as the plain fold, each field's zero where its folded text
+    // ends.
     QFETCH(QByteArray, field);
     const int width = int(field.size());
     const QByteArray text = FoldBytes(field.left(int(::strnlen(field.constData(), std::size_t(width)))));
@@ -244,15 +244,14 @@ void TestQuickSearch::storedFieldsFoldAlikeEveryWay()
     const TStoredField fields[] = {
         {before.constData(), int(before.size())}, {field.constData(), width}, {before.constData(), int(before.size())}};
     QByteArray expected = FoldBytes(before) + '\0' + text + '\0' + FoldBytes(before) + '\0';
-    for (TFieldsFold fold : FieldsFoldsHere()) {
-        QByteArray out(2 * (width + 2 * int(before.size())) + 3, '?');
-        int ends[3] = {};
-        const int length = fold(fields, 3, out.data(), ends);
-        QCOMPARE(out.left(length), expected);
-        QCOMPARE(ends[0], int(before.size()) + 1);
-        QCOMPARE(ends[1], ends[0] + int(text.size()) + 1);
-        QCOMPARE(ends[2], length);
-    }
+    // The fast fold against the plain one: FoldBytes goes a byte at a time.
+    QByteArray out(2 * (width + 2 * int(before.size())) + 3 + 16, '?');
+    int ends[3] = {};
+    const int length = AppendFoldedFields(fields, 3, out.data(), ends);
+    QCOMPARE(out.left(length), expected);
+    QCOMPARE(ends[0], int(before.size()) + 1);
+    QCOMPARE(ends[1], ends[0] + int(text.size()) + 1);
+    QCOMPARE(ends[2], length);
 }
 
 void TestQuickSearch::queryWords_data()

@@ -120,7 +120,6 @@ private slots:
     void recallOfAMissingArchive();
     void recallOfAnUnreadableArchive();
     void listGivesTheEagerLines();
-    void listsSortedApartMerge();
     void listsSortedTogetherAreTheSortedList_data();
     void listsSortedTogetherAreTheSortedList();
     void linesInOrderAreTheSortedLines_data();
@@ -398,39 +397,6 @@ void TestResultLines::recallOfAnUnreadableArchive()
     QVERIFY_THROWS_EXCEPTION(EInOutError, FindCardForLine(folder.Path(QStringLiteral("Cartella.gpt")), QString()));
 }
 
-void TestResultLines::listsSortedApartMerge()
-{
-    // The cards split in two, each half listed and sorted on its own, then
-    // merged taking the first half's line on a tie: the order of the list
-    // of all cards, equal lines in file order.
-    const QList<TScheda> cards = TrickyCards(1500);
-    const int half = 700;
-    TResultList first;
-    TResultList second;
-    TResultList all;
-    for (int i = 0; i < int(cards.size()); ++i) {
-        (i < half ? first : second).Add(cards.at(i), i + 1);
-        all.Add(cards.at(i), i + 1);
-    }
-    first.Sort();
-    second.Sort();
-    all.Sort();
-    QList<int> merged;
-    int a = 0;
-    int b = 0;
-    while (a < first.Count() || b < second.Count()) {
-        if (b == second.Count() || (a < first.Count() && first.CompareLines(a, second, b) <= 0))
-            merged << first.CardAt(a++);
-        else
-            merged << second.CardAt(b++);
-    }
-    QList<int> expected;
-    for (int row = 0; row < all.Count(); ++row)
-        expected << all.CardAt(row);
-    QCOMPARE(merged, expected);
-    QVERIFY(first.CompareLines(0, first, 0) == 0);
-}
-
 // The cards behind the rows of a list, top to bottom: equal lines must come
 // in file order, which the lines themselves do not show.
 QList<int> CardsOf(const TResultList &list)
@@ -449,9 +415,9 @@ void TestResultLines::listsSortedTogetherAreTheSortedList_data()
     QTest::addColumn<bool>("alike");
     QTest::newRow("halves") << 1500 << 700 << false << false;
     QTest::newRow("halves sorted before") << 1500 << 700 << true << false;
-    QTest::newRow("halves on two threads") << 5000 << 2400 << false << false;
-    QTest::newRow("on two threads, sorted before") << 5000 << 2400 << true << false;
-    QTest::newRow("every line alike, two threads") << 3000 << 1000 << false << true;
+    QTest::newRow("halves, sorted in two parts") << 5000 << 2400 << false << false;
+    QTest::newRow("in two parts, sorted before") << 5000 << 2400 << true << false;
+    QTest::newRow("every line alike, in two parts") << 3000 << 1000 << false << true;
     QTest::newRow("first empty") << 300 << 0 << false << false;
     QTest::newRow("second empty") << 300 << 303 << false << false;
     QTest::newRow("one line first") << 300 << 1 << true << false;

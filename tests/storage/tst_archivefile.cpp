@@ -1,5 +1,6 @@
 #include "CardFixtures.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveScan.h"
 
 #include <QFile>
 #include <QtTest>
@@ -47,6 +48,10 @@ private slots:
     void failedAppendKeepsEarlierCards();
     void writeToFullDevice();
     void fullArchiveRefusesAppend();
+    void scanStretches_data();
+    void scanStretches();
+    void scanStopsWhenAsked();
+    void scanOfAShortenedArchiveRaises();
 };
 
 void TestArchiveFile::fieldsLieAtTheirOffsets()
@@ -379,6 +384,84 @@ void TestArchiveFile::fullArchiveRefusesAppend()
     QVERIFY_THROWS_EXCEPTION(EInOutError, file.Append(NumberedCard(0, 1)));
     file.Close();
     QCOMPARE(QFileInfo(path).size(), qint64(kMaxCards) * kCardSize);
+}
+
+void TestArchiveFile::scanStretches_data()
+{
+    // Stretches of an archive longer than one read-ahead block, as the parts
+    // of a list or an index take it: each card once, in order, with its number.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("the whole archive") << 0 << -1;
+    QTest::newRow("a first stretch") << 0 << 100;
+    QTest::newRow("a middle stretch across a block's end") << 100 << 300;
+    QTest::newRow("the last stretch") << 300 << 420;
+    QTest::newRow("up to past the end") << 400 << 500;
+    QTest::newRow("an empty stretch") << 200 << 200;
+    QTest::newRow("from the end") << 420 << -1;
+}
+
+void TestArchiveFile::scanStretches()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("a.gpt"));
+    QList<TScheda> cards;
+    for (int i = 1; i <= 420; ++i)
+        cards << NumberedCard(0, i);
+    WriteArchive(path, cards);
+
+    QList<int> seen;
+    ScanArchive(
+        path,
+        [&](const TScheda &card, int position) {
+            QCOMPARE(CardBytes(card), CardBytes(cards.at(position - 1)));
+            seen << position;
+        },
+        from, to);
+    QList<int> expected;
+    for (int position = from + 1; position <= (to < 0 ? 420 : std::min(to, 420)); ++position)
+        expected << position;
+    QCOMPARE(seen, expected);
+}
+
+void TestArchiveFile::scanStopsWhenAsked()
+{
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("a.gpt"));
+    WriteArchive(path, {NumberedCard(0, 1), NumberedCard(0, 2), NumberedCard(0, 3)});
+    TArchiveFile file;
+    file.OpenForReading(path);
+    int visited = 0;
+    ScanCards(file, [&visited](const TScheda &, int position) {
+        ++visited;
+        return position < 2;
+    });
+    QCOMPARE(visited, 2);
+    QCOMPARE(file.Position(), 2);
+    QVERIFY(file.IsOpen());
+}
+
+void TestArchiveFile::scanOfAShortenedArchiveRaises()
+{
+    // Another program cuts the archive while it is read: the cards the file
+    // no longer holds raise, they are never made up from an earlier block,
+    // and a stretch that starts past the new end raises at once.
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("a.gpt"));
+    QList<TScheda> cards;
+    for (int i = 1; i <= 300; ++i)
+        cards << NumberedCard(0, i);
+    WriteArchive(path, cards);
+    TArchiveFile file;
+    file.OpenForReading(path);
+    QVERIFY(QFile::resize(path, qint64(sizeof(TScheda)) * 250));
+    int last = 0;
+    QVERIFY_THROWS_EXCEPTION(EInOutError, ScanCards(file, [&last](const TScheda &, int position) { last = position; }));
+    QCOMPARE(last, 250);
+    QVERIFY_THROWS_EXCEPTION(EInOutError, ScanArchive(
+                                              path, [](const TScheda &, int) {}, 260, 280));
 }
 
 QTEST_GUILESS_MAIN(TestArchiveFile)
