@@ -1,8 +1,8 @@
 // A CSV file of any bytes, read as the import reads it: every row made into
 // the card it would become, checked against the rules a stored card follows;
-// the record made straight from the cell's bytes is the one made from its
-// texts as Qt decodes them, and the rows are the same when the file is read a
-// few bytes at a time.
+// the record and the texts made straight from the cell's bytes are the ones
+// made from its texts as Qt decodes them, and the rows are the same when the
+// file is read a few bytes at a time.
 #include "exchange/CsvReader.h"
 #include "exchange/ImportPlan.h"
 #include "storage/Text.h"
@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               facts.unencodable == textFacts.unencodable && facts.incomplete == textFacts.incomplete &&
               facts.datedToday == textFacts.datedToday);
         Check(std::memcmp(&made, &fromTexts, sizeof made) == 0);
+        Check(maker.Texts(row) == maker.Texts(texts));
         if (!facts.usable)
             return true;
         CheckStoredCard(made);

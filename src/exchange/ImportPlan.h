@@ -40,8 +40,9 @@ public:
     TCardMaker(const TImportSource &source, const QDate &today);
     // The record of a usable row, every byte behind the terminators zero.
     TRowFacts Make(const TImportRow &row, TScheda &card);
-    // The row's texts as they will be stored, before the code page, each cut
-    // to its field; no completed mark.
+    // The row's texts as Make stores them, before the code page, each cut to
+    // its field: for labels, so without the line end Make adds behind the
+    // prompt's last line and without the completed mark.
     TCardValues Texts(const TImportRow &row) const;
 
 private:
