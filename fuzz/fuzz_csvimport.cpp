@@ -1,7 +1,8 @@
-// A CSV file of any bytes, read as the import reads it: every row prepared as
+// A CSV file of any bytes, read as the import reads it: every row made into
 // the card it would become, checked against the rules a stored card follows;
-// the record made straight from the bytes is the one made from the texts, and
-// the rows are the same when the file is read a few bytes at a time.
+// the record and the texts made straight from the cell's bytes are the ones
+// made from its texts as Qt decodes them, and the rows are the same when the
+// file is read a few bytes at a time.
 #include "exchange/CsvReader.h"
 #include "exchange/ImportPlan.h"
 #include "storage/Text.h"
@@ -16,6 +17,22 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// What every card the import stores holds: fields within their widths, the
+// one-line fields without breaks, a title, a prompt text, a date and one of
+// the two completed marks.
+void CheckStoredCard(const TScheda &card)
+{
+    const TCardValues values = CardValues(card);
+    for (int f = 0; f < kExchangeFieldCount; ++f) {
+        const QString &value = values[static_cast<std::size_t>(f)];
+        Check(value.size() <= ExchangeFieldLimit(f));
+        if (f != kTesto)
+            Check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')));
+    }
+    Check(!IsBlankLow(values[kTitolo]) && !IsBlankLow(values[kTesto]) && !IsBlankLow(values[kData]));
+    Check(values[kCompletato] == QStringLiteral("S\u00EC") || values[kCompletato] == QStringLiteral("No"));
 }
 
 QList<TImportRecord> Records(const TImportSource &source)
@@ -55,29 +72,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TCardMaker maker(source, today);
     source.ForEachRow([&](const TImportRow &row) {
         Check(row.line >= 1);
-        const TPreparedRow prepared = PrepareRow(source.Record(row), today);
         TScheda made;
         std::memset(&made, 0x55, sizeof made);
         const TRowFacts facts = maker.Make(row, made);
-        Check(facts.usable == prepared.usable && facts.missingTitle == prepared.missingTitle &&
-              facts.missingPrompt == prepared.missingPrompt && facts.lengthBeforeCut == prepared.lengthBeforeCut &&
-              facts.unencodable == prepared.unencodable && facts.incomplete == prepared.incomplete &&
-              facts.datedToday == prepared.datedToday);
-        if (!prepared.usable)
+        const TImportRecord record = source.Record(row);
+        TImportRow texts;
+        texts.line = row.line;
+        texts.record = &record;
+        TScheda fromTexts;
+        const TRowFacts textFacts = maker.Make(texts, fromTexts);
+        Check(facts.usable == textFacts.usable && facts.missingTitle == textFacts.missingTitle &&
+              facts.missingPrompt == textFacts.missingPrompt && facts.lengthBeforeCut == textFacts.lengthBeforeCut &&
+              facts.unencodable == textFacts.unencodable && facts.incomplete == textFacts.incomplete &&
+              facts.datedToday == textFacts.datedToday);
+        Check(std::memcmp(&made, &fromTexts, sizeof made) == 0);
+        Check(maker.Texts(row) == maker.Texts(texts));
+        if (!facts.usable)
             return true;
-        TScheda expected;
-        FillPreparedCard(prepared, expected);
-        Check(std::memcmp(&made, &expected, sizeof made) == 0);
-        for (int f = 0; f < kExchangeFieldCount; ++f) {
-            const QString &value = prepared.values[static_cast<std::size_t>(f)];
-            Check(value.size() <= ExchangeFieldLimit(f));
-            if (f != kTesto)
-                Check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')));
-        }
-        Check(!IsBlankLow(prepared.values[kTitolo]) && !IsBlankLow(prepared.values[kTesto]));
-        Check(prepared.values[kCompletato] == QStringLiteral("S\u00EC") ||
-              prepared.values[kCompletato] == QStringLiteral("No"));
-        Check(!IsBlankLow(prepared.values[kData]));
+        CheckStoredCard(made);
         return true;
     });
 

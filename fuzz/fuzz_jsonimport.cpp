@@ -1,5 +1,5 @@
-// A JSON file of any bytes, read as the import reads it: every object prepared
-// as the card it would become, checked against the rules a stored card follows.
+// A JSON file of any bytes, read as the import reads it: every object made
+// into the card it would become, checked against the rules a stored card follows.
 #include "exchange/ImportPlan.h"
 #include "storage/Text.h"
 
@@ -23,16 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!source.Error().isEmpty())
         return 0;
     const QDate today(2025, 1, 31);
+    TCardMaker maker(source, today);
     int previous = 0;
-    source.ForEach([&](const TImportRecord &record) {
-        Check(record.line > previous);
-        previous = record.line;
-        const TPreparedRow row = PrepareRow(record, today);
-        if (!row.usable)
+    source.ForEachRow([&](const TImportRow &row) {
+        Check(row.line > previous);
+        previous = row.line;
+        TScheda card;
+        if (!maker.Make(row, card).usable)
             return true;
+        const TCardValues values = CardValues(card);
         for (int f = 0; f < kExchangeFieldCount; ++f)
-            Check(row.values[static_cast<std::size_t>(f)].size() <= ExchangeFieldLimit(f));
-        Check(row.values[kCompletato] == QStringLiteral("S\u00EC") || row.values[kCompletato] == QStringLiteral("No"));
+            Check(values[static_cast<std::size_t>(f)].size() <= ExchangeFieldLimit(f));
+        Check(values[kCompletato] == QStringLiteral("S\u00EC") || values[kCompletato] == QStringLiteral("No"));
         return true;
     });
     return 0;

@@ -120,17 +120,6 @@ std::array<QByteArrayView, kExchangeFieldCount> CardFields(const TScheda &card)
             FieldBytes(card.Note),   FieldBytes(card.Completato)};
 }
 
-bool LooksLikeFormula(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == '\'')
-        ++i;
-    if (i == text.size())
-        return false;
-    const char c = text[i];
-    return c == '=' || c == '+' || c == '-' || c == '@';
-}
-
 // The most bytes one card takes in the CSV: three for each byte of its
 // fields (a doubled quote is two), two quotes and an apostrophe per field,
 // the separators and the CR LF.

@@ -27,6 +27,25 @@ QString NormalizedHeaderName(const QString &name);
 // The field a column or key name stands for, Italian or English, or -1.
 int FieldOfHeaderName(const QString &name);
 
+// A spreadsheet takes a cell that starts with = + - or @ for a formula, and
+// so it does behind any apostrophes: the CSV export puts one more apostrophe
+// before such a text, and the import takes that one away again. Text is a
+// QString or a cell's bytes in an ASCII-compatible encoding.
+template <class Text> bool LooksLikeFormula(const Text &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u'\'')
+        ++i;
+    if (i == text.size())
+        return false;
+    const auto c = text[i];
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+}
+template <class Text> Text UnguardedCell(const Text &cell)
+{
+    return !cell.isEmpty() && cell[0] == u'\'' && LooksLikeFormula(cell) ? cell.sliced(1) : cell;
+}
+
 // The card's texts as stored (DecodeField of each field), untrimmed.
 TCardValues CardValues(const TScheda &card);
 // The texts into a zeroed record, each cut to its field.

@@ -31,49 +31,6 @@ QString OneLine(const QString &text)
     return result;
 }
 
-// Whether every line break of the text is already CR LF.
-bool BreaksAreCrLf(const QString &text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), i + 2)) {
-        if (i + 1 >= n || text.at(i + 1) != QLatin1Char('\n'))
-            return false;
-    }
-    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1)) {
-        if (i == 0 || text.at(i - 1) != QLatin1Char('\r'))
-            return false;
-    }
-    return true;
-}
-
-QString PromptText(const QString &text, int limit)
-{
-    if (BreaksAreCrLf(text)) {
-        if (IsBlankLow(text) || text.endsWith(QLatin1String("\r\n")) || text.size() + 2 > limit)
-            return text;
-        return text + QLatin1String("\r\n");
-    }
-    QString result;
-    result.reserve(text.size() + 2);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            result += QLatin1String("\r\n");
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            result += QLatin1String("\r\n");
-        } else {
-            result += c;
-        }
-    }
-    // The editor's memo ends its last line too; never at the cost of a cut.
-    if (!IsBlankLow(result) && !result.endsWith(QLatin1String("\r\n")) && result.size() + 2 <= limit)
-        result += QLatin1String("\r\n");
-    return result;
-}
-
 bool SaysYes(const QString &text)
 {
     static const QSet<QString> yes = {QStringLiteral("si"),         QStringLiteral("s"),         QStringLiteral("yes"),
@@ -122,26 +79,6 @@ TKey KeyOfCard(const TScheda &card)
                         TrimmedBytes(card.Spiegazione, length(card.Spiegazione, sizeof card.Spiegazione)));
 }
 
-} // namespace
-
-void FillPreparedCard(const TPreparedRow &row, TScheda &card)
-{
-    std::memset(&card, 0, sizeof card);
-    char *const fields[kExchangeFieldCount] = {card.Parola,      card.Settore,     card.Creatore, card.Anno,
-                                               card.Spiegazione, card.Definizione, card.Note,     card.Completato};
-    const int widths[kExchangeFieldCount] = {int(sizeof card.Parola),      int(sizeof card.Settore),
-                                             int(sizeof card.Creatore),    int(sizeof card.Anno),
-                                             int(sizeof card.Spiegazione), int(sizeof card.Definizione),
-                                             int(sizeof card.Note),        int(sizeof card.Completato)};
-    for (int f = 0; f < kExchangeFieldCount; ++f) {
-        const QByteArray &bytes = row.bytes[static_cast<std::size_t>(f)];
-        std::memcpy(fields[f], bytes.constData(),
-                    static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), widths[f] - 1)));
-    }
-}
-
-namespace {
-
 QString RowLabel(const TCardValues &values)
 {
     for (int field : {int(kTitolo), int(kTesto), int(kCategoria), int(kScopo), int(kNote), int(kCreatore)}) {
@@ -159,47 +96,6 @@ bool FileMarksCompleted(const QString &cell)
     QString value = cell;
     value.remove(QChar(0));
     return SaysYes(OneLine(value));
-}
-
-TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today)
-{
-    TPreparedRow row;
-    TCardValues &values = row.values;
-    for (int f = 0; f < kExchangeFieldCount; ++f) {
-        const auto i = static_cast<std::size_t>(f);
-        QString value = record.values[i];
-        // A field ends at its first zero byte: a zero inside would hide the rest.
-        value.remove(QChar(0));
-        values[i] = f == kTesto ? PromptText(value, ExchangeFieldLimit(f)) : OneLine(value);
-        // Cut before any test, so that what is tested is what will be stored;
-        // the completed mark is replaced by one of its two texts anyway.
-        if (f != kCompletato && values[i].size() > ExchangeFieldLimit(f)) {
-            row.lengthBeforeCut[i] = values[i].size();
-            values[i].truncate(ExchangeFieldLimit(f));
-        }
-    }
-    row.missingTitle = IsBlankLow(values[kTitolo]);
-    row.missingPrompt = IsBlankLow(values[kTesto]);
-    row.usable = !row.missingTitle && !row.missingPrompt;
-    if (!row.usable)
-        return row;
-
-    if (IsBlankLow(values[kData])) {
-        values[kData] = today.toString(QStringLiteral("dd/MM/yyyy"));
-        row.datedToday = true;
-        row.lengthBeforeCut[kData] = 0;
-    }
-    row.incomplete = IsBlankLow(values[kCategoria]) || IsBlankLow(values[kScopo]);
-    const bool completed = record.present[kCompletato] ? SaysYes(values[kCompletato]) : true;
-    values[kCompletato] = CompletedText(completed && !row.incomplete);
-
-    // Encoded once: for the record, the duplicate test and the count of characters
-    // the code page lacks (a '?' in the bytes that was not one in the text).
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        row.bytes[i] = ToCp1252(values[i]);
-        row.unencodable += row.bytes[i].count('?') - values[i].count(QLatin1Char('?'));
-    }
-    return row;
 }
 
 TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, const QDate &today)
@@ -231,7 +127,7 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
     TCardMaker maker(source, today);
     TScheda card;
     QString failure;
-    const auto labelOf = [&](const TImportRow &row) { return RowLabel(PrepareRow(source.Record(row), today).values); };
+    const auto labelOf = [&](const TImportRow &row) { return RowLabel(maker.Texts(row)); };
     const bool read = source.ForEachRow(
         [&](const TImportRow &row) {
             ++plan.rows;

@@ -14,61 +14,47 @@
 #include <unordered_map>
 #include <vector>
 
-// A row turned into the card it becomes.
-struct TPreparedRow {
+// Whether the file's completed mark (a cell as ForEach gives it) says yes.
+bool FileMarksCompleted(const QString &cell);
+
+// What a row's card is like.
+struct TRowFacts {
     bool usable = false; // has a title and a prompt text
     bool missingTitle = false;
     bool missingPrompt = false;
-    TCardValues values;                                           // as they will be stored, each cut to its field
-    std::array<QByteArray, kExchangeFieldCount> bytes;            // the same in Windows-1252, for a usable row
     std::array<qsizetype, kExchangeFieldCount> lengthBeforeCut{}; // 0 where nothing was cut
     qsizetype unencodable = 0;                                    // characters Windows-1252 lacks, stored as '?'
     bool incomplete = false;                                      // no category or no purpose: stored as not completed
     bool datedToday = false;                                      // no date: the import day
 };
 
-// Line breaks of the prompt text become CR LF, with one behind the last line,
-// as the editor stores them; the one-line fields take a blank for a break.
-// A card that lacks a category or a purpose is marked "No"; otherwise the
-// file's mark decides (yes, sì, true, 1, x ... for "Sì"), and "Sì" when the
-// file gives none.
-TPreparedRow PrepareRow(const TImportRecord &record, const QDate &today);
-// A usable prepared row into a record, every byte behind the terminators zero.
-void FillPreparedCard(const TPreparedRow &row, TScheda &card);
-// Whether the file's completed mark (a cell as ForEach gives it) says yes.
-bool FileMarksCompleted(const QString &cell);
-
-// What PrepareRow tells of a row, without its texts.
-struct TRowFacts {
-    bool usable = false;
-    bool missingTitle = false;
-    bool missingPrompt = false;
-    std::array<qsizetype, kExchangeFieldCount> lengthBeforeCut{};
-    qsizetype unencodable = 0;
-    bool incomplete = false;
-    bool datedToday = false;
-};
-
-// Rows straight into the records they become: for a usable row the record is
-// the one FillPreparedCard(PrepareRow(...)) gives, and the facts are the same.
-// CSV cells go from the file's bytes to Windows-1252 without texts in between
-// (a large import spends most of its time there); JSON rows and unchecked
-// cells take the way of PrepareRow.
+// Rows into the records they become. A field ends at its first zero byte, so
+// zero characters are dropped; each field is cut at its width before anything
+// is tested, so that what is tested is what will be stored. Line breaks of the
+// prompt text become CR LF, with one behind the last line, as the editor
+// stores them; the one-line fields take a blank for a break. A card that lacks
+// a category or a purpose is marked "No"; otherwise the file's mark decides
+// (yes, sì, true, 1, x ... for "Sì"), and "Sì" when the file gives none.
 class TCardMaker {
 public:
     TCardMaker(const TImportSource &source, const QDate &today);
+    // The record of a usable row, every byte behind the terminators zero.
     TRowFacts Make(const TImportRow &row, TScheda &card);
+    // The row's texts as Make stores them, before the code page, each cut to
+    // its field: for labels, so without the line end Make adds behind the
+    // prompt's last line and without the completed mark.
+    TCardValues Texts(const TImportRow &row) const;
 
 private:
-    struct TCellOut;
-    void PutCell(QByteArrayView cell, int field, char *out, TCellOut &result) const;
-    bool SaysCompleted(QByteArrayView cell);
+    struct TRowCells;
+    void Gather(const TImportRow &row, TRowCells &cells) const;
+    template <class Rules> void Take(const TRowCells &cells, int field, Rules &rules) const;
+    bool SaysCompleted(const TRowCells &cells);
 
     const TImportSource &m_source;
-    QDate m_today;
     QByteArray m_todayText;
-    QByteArray m_marks[2]; // "No", "Sì" as stored
-    bool m_bytePath;
+    QByteArray m_marks[2];                                  // "No", "Sì" as stored
+    bool m_bytePath;                                        // CSV cells read as bytes, not as texts
     std::unordered_map<std::string, bool> m_completedMarks; // what each mark seen said
 };
 

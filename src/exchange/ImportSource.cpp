@@ -158,19 +158,6 @@ struct TImportSource::TFileBody {
     QDateTime modified;
 };
 
-QString UnguardedCell(const QString &cell)
-{
-    qsizetype i = 0;
-    while (i < cell.size() && cell.at(i) == QLatin1Char('\''))
-        ++i;
-    if (i == 0 || i == cell.size())
-        return cell;
-    const QChar next = cell.at(i);
-    if (next == QLatin1Char('=') || next == QLatin1Char('+') || next == QLatin1Char('-') || next == QLatin1Char('@'))
-        return cell.mid(1);
-    return cell;
-}
-
 TImportSource TImportSource::FromFile(const QString &path)
 {
     const auto body = std::make_shared<TFileBody>(path);

@@ -99,7 +99,3 @@ private:
     // JSON
     QJsonArray m_objects;
 };
-
-// A cell the CSV export guarded against spreadsheet formulas ("'=...") read back
-// as it was stored: one leading apostrophe is dropped before = + - @.
-QString UnguardedCell(const QString &cell);

@@ -6,7 +6,9 @@
 #include "exchange/Exporters.h"
 #include "exchange/ImportPlan.h"
 #include "storage/ArchiveFile.h"
+#include "storage/Text.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cstring>
@@ -38,6 +40,62 @@ QList<TScheda> ReadCards(const QString &path)
 TImportSource Csv(const QByteArray &bytes)
 {
     return TImportSource::FromBytes(bytes, TImportSource::Format::Csv);
+}
+
+// The card a row of texts becomes, as a JSON row's does.
+TRowFacts MakeFromTexts(const TImportRecord &record, TScheda &card)
+{
+    const TImportSource none = TImportSource::FromBytes("[]", TImportSource::Format::Json);
+    TCardMaker maker(none, kToday);
+    TImportRow row;
+    row.line = record.line;
+    row.record = &record;
+    return maker.Make(row, card);
+}
+
+// What a row's texts should become, worked out the plain way: every rule on a
+// whole QString, then the code page.
+TRowFacts ReferenceCard(const TImportRecord &record, TScheda &card)
+{
+    TRowFacts facts;
+    TCardValues values;
+    for (int f = 0; f < kExchangeFieldCount; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        QString value = record.values[i];
+        value.remove(QChar(0));
+        if (f == kTesto) {
+            value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            if (!IsBlankLow(value) && !value.endsWith(QStringLiteral("\r\n")) &&
+                value.size() + 2 <= ExchangeFieldLimit(f))
+                value += QStringLiteral("\r\n");
+        } else {
+            value.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
+        }
+        if (f != kCompletato && value.size() > ExchangeFieldLimit(f)) {
+            facts.lengthBeforeCut[i] = value.size();
+            value.truncate(ExchangeFieldLimit(f));
+        }
+        values[i] = value;
+    }
+    facts.missingTitle = IsBlankLow(values[kTitolo]);
+    facts.missingPrompt = IsBlankLow(values[kTesto]);
+    facts.usable = !facts.missingTitle && !facts.missingPrompt;
+    std::memset(&card, 0, sizeof card);
+    if (!facts.usable)
+        return facts;
+    if (IsBlankLow(values[kData])) {
+        values[kData] = kToday.toString(QStringLiteral("dd/MM/yyyy"));
+        facts.datedToday = true;
+        facts.lengthBeforeCut[kData] = 0;
+    }
+    facts.incomplete = IsBlankLow(values[kCategoria]) || IsBlankLow(values[kScopo]);
+    const bool completed = !record.present[kCompletato] || FileMarksCompleted(record.values[kCompletato]);
+    values[kCompletato] = CompletedText(completed && !facts.incomplete);
+    for (const QString &value : values)
+        facts.unencodable += ToCp1252(value).count('?') - value.count(QLatin1Char('?'));
+    FillCard(values, card);
+    return facts;
 }
 
 // Two cards in the archive, then a file that repeats one of them, repeats its
@@ -224,9 +282,12 @@ void TestImportPlan::completedMark()
     QFETCH(QByteArray, file);
     QFETCH(QString, mark);
     TImportSource source = Csv(file);
+    TCardMaker maker(source, kToday);
     QString stored;
-    source.ForEach([&stored](const TImportRecord &record) {
-        stored = PrepareRow(record, kToday).values[kCompletato];
+    source.ForEachRow([&](const TImportRow &row) {
+        TScheda card;
+        maker.Make(row, card);
+        stored = DecodeField(card.Completato);
         return false;
     });
     QCOMPARE(stored, mark);
@@ -254,10 +315,11 @@ void TestImportPlan::promptLineBreaks()
     TImportRecord record;
     record.values[kTitolo] = QStringLiteral("T\r\nsu due righe");
     record.values[kTesto] = given;
-    const TPreparedRow row = PrepareRow(record, kToday);
-    QCOMPARE(row.values[kTesto], stored);
-    QCOMPARE(row.lengthBeforeCut[kTesto], qsizetype(0));
-    QCOMPARE(row.values[kTitolo], QStringLiteral("T su due righe"));
+    TScheda card;
+    const TRowFacts facts = MakeFromTexts(record, card);
+    QCOMPARE(DecodeField(card.Spiegazione), stored);
+    QCOMPARE(facts.lengthBeforeCut[kTesto], qsizetype(0));
+    QCOMPARE(DecodeField(card.Parola), QStringLiteral("T su due righe"));
 }
 
 void TestImportPlan::storedTextIsWhatIsTested_data()
@@ -288,10 +350,10 @@ void TestImportPlan::storedTextIsWhatIsTested()
                      QStringLiteral("P"), QStringLiteral("S"), QString(), QStringLiteral("S\u00EC")};
     record.present.fill(true);
     record.values[static_cast<std::size_t>(field)] = given;
-    const TPreparedRow row = PrepareRow(record, kToday);
-    QCOMPARE(row.usable, usable);
+    TScheda card;
+    QCOMPARE(MakeFromTexts(record, card).usable, usable);
     if (usable)
-        QCOMPARE(row.values[static_cast<std::size_t>(field)], stored);
+        QCOMPARE(CardValues(card)[static_cast<std::size_t>(field)], stored);
 }
 
 void TestImportPlan::cardStraightFromBytes_data()
@@ -351,26 +413,32 @@ void TestImportPlan::cardStraightFromBytes()
     source.ForEachRow([&](const TImportRow &row) {
         if (rows++ > 0)
             return true;
-        TScheda made, expected;
-        std::memset(&made, 0x55, sizeof made);
-        std::memset(&expected, 0, sizeof expected);
-        const TRowFacts facts = maker.Make(row, made);
-        const TPreparedRow prepared = PrepareRow(source.Record(row), kToday);
-        [&] {
-            QCOMPARE(facts.usable, prepared.usable);
-            QCOMPARE(facts.missingTitle, prepared.missingTitle);
-            QCOMPARE(facts.missingPrompt, prepared.missingPrompt);
-            QCOMPARE(facts.lengthBeforeCut, prepared.lengthBeforeCut);
-            QCOMPARE(facts.unencodable, prepared.unencodable);
-            QCOMPARE(facts.incomplete, prepared.incomplete);
-            QCOMPARE(facts.datedToday, prepared.datedToday);
-            if (!prepared.usable)
-                return;
-            FillPreparedCard(prepared, expected);
-            const QByteArray madeBytes(reinterpret_cast<const char *>(&made), kCardSize);
-            const QByteArray expectedBytes(reinterpret_cast<const char *>(&expected), kCardSize);
-            QCOMPARE(madeBytes, expectedBytes);
-        }();
+        // From the cell's bytes, and from its texts as a JSON row gives them.
+        const TImportRecord record = source.Record(row);
+        TImportRow texts;
+        texts.line = row.line;
+        texts.record = &record;
+        TScheda expected;
+        const TRowFacts reference = ReferenceCard(record, expected);
+        for (const TImportRow &given : {row, texts}) {
+            TScheda made;
+            std::memset(&made, 0x55, sizeof made);
+            const TRowFacts facts = maker.Make(given, made);
+            [&] {
+                QCOMPARE(facts.usable, reference.usable);
+                QCOMPARE(facts.missingTitle, reference.missingTitle);
+                QCOMPARE(facts.missingPrompt, reference.missingPrompt);
+                QCOMPARE(facts.lengthBeforeCut, reference.lengthBeforeCut);
+                QCOMPARE(facts.unencodable, reference.unencodable);
+                QCOMPARE(facts.incomplete, reference.incomplete);
+                QCOMPARE(facts.datedToday, reference.datedToday);
+                if (!reference.usable)
+                    return;
+                const QByteArray madeBytes(reinterpret_cast<const char *>(&made), kCardSize);
+                const QByteArray expectedBytes(reinterpret_cast<const char *>(&expected), kCardSize);
+                QCOMPARE(madeBytes, expectedBytes);
+            }();
+        }
         return true;
     });
     QCOMPARE(rows, 1 + int(windows1252));
