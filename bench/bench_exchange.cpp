@@ -7,8 +7,8 @@
 // import one after the other, each writing a new file; the figures are the
 // medians of the rounds and of their ratios, so a round in which the disk
 // happened to be quick (or slow) weighs on both sides of its own ratio only.
-// The export, unlike the copy, has its file flushed to the disk before it
-// takes its name (QSaveFile does). An export over an existing CSV, JSON,
+// The export has its file flushed to the disk before it takes its name
+// (QSaveFile does), and so has the copy (as dd conv=fdatasync). An export over an existing CSV, JSON,
 // Markdown and .xlsx are timed once, for information.
 
 #include "BenchSupport.h"

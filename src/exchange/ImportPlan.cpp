@@ -2,6 +2,7 @@
 
 #include "base/Formatting.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveScan.h"
 #include "storage/Text.h"
 
 #include <QHash>
@@ -112,10 +113,7 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
         TArchiveFile file;
         file.OpenOrCreate(archivePath);
         seen.reserve(static_cast<std::size_t>(file.Count()));
-        while (!file.AtEnd()) {
-            const TScheda &card = file.ReadNextInPlace();
-            seen.emplace(KeyOfCard(card), file.Position());
-        }
+        ScanCards(file, [&seen](const TScheda &card, int position) { seen.emplace(KeyOfCard(card), position); });
         file.Close();
     } catch (const std::exception &error) {
         plan.error = QStringLiteral("Attenzione: il sistema non permette di leggere l'archivio.\r\n\r\n%1")
