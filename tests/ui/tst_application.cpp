@@ -145,6 +145,8 @@ void TestApplication::captionsReachTheWindowSystemUnchanged()
     QVERIFY(window->windowHandle());
     QCOMPARE(window->windowHandle()->title(), caption);
     QCOMPARE(window->windowTitle(), caption);
+    // Each window as it is first made, for comparing the look across changes.
+    SaveShot(window.get(), QStringLiteral("window-") + QString::fromLatin1(QTest::currentDataTag()));
 }
 
 void TestApplication::messageBoxes_data()

@@ -237,6 +237,7 @@ void TestInfo::startWindowOpensFreshWindows()
     TAppFixture app;
     TfrmAvvio *avvio = Windows().frmAvvio();
     avvio->show();
+    SaveShot(avvio, QStringLiteral("avvio"));
     QStringList names;
     QList<QColor> colours;
     SetDialogRunner([&](QDialog &dialog) {
