@@ -206,7 +206,7 @@ void TCoordinator::RunCardSheetPrint()
 void TCoordinator::RunHistory()
 {
     const QString archive = m_dizionario->Archive().path;
-    const int position = m_dizionario->PositionOnScreen();
+    const int position = m_dizionario->Model().Position();
     // The stored card is read when the window opens, as every action reads the archive afresh.
     const TCardRead saved = ReadOneCard(archive, position);
     RunDialog<TfrmCronologia>(m_dizionario, [&](TfrmCronologia &history) {

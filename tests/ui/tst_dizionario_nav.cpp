@@ -175,8 +175,9 @@ void TestDizionarioNav::emptyArchive()
     QFETCH(QString, labelBefore);
     QFETCH(QString, labelAfter);
     QFETCH(bool, message);
+    // A card shown before another program emptied the archive.
+    PutEditorOn(m_editor, labelBefore);
     WriteBytes(m_path, QByteArray());
-    Find<QLabel>(m_editor, "lblPosizione")->setText(labelBefore);
     m_editor->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), labelAfter);
     if (message) {
@@ -222,13 +223,14 @@ void TestDizionarioNav::unreadableArchiveShowsTheAccessMessage()
                             "possedere i privilegi di scrittura nella cartella di installazione del programma."));
     QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("in corso"));
 
-    // A label that is not a number is a failure too.
+    // A card that another program has cut away meanwhile is a failure too.
     QDir().rmdir(m_path);
     WriteArchive(m_path, {Card(1, QStringLiteral("No"))});
-    Find<QLabel>(m_editor, "lblPosizione")->setText(QStringLiteral("x"));
+    PutEditorOn(m_editor, QStringLiteral("5"));
     m_app->dialogs.Clear();
-    Find<TPictureButton>(m_editor, "cmdAvanti")->click();
+    Find<TPictureButton>(m_editor, "cmdIndietro")->click();
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("error"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("5"));
 }
 
 // ---------------------------------------------------------------------------

@@ -130,11 +130,11 @@ void TestRipristino::SaveInEditor(const QString &position, const QString &title)
     TfrmDizionario *editor = Windows().frmDizionario();
     if (editor->Archive().path.isEmpty())
         editor->OpenArchive({Path(QStringLiteral("Prompt.gpt")), QStringLiteral("Prompt")});
+    PutEditorOn(editor, position);
     Find<QLineEdit>(editor, "txtParola")->setText(title);
     Find<QLineEdit>(editor, "txtSettore")->setText(QStringLiteral("Categoria"));
     Find<TMemo>(editor, "txtSpiegazione")->SetText(QStringLiteral("Testo\r\n"));
     Find<QLineEdit>(editor, "txtDefinizione")->setText(QStringLiteral("Scopo"));
-    Find<QLabel>(editor, "lblPosizione")->setText(position);
     Find<QAbstractButton>(editor, "cmdSalva")->click();
 }
 
