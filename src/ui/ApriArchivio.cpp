@@ -135,8 +135,8 @@ void TfrmApriArchivio::FillList()
 
 void TfrmApriArchivio::FormShow()
 {
-    lblMemory = TMemory::Avvio;
-    lblFile = ProgramFolder();
+    m_onClose = TOnClose::Avvio;
+    m_chosenPath = ProgramFolder();
     Silently([this] { FillList(); });
     lstFiles->setFocus();
 }
@@ -152,8 +152,8 @@ void TfrmApriArchivio::btnApriClick()
             "Attenzione: selezionare l'archivio dall'elenco prima di premere il pulsante Apri archivio."));
         return;
     }
-    lblFile = ArchivePath(ProgramFolder(), SelectedName());
-    lblMemory = TMemory::Password;
+    m_chosenPath = ArchivePath(ProgramFolder(), SelectedName());
+    m_onClose = TOnClose::Password;
     close();
 }
 
@@ -177,14 +177,14 @@ void TfrmApriArchivio::btnEliminaClick()
         const QString question = BackupBeforeDelete(path);
         if (!question.isEmpty() && !AskConfirmationDefaultNo(question))
             return;
-        lblFile = path;
-        const int error = DeleteArchiveFile(lblFile);
+        m_chosenPath = path;
+        const int error = DeleteArchiveFile(m_chosenPath);
         if (error == 0)
             ShowInformation(QStringLiteral("L'archivio \u00E8 stato eliminato con successo."));
         else
             ShowError(DeleteFailureText(error));
-        lblMemory = TMemory::Avvio;
-        lblFile.clear();
+        m_onClose = TOnClose::Avvio;
+        m_chosenPath.clear();
         FillList();
     });
 }
@@ -217,11 +217,11 @@ void TfrmApriArchivio::Reselect(const QString &name)
 void TfrmApriArchivio::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    switch (lblMemory) {
-    case TMemory::Avvio:
+    switch (m_onClose) {
+    case TOnClose::Avvio:
         emit closed();
         break;
-    case TMemory::Password: {
+    case TOnClose::Password: {
         bool handedOver = false;
         Guarded([this, &handedOver] {
             const QString name = SelectedName();
@@ -230,7 +230,7 @@ void TfrmApriArchivio::closeEvent(QCloseEvent *event)
         });
         // A failed hand-over must not leave the user without any window.
         if (!handedOver) {
-            lblMemory = TMemory::Avvio;
+            m_onClose = TOnClose::Avvio;
             event->ignore();
         }
         break;

@@ -84,7 +84,7 @@ void TfrmCambiaPassword::FormShow()
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    lblMemory.clear();
+    m_storedForm.clear();
     txtPasswordChange();
     txtPasswordOld->setFocus();
 }
@@ -115,7 +115,7 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordNew->setFocus();
         break;
     case TPasswordChange::Changed:
-        lblMemory = result.stored;
+        m_storedForm = result.stored;
         ShowPlainMessage(kChanged);
         close();
         break;

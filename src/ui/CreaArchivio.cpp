@@ -115,7 +115,7 @@ void TfrmCreaArchivio::FormShow()
 
 void TfrmCreaArchivio::btnApplicaClick()
 {
-    lblFile.clear();
+    m_createdPath.clear();
     TArchiveCreation creation;
     bool done = false;
     // A failure of the file system gets the default handling, with the
@@ -126,7 +126,7 @@ void TfrmCreaArchivio::btnApplicaClick()
     });
     if (!done)
         return;
-    lblFile = creation.path;
+    m_createdPath = creation.path;
     switch (creation.outcome) {
     case TArchiveCreation::EmptyName:
         ShowWarning(QStringLiteral("Attenzione: per creare il nuovo archivio \u00E8 necessario indicarne il nome."));

@@ -69,7 +69,7 @@ void TfrmPassword::closeEvent(QCloseEvent *event)
 void TfrmPassword::ClearEntry()
 {
     txtPassword->clear();
-    lblMemory.clear();
+    m_storedForm.clear();
 }
 
 void TfrmPassword::FocusEntry()
@@ -87,7 +87,7 @@ void TfrmPassword::txtPasswordChange()
 void TfrmPassword::cmdOKClick()
 {
     const TAccessCheckResult result = WithBusyCursor([this] { return CheckAccessPassword(txtPassword->text()); });
-    lblMemory = result.stored;
+    m_storedForm = result.stored;
     switch (result.outcome) {
     case TAccessCheck::Accepted:
         emit accessGranted();

@@ -131,7 +131,7 @@ void TfrmTrovaLemma::closeEvent(QCloseEvent *event)
 bool TfrmTrovaLemma::HandOverAllowed() const
 {
     // Only the editor's own search hands the card over.
-    return lblMemory == TSearchOpener::Dizionario;
+    return m_opener == TSearchOpener::Dizionario;
 }
 
 void TfrmTrovaLemma::btnCercaClick()
@@ -142,7 +142,7 @@ void TfrmTrovaLemma::btnCercaClick()
     lblAttendere->repaint();
     try {
         const SearchCriteria criteria = Criteria();
-        lblConta = CountGivenCriteria(criteria);
+        m_criteriaCount = CountGivenCriteria(criteria);
         lstRecords->Clear();
         TResultList lines = SearchCardsInOrder(ArchivePath(), criteria);
         const int count = lines.Count();

@@ -139,7 +139,7 @@ void TestStartup::keptWindowsSwitch()
 
     Find<TPictureButton>(w.frmAvvio(), "imgApp02")->click();
     QVERIFY(w.frmApriArchivio()->isVisible());
-    QCOMPARE(w.frmApriArchivio()->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(w.frmApriArchivio()->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     w.frmApriArchivio()->close();
     QVERIFY(w.frmAvvio()->isVisible());
     QVERIFY(!w.frmApriArchivio()->isVisible());

@@ -117,7 +117,7 @@ void TestApriArchivio::listsTheArchivesInOrder()
     ShowFromStart();
     QCOMPARE(Listed(), QStringList({"a.gpt", "b.GPT", "C.gpt"}));
     QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 3 archivi."));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(m_window->ChosenPath(), ProgramFolder());
     QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
 
@@ -158,7 +158,7 @@ void TestApriArchivio::emptyFolder()
     m_window->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", kNoArchives}}));
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files), QStringList({"notes.txt"}));
 }
 
@@ -186,7 +186,7 @@ void TestApriArchivio::nothingSelected()
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", warning}}));
     QVERIFY(m_window->isVisible());
     QVERIFY(QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
 }
 
 void TestApriArchivio::opensInTheEditor_data()
@@ -218,7 +218,7 @@ void TestApriArchivio::opensInTheEditor()
     QVERIFY(!m_window->isVisible());
     QCOMPARE(editor->Archive().path, ProgramFolder() + file);
     QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), display);
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Password);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Password);
     QCOMPARE(m_window->ChosenPath(), ProgramFolder() + file);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
     if (file == QLatin1String("Ricette.gpt"))
@@ -234,7 +234,7 @@ void TestApriArchivio::opensInTheEditor()
     Find<QAbstractButton>(editor, "cmdEsci")->click();
     QVERIFY(Windows().frmAvvio()->isVisible());
     ShowFromStart();
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
 }
 
@@ -328,7 +328,7 @@ void TestApriArchivio::deletingTheOnlyArchive()
     QVERIFY(!QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
     QCOMPARE(Listed(), QStringList());
     QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 0 archivi."));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(m_window->ChosenPath(), QString());
     QVERIFY(m_window->isVisible());
 
@@ -385,7 +385,7 @@ void TestApriArchivio::failedDeletion()
              (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}, {"error", message}}));
     QCOMPARE(Listed(), QStringList({"Altro.gpt"}));
     QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 1 archivi."));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(m_window->ChosenPath(), QString());
     QVERIFY(m_window->isVisible());
     QCOMPARE(QFileInfo(path).isDir(), change == QLatin1String("folder"));
