@@ -16,7 +16,6 @@
 #include <cerrno>
 
 namespace {
-
 const QString kNoArchives = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
 
 QString CountText(int count)
@@ -73,13 +72,13 @@ TfrmApriArchivio::TfrmApriArchivio()
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFiles->setUniformItemSizes(true);
-    lstFiles->setFont(MonospaceFont(14));
+    lstFiles->setFont(Theme::CourierNew(Theme::kLarge));
     lstFiles->setAccessibleName(QStringLiteral("Elenco degli archivi"));
     lstFiles->setSpacing(1);
     lstFiles->setStyleSheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid #87a9c9;"
                                            " selection-background-color: #1e90ff; selection-color: white; }"));
-    lblCreati = MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0), MakeFont(QStringLiteral("Verdana"), 12),
-                          QColor(0xDC, 0x14, 0x3C));
+    lblCreati =
+        MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0), Theme::Verdana(Theme::kText), Theme::kCrimson);
     lblCreati->setGeometry(14, 380, 600, 24);
 
     shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));
@@ -94,7 +93,7 @@ TfrmApriArchivio::TfrmApriArchivio()
                                        QStringLiteral("Ripristina"), QStringLiteral("Ripristina"));
     btnRipristina->setGeometry(455, 13, 140, 53);
     btnRipristina->SetIconPixels(40);
-    btnRipristina->SetTextFont(MakeFont(QStringLiteral("Verdana"), 15, true), QColor(0x1F, 0x4E, 0x79));
+    btnRipristina->SetTextFont(Theme::Verdana(Theme::kEmphasis, true), Theme::kNavy);
     btnRipristina->setToolTip(QStringLiteral("Ripristina un archivio, anche eliminato, da una copia di sicurezza"));
     btnRipristina->setAccessibleDescription(btnRipristina->toolTip());
     btnAnnulla = MakeBarButton(shpPulsanti, "btnAnnulla", QStringLiteral("ANNULLA"), QRect(627, 13, 340, 53));

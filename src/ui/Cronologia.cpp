@@ -14,9 +14,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-const QColor kNavy(0x1F, 0x4E, 0x79);
-const QColor kCrimson(0xDC, 0x14, 0x3C);
 // Dark words on a pale ground, both above 6:1.
 const QString kAddedStyle = QStringLiteral("background-color:#c6efce; color:#005a00;");
 const QString kRemovedStyle = QStringLiteral("background-color:#ffc7ce; color:#8c0005; text-decoration:line-through;");
@@ -124,21 +121,21 @@ QString FieldHeading(const QString &name)
 
 TfrmCronologia::TfrmCronologia(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmCronologia"), QStringLiteral(" Lumetra - Cronologia della scheda"),
-                    QSize(960, 640), QColor(0x42, 0x7A, 0xA8), Qt::white, true)
+                    QSize(960, 640), Theme::kWindowBlue, Qt::white, true)
 {
     SetProcessFormatting();
 
     TGradientPanel *shpTitolo = MakeWhitePanel(this, "shpTitolo", QRect(10, 10, 940, 92));
     MakeBanner(shpTitolo, QStringLiteral("imgTitolo"), QStringLiteral("history"),
-               QStringLiteral("CRONOLOGIA DELLA SCHEDA"), QRect(14, 6, 912, 48),
-               MakeFont(QStringLiteral("Verdana"), 22, true), kNavy);
-    lblScheda = MakeLabel(shpTitolo, QStringLiteral("lblScheda"), QString(), MakeFont(QStringLiteral("Verdana"), 12),
-                          Qt::black, Qt::AlignCenter);
+               QStringLiteral("CRONOLOGIA DELLA SCHEDA"), QRect(14, 6, 912, 48), Theme::Verdana(Theme::kCaption, true),
+               Theme::kNavy);
+    lblScheda = MakeLabel(shpTitolo, QStringLiteral("lblScheda"), QString(), Theme::Verdana(Theme::kText), Qt::black,
+                          Qt::AlignCenter);
     lblScheda->setGeometry(20, 58, 900, 24);
 
     TGradientPanel *shpVersioni = MakeWhitePanel(this, "shpVersioni", QRect(10, 110, 360, 436));
     MakeLabel(shpVersioni, QStringLiteral("lblVersioni"), QStringLiteral("Versioni, dalla pi\u00F9 recente:"),
-              MakeFont(QStringLiteral("Verdana"), 12, true), kNavy)
+              Theme::Verdana(Theme::kText, true), Theme::kNavy)
         ->setGeometry(14, 8, 332, 22);
     lstVersioni = new QTableWidget(0, 2, shpVersioni);
     lstVersioni->setObjectName(QStringLiteral("lstVersioni"));
@@ -150,26 +147,26 @@ TfrmCronologia::TfrmCronologia(QWidget *owner)
     lstVersioni->verticalHeader()->hide();
     lstVersioni->setColumnWidth(0, 190);
     lstVersioni->horizontalHeader()->setStretchLastSection(true);
-    lstVersioni->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    lstVersioni->setFont(Theme::Verdana(Theme::kText));
     lstVersioni->setWordWrap(false);
     lstVersioni->setTabKeyNavigation(false);
     lstVersioni->setAccessibleName(QStringLiteral("Versioni della scheda"));
     SelectCurrentOnNavigationKey(lstVersioni);
-    lblCopie = MakeLabel(shpVersioni, QStringLiteral("lblCopie"), QString(), MakeFont(QStringLiteral("Verdana"), 12),
-                         kCrimson, Qt::AlignLeft | Qt::AlignTop);
+    lblCopie = MakeLabel(shpVersioni, QStringLiteral("lblCopie"), QString(), Theme::Verdana(Theme::kText),
+                         Theme::kCrimson, Qt::AlignLeft | Qt::AlignTop);
     lblCopie->setWordWrap(true);
     lblCopie->setGeometry(14, 340, 332, 88);
     lblCopie->setAccessibleDescription(QStringLiteral("Copie di sicurezza consultate"));
 
     TGradientPanel *shpDifferenze = MakeWhitePanel(this, "shpDifferenze", QRect(380, 110, 570, 436));
     lblConfronto = MakeLabel(shpDifferenze, QStringLiteral("lblConfronto"), QString(),
-                             MakeFont(QStringLiteral("Verdana"), 12, true), kNavy, Qt::AlignLeft | Qt::AlignTop);
+                             Theme::Verdana(Theme::kText, true), Theme::kNavy, Qt::AlignLeft | Qt::AlignTop);
     lblConfronto->setWordWrap(true);
     lblConfronto->setGeometry(14, 8, 542, 40);
     txtDifferenze = new QTextBrowser(shpDifferenze);
     txtDifferenze->setObjectName(QStringLiteral("txtDifferenze"));
     txtDifferenze->setGeometry(14, 52, 542, 370);
-    txtDifferenze->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    txtDifferenze->setFont(Theme::Verdana(Theme::kText));
     txtDifferenze->setOpenLinks(false);
     txtDifferenze->setStyleSheet(QStringLiteral("QTextBrowser { background: white; border: 1px solid #87a9c9; }"));
     txtDifferenze->setAccessibleName(QStringLiteral("Differenze"));
@@ -242,7 +239,7 @@ void TfrmCronologia::FillVersions()
         for (QTableWidgetItem *item : {name, time}) {
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             if (!version.readable)
-                item->setForeground(kCrimson);
+                item->setForeground(Theme::kCrimson);
         }
         if (version.kind == TCardVersion::Saved && version.time.isValid())
             time->setToolTip(QStringLiteral("Il testo salvato \u00E8 lo stesso delle copie da questa data in poi."));

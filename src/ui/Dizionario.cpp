@@ -16,11 +16,11 @@
 
 TfrmDizionario::TfrmDizionario()
     : TKeptWindow(QStringLiteral("frmDizionario"), QStringLiteral(" Lumetra - Gestione archivio prompt"),
-                  QSize(994, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
+                  QSize(994, 692), Theme::kWindowBlue, Qt::white)
 {
     SetProcessFormatting();
     QWidget *pan = Panel();
-    shpContainer = new TGradientPanel(pan, QColor(0x42, 0x7A, 0xA8), Qt::white);
+    shpContainer = new TGradientPanel(pan, Theme::kWindowBlue, Qt::white);
     shpContainer->setObjectName(QStringLiteral("shpContainer"));
     shpContainer->setGeometry(0, 0, 994, 692);
     BuildToolbar(pan);

@@ -8,7 +8,6 @@
 #include <QPushButton>
 
 namespace {
-
 struct TKindLook {
     QString title;
     QString iconName; // empty: no icon

@@ -8,7 +8,6 @@
 #include <QPrinterInfo>
 
 namespace {
-
 PrintDialogRunner &PrintRunner()
 {
     static PrintDialogRunner runner;
