@@ -65,7 +65,7 @@ private:
 void TestApriArchivio::init()
 {
     m_app = new TAppFixture;
-    m_window = Windows().frmApriArchivio();
+    m_window = Windows().Get<TfrmApriArchivio>();
 }
 
 void TestApriArchivio::cleanup()
@@ -82,10 +82,10 @@ void TestApriArchivio::Touch(const QString &name, const QByteArray &bytes)
 
 void TestApriArchivio::ShowFromStart()
 {
-    Windows().frmAvvio()->show();
-    Find<TPictureButton>(Windows().frmAvvio(), "btnApp02")->click();
+    Windows().Get<TfrmAvvio>()->show();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "btnApp02")->click();
     QVERIFY(m_window->isVisible());
-    QVERIFY(!Windows().frmAvvio()->isVisible());
+    QVERIFY(!Windows().Get<TfrmAvvio>()->isVisible());
 }
 
 QStringList TestApriArchivio::Listed() const
@@ -213,7 +213,7 @@ void TestApriArchivio::opensInTheEditor()
     Select(file);
     Find<TPictureButton>(m_window, "btnApri")->click();
 
-    TfrmDizionario *editor = Windows().frmDizionario();
+    TfrmDizionario *editor = Windows().Get<TfrmDizionario>();
     QVERIFY(editor->isVisible());
     QVERIFY(!m_window->isVisible());
     QCOMPARE(editor->Archive().path, ProgramFolder() + file);
@@ -232,7 +232,7 @@ void TestApriArchivio::opensInTheEditor()
     // Leaving the editor goes back to the start window, and from there the
     // open window shows again with a fresh "avvio".
     Find<QAbstractButton>(editor, "cmdEsci")->click();
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
     ShowFromStart();
     QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
@@ -262,7 +262,7 @@ void TestApriArchivio::doubleClickAndEnterOpen()
         Select(QStringLiteral("Ricette.gpt"));
         QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key_Return);
     }
-    TfrmDizionario *editor = Windows().frmDizionario();
+    TfrmDizionario *editor = Windows().Get<TfrmDizionario>();
     QVERIFY(editor->isVisible());
     QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), QStringLiteral("Ricette"));
     QCOMPARE(editor->Archive().path, ProgramFolder() + QStringLiteral("Ricette.gpt"));
@@ -294,8 +294,8 @@ void TestApriArchivio::keyboardOnly()
         QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key(key));
     QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
-    QVERIFY(Windows().frmDizionario()->isVisible());
-    QCOMPARE(Find<QLabel>(Windows().frmDizionario(), "lblNome")->text(), opened);
+    QVERIFY(Windows().Get<TfrmDizionario>()->isVisible());
+    QCOMPARE(Find<QLabel>(Windows().Get<TfrmDizionario>(), "lblNome")->text(), opened);
 }
 
 void TestApriArchivio::answeringNoDeletesNothing()
@@ -418,10 +418,10 @@ void TestApriArchivio::waysBackToTheStartWindow()
         m_window->close();
     else
         Find<QAbstractButton>(m_window, "btnAnnulla")->click();
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
     QVERIFY(!m_window->isVisible());
-    QVERIFY(!Windows().frmDizionario()->isVisible());
-    QCOMPARE(Find<QLabel>(Windows().frmDizionario(), "lblNome")->text(), QStringLiteral("Nome Archivio"));
+    QVERIFY(!Windows().Get<TfrmDizionario>()->isVisible());
+    QCOMPARE(Find<QLabel>(Windows().Get<TfrmDizionario>(), "lblNome")->text(), QStringLiteral("Nome Archivio"));
 }
 
 void TestApriArchivio::showingAgainStartsAfresh()

@@ -146,7 +146,7 @@ private:
 void TestDizionarioEdit::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_path = m_app->folder.Path(QStringLiteral("Prompt.gpt"));
     WriteArchive(m_path, {Card(1), Card(2), Card(3)});
     m_editor->OpenArchive({m_path, QStringLiteral("Ricette")});
@@ -674,7 +674,7 @@ void TestDizionarioEdit::designTextUntilTheBackgroundIsCrossed()
     MoveMouseOnto(Find<QLabel>(m_editor, "lblPosizione"));
     delete m_app;
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kDesignText);
     ShowEditor();
     QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kDesignText);

@@ -78,7 +78,7 @@ private:
 void TestDizionarioNav::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_path, {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")),
                           Card(3, QStringLiteral("S\u00EC"))});
@@ -307,7 +307,7 @@ void TestDizionarioNav::leavingAChangedCard()
     QFETCH(QString, arrivesAt);
     WriteArchive(m_path,
                  {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")), Card(3, QStringLiteral("No"))});
-    Windows().frmAvvio()->hide();
+    Windows().Get<TfrmAvvio>()->hide();
     Find<TPictureButton>(m_editor, "cmdUltimo")->click();
     Find<TPictureButton>(m_editor, "cmdIndietro")->click();
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
@@ -326,11 +326,11 @@ void TestDizionarioNav::leavingAChangedCard()
         QCOMPARE(stillOpen, answer == TYesNoCancel::Cancel);
     if (arrivesAt == QLatin1String("exit")) {
         QVERIFY(!m_editor->isVisible());
-        QVERIFY(Windows().frmAvvio()->isVisible());
+        QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
         return;
     }
     QVERIFY(m_editor->isVisible());
-    QVERIFY(!Windows().frmAvvio()->isVisible());
+    QVERIFY(!Windows().Get<TfrmAvvio>()->isVisible());
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), arrivesAt);
     if (answer == TYesNoCancel::Cancel) {
         QCOMPARE(Field("txtNote"), QStringLiteral("cambiata"));

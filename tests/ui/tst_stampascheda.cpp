@@ -53,7 +53,7 @@ private:
 void TestStampaScheda::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_editor->OpenArchive({m_app->folder.Path(QStringLiteral("Ricette.gpt")), QStringLiteral("Ricette")});
     m_editor->show();
     // A card typed into the editor and never saved.

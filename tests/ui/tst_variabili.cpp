@@ -57,7 +57,7 @@ private:
 void TestVariabili::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_editor->show();
     RunVariableMemory().Clear();
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
