@@ -75,8 +75,9 @@ TfrmApriArchivio::TfrmApriArchivio()
     lstFiles->setFont(Theme::CourierNew(Theme::kLarge));
     lstFiles->setAccessibleName(QStringLiteral("Elenco degli archivi"));
     lstFiles->setSpacing(1);
-    lstFiles->setStyleSheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid #87a9c9;"
-                                           " selection-background-color: #1e90ff; selection-color: white; }"));
+    lstFiles->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid @FrameBlue;"
+                                    " selection-background-color: @DodgerBlue; selection-color: white; }")));
     lblCreati =
         MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0), Theme::Verdana(Theme::kText), Theme::kCrimson);
     lblCreati->setGeometry(14, 380, 600, 24);

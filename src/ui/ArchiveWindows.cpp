@@ -38,12 +38,13 @@ TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &
     auto *bar = new TPictureButton(parent, QLatin1String(name), QString(), text, text);
     bar->setGeometry(geometry);
     bar->SetTextFont(Theme::Verdana(pixelSize, true), Qt::white);
-    bar->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; border: 1px solid #1f4e79; border-radius: 8px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b95c7, stop:1 #2c5f8a); }"
-        "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa8da, stop:1 #356f9e); }"
-        "QToolButton:pressed { background: #25527a; }"
-        "QToolButton:focus { border: 2px solid #ffd700; }"));
+    bar->setStyleSheet(Theme::Sheet(
+        QStringLiteral("QToolButton { color: white; border: 1px solid @Navy; border-radius: 8px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @BarTop, stop:1 @BarBottom); }"
+                       "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @BarHoverTop, "
+                       "stop:1 @BarHoverBottom); }"
+                       "QToolButton:pressed { background: @BarPressed; }"
+                       "QToolButton:focus { border: 2px solid @Gold; }")));
     return bar;
 }
 

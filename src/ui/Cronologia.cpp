@@ -15,8 +15,16 @@
 
 namespace {
 // Dark words on a pale ground, both above 6:1.
-const QString kAddedStyle = QStringLiteral("background-color:#c6efce; color:#005a00;");
-const QString kRemovedStyle = QStringLiteral("background-color:#ffc7ce; color:#8c0005; text-decoration:line-through;");
+QString AddedStyle()
+{
+    return Theme::Sheet(QStringLiteral("background-color:@AddedFill; color:@AddedText;"));
+}
+
+QString RemovedStyle()
+{
+    return Theme::Sheet(
+        QStringLiteral("background-color:@RemovedFill; color:@RemovedText; text-decoration:line-through;"));
+}
 
 // The fields in the order of the record, named as the editor's labels name them.
 const QStringList &FieldNames()
@@ -103,7 +111,7 @@ QString Side(const QList<TDiffPiece> &pieces, TDiffPiece::Kind own)
             html += Html(piece.text);
         else if (piece.kind == own)
             html += QStringLiteral("<span style=\"%1\">%2</span>")
-                        .arg(own == TDiffPiece::Added ? kAddedStyle : kRemovedStyle, Html(piece.text));
+                        .arg(own == TDiffPiece::Added ? AddedStyle() : RemovedStyle(), Html(piece.text));
     }
     return html;
 }
@@ -112,8 +120,9 @@ const QString kCell = QStringLiteral("<td width=\"50%\" style=\"white-space:pre-
 
 QString FieldHeading(const QString &name)
 {
-    return QStringLiteral("<tr><td colspan=\"2\" style=\"color:#1f4e79; font-weight:bold; padding-top:6px;\">%1 "
-                          "<span style=\"color:#dc143c;\">(cambiato)</span></td></tr>")
+    return Theme::Sheet(
+               QStringLiteral("<tr><td colspan=\"2\" style=\"color:@Navy; font-weight:bold; padding-top:6px;\">%1 "
+                              "<span style=\"color:@Crimson;\">(cambiato)</span></td></tr>"))
         .arg(name.toHtmlEscaped());
 }
 
@@ -168,15 +177,17 @@ TfrmCronologia::TfrmCronologia(QWidget *owner)
     txtDifferenze->setGeometry(14, 52, 542, 370);
     txtDifferenze->setFont(Theme::Verdana(Theme::kText));
     txtDifferenze->setOpenLinks(false);
-    txtDifferenze->setStyleSheet(QStringLiteral("QTextBrowser { background: white; border: 1px solid #87a9c9; }"));
+    txtDifferenze->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QTextBrowser { background: white; border: 1px solid @FrameBlue; }")));
     txtDifferenze->setAccessibleName(QStringLiteral("Differenze"));
 
     TGradientPanel *shpPulsanti = MakeWhitePanel(this, "shpPulsanti", QRect(10, 554, 940, 76));
     btnRipristina = MakeBarButton(shpPulsanti, "btnRipristina", QStringLiteral("Ripristina questa versione"),
                                   QRect(20, 12, 440, 52));
-    btnRipristina->setStyleSheet(btnRipristina->styleSheet() +
-                                 QStringLiteral("QToolButton:disabled { background: #9fb6cb; color: #eef3f8;"
-                                                " border-color: #8aa2b8; }"));
+    btnRipristina->setStyleSheet(
+        btnRipristina->styleSheet() +
+        Theme::Sheet(QStringLiteral("QToolButton:disabled { background: @DisabledFill; color: @DisabledText;"
+                                    " border-color: @DisabledBorder; }")));
     btnRipristina->setAccessibleDescription(
         QStringLiteral("Rimette nei campi della scheda la versione scelta, senza salvarla"));
     btnChiudi = MakeBarButton(shpPulsanti, "btnChiudi", QStringLiteral("Chiudi"), QRect(480, 12, 440, 52));
@@ -311,11 +322,12 @@ void TfrmCronologia::ShowDifferences(int row)
     if (above) {
         lblConfronto->setText(QStringLiteral("A sinistra la versione scelta, %1; a destra quella elencata sopra, %2.")
                                   .arg(VersionTitle(version), VersionTitle(*above)));
-        html += QStringLiteral("<tr><td width=\"50%\" style=\"border-bottom:1px solid #87a9c9;\"><b>%1</b><br>"
-                               "<span style=\"%2\">tolto</span></td><td width=\"50%\" style=\"border-bottom:1px "
-                               "solid #87a9c9;\"><b>%3</b><br><span style=\"%4\">aggiunto</span></td></tr>")
-                    .arg(VersionTitle(version).toHtmlEscaped(), kRemovedStyle, VersionTitle(*above).toHtmlEscaped(),
-                         kAddedStyle);
+        html += Theme::Sheet(
+                    QStringLiteral("<tr><td width=\"50%\" style=\"border-bottom:1px solid @FrameBlue;\"><b>%1</b><br>"
+                                   "<span style=\"%2\">tolto</span></td><td width=\"50%\" style=\"border-bottom:1px "
+                                   "solid @FrameBlue;\"><b>%3</b><br><span style=\"%4\">aggiunto</span></td></tr>"))
+                    .arg(VersionTitle(version).toHtmlEscaped(), RemovedStyle(), VersionTitle(*above).toHtmlEscaped(),
+                         AddedStyle());
     } else {
         lblConfronto->setText(
             QStringLiteral("%1: \u00E8 la versione pi\u00F9 recente, non c'\u00E8 altro con cui confrontarla.")
@@ -326,9 +338,10 @@ void TfrmCronologia::ShowDifferences(int row)
         const QString mine = version.fields.value(field);
         if (!above || above->fields.value(field) == mine) {
             // A field both versions share takes one line across.
-            html += QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:#1f4e79;"
-                                   " font-weight:bold;\">%1</span><span style=\"color:#555555;\">%2</span>: %3"
-                                   "</td></tr>")
+            html += Theme::Sheet(QStringLiteral(
+                                     "<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:@Navy;"
+                                     " font-weight:bold;\">%1</span><span style=\"color:@Grey;\">%2</span>: %3"
+                                     "</td></tr>"))
                         .arg(name.toHtmlEscaped(), above ? QStringLiteral(" (uguale)") : QString(), Html(mine));
             spoken << QStringLiteral("%1: %2").arg(name, mine.simplified());
             continue;

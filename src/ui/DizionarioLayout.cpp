@@ -38,11 +38,12 @@ TPictureButton *TextButton(QWidget *parent, const char *name, const char *icon, 
     button->setGeometry(geometry);
     button->SetIconPixels(24);
     button->SetTextFont(Theme::Verdana(Theme::kLarge, true), Theme::kNavy);
-    button->setStyleSheet(button->styleSheet() +
-                          QStringLiteral("QToolButton { border: 1px solid #87a9c9; border-radius: 5px;"
-                                         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff,"
-                                         " stop:1 #dce8f3); padding: 0px 6px; }"
-                                         "QToolButton:hover { background: #eaf2fa; }"));
+    button->setStyleSheet(
+        button->styleSheet() +
+        Theme::Sheet(QStringLiteral("QToolButton { border: 1px solid @FrameBlue; border-radius: 5px;"
+                                    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @White,"
+                                    " stop:1 @SoftBlue); padding: 0px 6px; }"
+                                    "QToolButton:hover { background: @MistBlue; }")));
     return button;
 }
 
@@ -192,8 +193,8 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     cmdCronologia->setFixedSize(30, 30);
     cmdCronologia->SetIconPixels(24);
     cmdCronologia->setStyleSheet(cmdCronologia->styleSheet() +
-                                 QStringLiteral("QToolButton { background: white; border-radius: 4px; }"
-                                                "QToolButton:disabled { background: #9db0e6; }"));
+                                 Theme::Sheet(QStringLiteral("QToolButton { background: white; border-radius: 4px; }"
+                                                             "QToolButton:disabled { background: @DisabledBlue; }")));
     cmdCronologia->setEnabled(false);
     btnFocus = new QPushButton(bkgNome);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
@@ -205,8 +206,8 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     cmdRicercaRapida->setGeometry(926, 3, 36, 28);
     cmdRicercaRapida->SetIconPixels(22);
     cmdRicercaRapida->setStyleSheet(
-        QStringLiteral("QToolButton { background: white; border: 1px solid #ffff00;"
-                       " border-radius: 4px; } QToolButton:hover { background: #eaf2fa; }"));
+        Theme::Sheet(QStringLiteral("QToolButton { background: white; border: 1px solid @Yellow;"
+                                    " border-radius: 4px; } QToolButton:hover { background: @MistBlue; }")));
 
     shpSfondo02 = Shape(shpSfondo01, "shpSfondo02", QRect(8, 48, 966, 70), Qt::white);
     icoParola = MakePicture(shpSfondo02, QStringLiteral("icoParola"), QStringLiteral("title"), QRect(10, 15, 40, 40));
@@ -236,7 +237,8 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     txtSpiegazione->setGeometry(6, 6, 898, 230);
     txtSpiegazione->setFont(Theme::Verdana(Theme::kText, true));
     txtSpiegazione->setAccessibleName(QStringLiteral("Testo prompt"));
-    txtSpiegazione->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #87a9c9; }"));
+    txtSpiegazione->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid @FrameBlue; }")));
     txtSpiegazione->setTabChangesFocus(true);
 
     sfoCopia = Shape(panTesto, "sfoCopia", QRect(18, 282, 330, 56), Qt::white, Theme::kFrameBlue);

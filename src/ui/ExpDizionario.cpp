@@ -72,12 +72,13 @@ TExportGrid::TExportGrid(QWidget *parent) : QTableView(parent), m_content(new TE
     setWordWrap(false);
     setTabKeyNavigation(false);
     setAccessibleName(QStringLiteral("Schede dell'archivio"));
-    setStyleSheet(QStringLiteral("QTableView { background: white; alternate-background-color: #EAF2FA;"
-                                 " gridline-color: #C8D6E3; border: 1px solid #7CA9CF;"
-                                 " selection-background-color: #9BBDD9; selection-color: black; }"
-                                 "QHeaderView::section { background: #DCE8F3; color: #1F4E79; border: none;"
-                                 " border-right: 1px solid #B0C4DE; border-bottom: 1px solid #B0C4DE;"
-                                 " padding: 2px 4px; }"));
+    setStyleSheet(Theme::Sheet(
+        QStringLiteral("QTableView { background: white; alternate-background-color: @MistBlue;"
+                       " gridline-color: @WorkingArea; border: 1px solid @ExportBorder;"
+                       " selection-background-color: @ExportBlue; selection-color: black; }"
+                       "QHeaderView::section { background: @SoftBlue; color: @Navy; border: none;"
+                       " border-right: 1px solid @LightSteelBlue; border-bottom: 1px solid @LightSteelBlue;"
+                       " padding: 2px 4px; }")));
 
     // Rows of one fixed height keep an archive of many thousands of cards quick.
     QHeaderView *rows = verticalHeader();

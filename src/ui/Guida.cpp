@@ -31,8 +31,8 @@ TfrmGuida::TfrmGuida(QWidget *owner)
     txtGuida->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtGuida->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtGuida->setFont(Theme::Verdana(Theme::kText, true));
-    txtGuida->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black;"
-                                           " border: 1px solid #D2B48C; padding: 4px; }"));
+    txtGuida->setStyleSheet(Theme::Sheet(QStringLiteral("QPlainTextEdit { background: white; color: black;"
+                                                        " border: 1px solid @Tan; padding: 4px; }")));
     txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
 
     imgPDF = MakePicture(panContainer, QStringLiteral("imgPDF"), QStringLiteral("pdf"), QRect(8, 494, 27, 27),

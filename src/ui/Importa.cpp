@@ -52,7 +52,8 @@ TfrmImporta::TfrmImporta(QWidget *owner)
     txtDettagli->setReadOnly(true);
     txtDettagli->setFont(Theme::Tahoma(Theme::kLabel));
     txtDettagli->setAccessibleName(QStringLiteral("Dettagli delle righe"));
-    txtDettagli->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #7CA9CF; }"));
+    txtDettagli->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid @ExportBorder; }")));
 
     chkDuplicati = new QCheckBox(QStringLiteral("Importa anche i duplicati"), panContainer);
     chkDuplicati->setObjectName(QStringLiteral("chkDuplicati"));

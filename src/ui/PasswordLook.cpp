@@ -12,7 +12,7 @@ TGradientPanel *MakeBackdrop(QWidget *parent, const QString &objectName, const Q
 TGradientPanel *MakeLockPanel(QWidget *parent, const QString &objectName, const QRect &geometry, const QString &heading,
                               const QString &body)
 {
-    auto *panel = new TGradientPanel(parent, Qt::white, Theme::kAliceBlue);
+    auto *panel = new TGradientPanel(parent, Qt::white, Theme::kMistBlue);
     panel->setObjectName(objectName);
     panel->SetBorder(Theme::kFrameBlue);
     panel->SetRadius(8);
@@ -57,12 +57,12 @@ QPushButton *MakePasswordButton(QWidget *parent, const QString &objectName, cons
     button->setCursor(Qt::PointingHandCursor);
     // Enter presses the button that has the focus, as Space does.
     button->setAutoDefault(true);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: #1F4E79; border: 1px solid #87A9C9; border-radius: 5px; padding: 0px 8px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #DCE8F3); }"
-                       "QPushButton:hover { background: #EAF2FA; }"
-                       "QPushButton:pressed { background: #C8D9EA; }"
-                       "QPushButton:focus { border: 2px solid #1F4E79; }"
-                       "QPushButton:disabled { color: #9AA8B5; border-color: #C5D0DA; background: #EEF2F6; }"));
+    button->setStyleSheet(Theme::Sheet(QStringLiteral(
+        "QPushButton { color: @Navy; border: 1px solid @FrameBlue; border-radius: 5px; padding: 0px 8px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @White, stop:1 @SoftBlue); }"
+        "QPushButton:hover { background: @MistBlue; }"
+        "QPushButton:pressed { background: @PressedBlue; }"
+        "QPushButton:focus { border: 2px solid @Navy; }"
+        "QPushButton:disabled { color: @DisabledInk; border-color: @DisabledEdge; background: @DisabledPane; }")));
     return button;
 }

@@ -72,8 +72,9 @@ TResultListView::TResultListView(QWidget *parent, const QString &objectName)
     pal.setColor(QPalette::Text, Qt::black);
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
-    setStyleSheet(QStringLiteral("QListView { border: 1px solid #87a9c9; color: black; background: white; }"
-                                 "QListView::item:selected { background: #1f4e79; color: white; }"));
+    setStyleSheet(
+        Theme::Sheet(QStringLiteral("QListView { border: 1px solid @FrameBlue; color: black; background: white; }"
+                                    "QListView::item:selected { background: @Navy; color: white; }")));
     setAccessibleName(QStringLiteral("Elenco delle schede"));
 }
 
@@ -137,12 +138,12 @@ QPushButton *MakeCommandButton(QWidget *parent, const QString &objectName, const
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     button->setAccessibleName(text);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1f4e79; border: 1px solid #87a9c9; border-radius: 5px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce8f3); padding: 0px 8px; }"
-        "QPushButton:hover { background: #eaf2fa; }"
-        "QPushButton:pressed { background: #c8d6e3; }"
-        "QPushButton:focus { border: 2px solid #1f4e79; }"));
+    button->setStyleSheet(Theme::Sheet(QStringLiteral(
+        "QPushButton { color: @Navy; border: 1px solid @FrameBlue; border-radius: 5px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @White, stop:1 @SoftBlue); padding: 0px 8px; }"
+        "QPushButton:hover { background: @MistBlue; }"
+        "QPushButton:pressed { background: @WorkingArea; }"
+        "QPushButton:focus { border: 2px solid @Navy; }")));
     return button;
 }
 

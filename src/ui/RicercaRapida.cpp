@@ -82,7 +82,8 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     lstRisultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstRisultati->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstRisultati->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    lstRisultati->setStyleSheet(QStringLiteral("QListView { border: 1px solid #87a9c9; background: white; }"));
+    lstRisultati->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QListView { border: 1px solid @FrameBlue; background: white; }")));
     lstRisultati->setAccessibleName(QStringLiteral("Schede trovate"));
 
     lblIstruzioni = MakeLabel(pan, QStringLiteral("lblIstruzioni"),

@@ -62,7 +62,7 @@ inline const QColor kWorkingArea(0xC8, 0xD6, 0xE3);   // the editor's working ar
 inline const QColor kMediumBlue(0x00, 0x00, 0xCD);    // the editor's name strip and hint bar
 inline const QColor kBannerBlue(0x2E, 0x6D, 0xA4);    // the review dialogs' banner, top
 inline const QColor kPaleBlue(0xF4, 0xF8, 0xFC);      // panels fading from white; alternate rows
-inline const QColor kAliceBlue(0xEA, 0xF2, 0xFA);     // the access windows' panels
+inline const QColor kMistBlue(0xEA, 0xF2, 0xFA);      // the access windows' panels, a button under the mouse
 inline const QColor kIconBlue(0xE8, 0xF1, 0xFB);      // the banner's icon tile
 inline const QColor kSoftBlue(0xDC, 0xE8, 0xF3);      // a selected row's second line
 inline const QColor kRowRule(0xDC, 0xE4, 0xEE);       // the line between quick-search rows
@@ -76,5 +76,37 @@ inline const QColor kExportBorder(0x7C, 0xA9, 0xCF);   // the export and import 
 inline const QColor kGold(0xFF, 0xD7, 0x00);           // the review dialogs' banner
 inline const QColor kWheat(0xF5, 0xDE, 0xB3);          // the help window's frame
 inline const QColor kSlateBlue(0x6A, 0x5A, 0xCD);      // the export window's hint bar
+inline const QColor kTan(0xD2, 0xB4, 0x8C);            // the help text's frame
+inline const QColor kSkyBlue(0x87, 0xCE, 0xEB);        // an edit's frame
+
+// Edits, lists and buttons drawn by style sheets.
+inline const QColor kAliceBlue(0xF0, 0xF8, 0xFF);   // an edit without the focus
+inline const QColor kYellow(0xFF, 0xFF, 0x00);      // the edit that has the focus
+inline const QColor kMistyRose(0xFF, 0xE4, 0xE1);   // an edit that still wants a value
+inline const QColor kDodgerBlue(0x1E, 0x90, 0xFF);  // the selected archive in a list
+inline const QColor kPressedBlue(0xC8, 0xD9, 0xEA); // an access button held down
+inline const QColor kBarTop(0x5B, 0x95, 0xC7);      // the wide bars' gradient ...
+inline const QColor kBarBottom(0x2C, 0x5F, 0x8A);
+inline const QColor kBarHoverTop(0x6F, 0xA8, 0xDA); // ... under the mouse ...
+inline const QColor kBarHoverBottom(0x35, 0x6F, 0x9E);
+inline const QColor kBarPressed(0x25, 0x52, 0x7A);   // ... and held down
+inline const QColor kDisabledFill(0x9F, 0xB6, 0xCB); // a wide bar that cannot be used
+inline const QColor kDisabledText(0xEE, 0xF3, 0xF8);
+inline const QColor kDisabledBorder(0x8A, 0xA2, 0xB8);
+inline const QColor kDisabledBlue(0x9D, 0xB0, 0xE6); // an editor button that cannot be used
+inline const QColor kDisabledInk(0x9A, 0xA8, 0xB5);  // an access button that cannot be used
+inline const QColor kDisabledEdge(0xC5, 0xD0, 0xDA);
+inline const QColor kDisabledPane(0xEE, 0xF2, 0xF6);
+inline const QColor kAddedFill(0xC6, 0xEF, 0xCE); // words a later version added ...
+inline const QColor kAddedText(0x00, 0x5A, 0x00);
+inline const QColor kRemovedFill(0xFF, 0xC7, 0xCE); // ... and took away
+inline const QColor kRemovedText(0x8C, 0x00, 0x05);
+inline const QColor kGrey(0x55, 0x55, 0x55); // a remark beside a field's name
+inline const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+// A style sheet or an HTML style with the colours above put in for their
+// names: "border: 1px solid @FrameBlue" takes kFrameBlue. Style sheets name
+// no colour of their own.
+QString Sheet(const QString &text);
 
 } // namespace Theme

@@ -134,9 +134,10 @@ void TfrmVariabili::ShowValueState(QLineEdit *edit)
     edit->setProperty("valoreMancante", missing);
     ApplyFieldLook(edit, Theme::kText, true);
     if (missing)
-        edit->setStyleSheet(edit->styleSheet() +
-                            QStringLiteral("QLineEdit { border: 2px solid #DC143C; background-color: #FFE4E1; }"
-                                           "QLineEdit:focus { background-color: #FFFF00; }"));
+        edit->setStyleSheet(
+            edit->styleSheet() +
+            Theme::Sheet(QStringLiteral("QLineEdit { border: 2px solid @Crimson; background-color: @MistyRose; }"
+                                        "QLineEdit:focus { background-color: @Yellow; }")));
     QPalette palette = edit->palette();
     palette.setColor(QPalette::PlaceholderText, Theme::kCrimson);
     edit->setPalette(palette);

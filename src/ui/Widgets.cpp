@@ -165,8 +165,9 @@ void ApplyFieldLook(QWidget *edit, int pixelSize, bool bold)
 {
     edit->setFont(Theme::Verdana(pixelSize, bold));
     const QString kind = QString::fromLatin1(edit->metaObject()->className());
-    edit->setStyleSheet(QStringLiteral("%1 { background-color: #F0F8FF; border: 1px solid #87CEEB; color: black;"
-                                       " padding: 1px 3px; }"
-                                       "%1:focus { background-color: #FFFF00; }")
-                            .arg(kind));
+    edit->setStyleSheet(
+        Theme::Sheet(QStringLiteral("%1 { background-color: @AliceBlue; border: 1px solid @SkyBlue; color: black;"
+                                    " padding: 1px 3px; }"
+                                    "%1:focus { background-color: @Yellow; }"))
+            .arg(kind));
 }
