@@ -29,7 +29,7 @@ private:
 
 void TEditorModel::OpenArchive(const TOpenArchive &archive)
 {
-    m_archive = {TrimLow(archive.path), archive.name};
+    m_openArchive = {TrimLow(archive.path), archive.name};
 }
 
 QString TEditorModel::PositionText() const
@@ -52,7 +52,7 @@ void TEditorModel::PutNewCard(const TCardTexts &shown)
 NavDecision TEditorModel::Decide(NavCommand command)
 {
     TCloseOnThrow guard(m_file);
-    m_file.OpenOrCreate(m_archive.path);
+    m_file.OpenOrCreate(m_openArchive.path);
     m_count = m_file.Count();
     const NavDecision decision = NavigationTarget(command, m_position, m_count);
     if (decision.kind == NavDecision::EmptyArchive && decision.clearLabel)
@@ -73,7 +73,7 @@ int TEditorModel::ReadDecided(int card, TScheda &buffer)
 {
     TCloseOnThrow guard(m_file);
     if (!m_file.IsOpen())
-        m_file.OpenOrCreate(m_archive.path);
+        m_file.OpenOrCreate(m_openArchive.path);
     m_file.ReadAt(card, buffer);
     const int position = m_file.Position();
     m_file.Close();
@@ -83,7 +83,7 @@ int TEditorModel::ReadDecided(int card, TScheda &buffer)
 bool TEditorModel::Save(const TCardTexts &texts)
 {
     TCloseOnThrow guard(m_file);
-    m_file.OpenOrCreate(m_archive.path);
+    m_file.OpenOrCreate(m_openArchive.path);
     const bool append = m_position == 0;
     FillCardFromTexts(texts, m_buffer);
     if (append)

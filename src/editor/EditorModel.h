@@ -17,7 +17,7 @@ class TEditorModel {
 public:
     // The archive every action works on; the path is kept trimmed.
     void OpenArchive(const TOpenArchive &archive);
-    const TOpenArchive &Archive() const { return m_archive; }
+    const TOpenArchive &Archive() const { return m_openArchive; }
 
     // The card on screen: its 1-based number, 0 while a new card is written.
     int Position() const { return m_position; }
@@ -56,7 +56,7 @@ public:
     bool Save(const TCardTexts &texts);
 
 private:
-    TOpenArchive m_archive;
+    TOpenArchive m_openArchive;
     int m_position = 0;
     int m_count = 0;
     TShownCard m_shown;
