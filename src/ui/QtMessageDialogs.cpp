@@ -46,13 +46,14 @@ TKindLook LookOf(TMessageKind kind)
 QString BoxStyle()
 {
     return Theme::Sheet(
-               QStringLiteral("QPushButton { color: @Navy; font-family: Verdana; font-size: %1px; font-weight: bold;"
+               QStringLiteral("QPushButton { color: @Navy; font-family: %1; font-size: %2px; font-weight: bold;"
                               " border: 1px solid @FrameBlue; border-radius: 5px; min-width: 84px; min-height: 28px;"
                               " padding: 0px 8px;"
                               " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @White, stop:1 @SoftBlue); }"
                               "QPushButton:hover { background: @MistBlue; }"
                               "QPushButton:pressed { background: @WorkingArea; }"
                               "QPushButton:focus { border: 2px solid @Navy; }"))
+        .arg(Theme::Verdana(Theme::kLabel).family())
         .arg(Theme::kLabel);
 }
 
