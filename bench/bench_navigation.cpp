@@ -39,7 +39,7 @@ std::size_t StepToLast(const QString &path, TScheda &buffer)
 {
     TArchiveFile file;
     file.OpenOrCreate(path);
-    const NavDecision decision = NavigationTarget(NavCommand::Last, QStringLiteral("1"), file.Count());
+    const NavDecision decision = NavigationTarget(NavCommand::Last, 1, file.Count());
     file.ReadAt(decision.card, buffer);
     std::size_t shown = 0;
     for (const QString &text : {DecodeField(buffer.Parola), DecodeField(buffer.Settore), DecodeField(buffer.Creatore),

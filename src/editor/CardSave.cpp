@@ -1,6 +1,5 @@
 #include "editor/CardSave.h"
 
-#include "editor/EditorOps.h"
 #include "storage/Text.h"
 
 RequiredField FirstMissingField(const TCardTexts &texts)
@@ -45,13 +44,6 @@ void FillCardFromTexts(const TCardTexts &texts, TScheda &buffer)
     EncodeField(texts.definizione, buffer.Definizione);
     EncodeField(texts.note, buffer.Note);
     EncodeField(CompletedText(texts.completato), buffer.Completato);
-}
-
-SaveTarget SaveTargetFromLabel(const QString &positionLabel)
-{
-    if (IsBlankLow(positionLabel))
-        return SaveTarget{true, 0};
-    return SaveTarget{false, PositionFromLabel(positionLabel)};
 }
 
 QString SavedMessage(bool appended)

@@ -30,14 +30,5 @@ QString MissingFieldWarning(RequiredField field);
 // terminators in the file.
 void FillCardFromTexts(const TCardTexts &texts, TScheda &buffer);
 
-// Where a save puts the card: behind the last card when the position label is
-// empty once trimmed, otherwise over the card the label names.
-struct SaveTarget {
-    bool append = true;
-    int card = 0; // with append == false
-};
-// Throws std::invalid_argument when the label is neither empty nor a number.
-SaveTarget SaveTargetFromLabel(const QString &positionLabel);
-
 // The information a successful save shows.
 QString SavedMessage(bool appended);

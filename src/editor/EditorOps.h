@@ -14,10 +14,6 @@ struct NavDecision {
     bool clearLabel = false; // with EmptyArchive: the label is emptied first
 };
 
-// The decision behind the four arrows, from the position label's text and the
-// number of cards. Throws std::invalid_argument when the label is needed and
-// is not a number.
-NavDecision NavigationTarget(NavCommand command, const QString &positionLabel, int cardCount);
-
-// The number a position label holds; throws std::invalid_argument otherwise.
-int PositionFromLabel(const QString &label);
+// The decision behind the four arrows, from the card on screen (its 1-based
+// number, 0 for a new card) and the number of cards in the archive.
+NavDecision NavigationTarget(NavCommand command, int position, int cardCount);

@@ -25,82 +25,98 @@
 #include <QEvent>
 #include <QTimer>
 
-TCoordinator::TCoordinator() : m_password(Keep(new TfrmPassword()))
-{
-    connect(m_password, &TfrmPassword::accessGranted, this, [this] { SwitchWindow(frmAvvio(), m_password); });
-    connect(m_password, &TfrmPassword::changePasswordRequested, this,
-            [this] { SwitchWindow(frmCambiaPassword(), m_password); });
-    connect(m_password, &TfrmPassword::closed, this, &TCoordinator::programEnded);
+#include <type_traits>
 
-    // The others in their order, each connected as soon as it exists; a
-    // handler reaches a window through its accessor, which builds what is
-    // still missing.
-    m_steps = {
-        [this] { m_anteprimaLemma = Keep(new TfrmAnteprimaLemma(nullptr)); },
-        [this] {
-            m_apriArchivio = Keep(new TfrmApriArchivio());
-            connect(m_apriArchivio, &TfrmApriArchivio::closed, this,
-                    [this] { SwitchWindow(frmAvvio(), m_apriArchivio); });
-            connect(m_apriArchivio, &TfrmApriArchivio::archiveChosen, this, [this](const TOpenArchive &archive) {
-                frmDizionario()->OpenArchive(archive);
-                SwitchWindow(m_dizionario, m_apriArchivio);
-            });
-            connect(m_apriArchivio, &TfrmApriArchivio::guideRequested, this,
-                    [this](const TGuide &guide) { ShowGuide(m_apriArchivio, guide); });
-            connect(m_apriArchivio, &TfrmApriArchivio::restoreRequested, this, [this](const QString &archiveName) {
-                RunDialog<TfrmRipristino>(m_apriArchivio,
-                                          [&archiveName](TfrmRipristino &restore) { restore.SetArchive(archiveName); });
-            });
-        },
-        [this] {
-            m_avvio = Keep(new TfrmAvvio());
-            connect(m_avvio, &TfrmAvvio::createArchiveRequested, this,
-                    [this] { SwitchWindow(frmCreaArchivio(), m_avvio); });
-            connect(m_avvio, &TfrmAvvio::openArchiveRequested, this,
-                    [this] { SwitchWindow(frmApriArchivio(), m_avvio); });
-            connect(m_avvio, &TfrmAvvio::infoRequested, this, [this] { RunDialog<TfrmInfo>(m_avvio); });
-            connect(m_avvio, &TfrmAvvio::creditsRequested, this, [this] { RunDialog<TfrmSplash>(m_avvio); });
-            connect(m_avvio, &TfrmAvvio::guideRequested, this,
-                    [this](const TGuide &guide) { ShowGuide(m_avvio, guide); });
-            connect(m_avvio, &TfrmAvvio::programEndRequested, this, &TCoordinator::programEnded);
-        },
-        [this] {
-            m_cambiaPassword = Keep(new TfrmCambiaPassword());
-            connect(m_cambiaPassword, &TfrmCambiaPassword::closed, this, [this] {
-                m_password->ClearEntry();
-                SwitchWindow(m_password, m_cambiaPassword);
-                m_password->FocusEntry();
-            });
-        },
-        [this] {
-            m_creaArchivio = Keep(new TfrmCreaArchivio());
-            connect(m_creaArchivio, &TfrmCreaArchivio::closed, this,
-                    [this] { SwitchWindow(frmAvvio(), m_creaArchivio); });
-            connect(m_creaArchivio, &TfrmCreaArchivio::guideRequested, this,
-                    [this](const TGuide &guide) { ShowGuide(m_creaArchivio, guide); });
-        },
-        [this] {
-            m_dizionario = Keep(new TfrmDizionario());
-            connect(m_dizionario, &TfrmDizionario::closed, this, [this] { SwitchWindow(frmAvvio(), m_dizionario); });
-            connect(m_dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);
-            connect(m_dizionario, &TfrmDizionario::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
-            connect(m_dizionario, &TfrmDizionario::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
-            connect(m_dizionario, &TfrmDizionario::exportRequested, this, &TCoordinator::RunExport);
-            connect(m_dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
-            connect(m_dizionario, &TfrmDizionario::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
-            connect(m_dizionario, &TfrmDizionario::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
-            connect(m_dizionario, &TfrmDizionario::historyRequested, this, &TCoordinator::RunHistory);
-            connect(m_dizionario, &TfrmDizionario::guideRequested, this,
-                    [this](const TGuide &guide) { ShowGuide(m_dizionario, guide); });
-        },
-        [this] { m_expDizionario = Keep(new TfrmExpDizionario(nullptr)); },
-        [this] { m_guida = Keep(new TfrmGuida(nullptr)); },
-        [this] { m_info = Keep(new TfrmInfo(nullptr)); },
-        [this] { m_segnalati = Keep(new TfrmSegnalati(nullptr)); },
-        [this] { m_splash = Keep(new TfrmSplash(nullptr)); },
-        [this] { m_stampaLemma = Keep(new TfrmStampaLemma(nullptr)); },
-        [this] { m_trovaLemma = Keep(new TfrmTrovaLemma(nullptr)); },
-    };
+TCoordinator::TCoordinator()
+{
+    BuildNext();
+}
+
+template <class Window> void TCoordinator::Make(Window *&window)
+{
+    if constexpr (std::is_constructible_v<Window, QWidget *>)
+        window = new Window(nullptr);
+    else
+        window = new Window();
+    m_inOrder.push_back(window);
+    Wire(window);
+}
+
+template <std::size_t... Index> void TCoordinator::BuildAt(std::size_t index, std::index_sequence<Index...>)
+{
+    ((index == Index ? Make(std::get<Index>(m_windows)) : void()), ...);
+}
+
+void TCoordinator::Wire(TfrmPassword *password)
+{
+    connect(password, &TfrmPassword::accessGranted, this,
+            [this, password] { SwitchWindow(Get<TfrmAvvio>(), password); });
+    connect(password, &TfrmPassword::changePasswordRequested, this,
+            [this, password] { SwitchWindow(Get<TfrmCambiaPassword>(), password); });
+    connect(password, &TfrmPassword::closed, this, &TCoordinator::programEnded);
+}
+
+void TCoordinator::Wire(TfrmApriArchivio *apriArchivio)
+{
+    connect(apriArchivio, &TfrmApriArchivio::closed, this,
+            [this, apriArchivio] { SwitchWindow(Get<TfrmAvvio>(), apriArchivio); });
+    connect(apriArchivio, &TfrmApriArchivio::archiveChosen, this, [this, apriArchivio](const TOpenArchive &archive) {
+        TfrmDizionario *dizionario = Get<TfrmDizionario>();
+        dizionario->OpenArchive(archive);
+        SwitchWindow(dizionario, apriArchivio);
+    });
+    connect(apriArchivio, &TfrmApriArchivio::guideRequested, this,
+            [apriArchivio](const TGuide &guide) { ShowGuide(apriArchivio, guide); });
+    connect(apriArchivio, &TfrmApriArchivio::restoreRequested, this, [apriArchivio](const QString &archiveName) {
+        RunDialog<TfrmRipristino>(apriArchivio,
+                                  [&archiveName](TfrmRipristino &restore) { restore.SetArchive(archiveName); });
+    });
+}
+
+void TCoordinator::Wire(TfrmAvvio *avvio)
+{
+    connect(avvio, &TfrmAvvio::createArchiveRequested, this,
+            [this, avvio] { SwitchWindow(Get<TfrmCreaArchivio>(), avvio); });
+    connect(avvio, &TfrmAvvio::openArchiveRequested, this,
+            [this, avvio] { SwitchWindow(Get<TfrmApriArchivio>(), avvio); });
+    connect(avvio, &TfrmAvvio::infoRequested, this, [avvio] { RunDialog<TfrmInfo>(avvio); });
+    connect(avvio, &TfrmAvvio::creditsRequested, this, [avvio] { RunDialog<TfrmSplash>(avvio); });
+    connect(avvio, &TfrmAvvio::guideRequested, this, [avvio](const TGuide &guide) { ShowGuide(avvio, guide); });
+    connect(avvio, &TfrmAvvio::programEndRequested, this, &TCoordinator::programEnded);
+}
+
+void TCoordinator::Wire(TfrmCambiaPassword *cambiaPassword)
+{
+    connect(cambiaPassword, &TfrmCambiaPassword::closed, this, [this, cambiaPassword] {
+        TfrmPassword *password = Get<TfrmPassword>();
+        password->ClearEntry();
+        SwitchWindow(password, cambiaPassword);
+        password->FocusEntry();
+    });
+}
+
+void TCoordinator::Wire(TfrmCreaArchivio *creaArchivio)
+{
+    connect(creaArchivio, &TfrmCreaArchivio::closed, this,
+            [this, creaArchivio] { SwitchWindow(Get<TfrmAvvio>(), creaArchivio); });
+    connect(creaArchivio, &TfrmCreaArchivio::guideRequested, this,
+            [creaArchivio](const TGuide &guide) { ShowGuide(creaArchivio, guide); });
+}
+
+void TCoordinator::Wire(TfrmDizionario *dizionario)
+{
+    connect(dizionario, &TfrmDizionario::closed, this,
+            [this, dizionario] { SwitchWindow(Get<TfrmAvvio>(), dizionario); });
+    connect(dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);
+    connect(dizionario, &TfrmDizionario::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
+    connect(dizionario, &TfrmDizionario::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
+    connect(dizionario, &TfrmDizionario::exportRequested, this, &TCoordinator::RunExport);
+    connect(dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
+    connect(dizionario, &TfrmDizionario::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
+    connect(dizionario, &TfrmDizionario::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
+    connect(dizionario, &TfrmDizionario::historyRequested, this, &TCoordinator::RunHistory);
+    connect(dizionario, &TfrmDizionario::guideRequested, this,
+            [dizionario](const TGuide &guide) { ShowGuide(dizionario, guide); });
 }
 
 TCoordinator::~TCoordinator()
@@ -112,14 +128,16 @@ TCoordinator::~TCoordinator()
 
 void TCoordinator::Start()
 {
-    m_password->installEventFilter(this);
-    m_password->show();
+    TfrmPassword *password = Get<TfrmPassword>();
+    password->installEventFilter(this);
+    password->show();
 }
 
 bool TCoordinator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_password && event->type() == QEvent::Paint) {
-        m_password->removeEventFilter(this);
+    TfrmPassword *password = std::get<TfrmPassword *>(m_windows);
+    if (watched == password && event->type() == QEvent::Paint) {
+        password->removeEventFilter(this);
         // Queued behind the frame being painted: the password window is on
         // screen before the first of the others is made.
         QTimer::singleShot(0, this, &TCoordinator::BuildInTheBackground);
@@ -137,10 +155,11 @@ void TCoordinator::BuildInTheBackground()
 
 bool TCoordinator::BuildNext()
 {
-    if (m_built == m_steps.size())
+    constexpr std::size_t count = std::tuple_size_v<TWindows>;
+    if (m_built == count)
         return false;
-    m_steps[m_built++]();
-    return m_built < m_steps.size();
+    BuildAt(m_built++, std::make_index_sequence<count>());
+    return m_built < count;
 }
 
 void TCoordinator::BuildAll()
@@ -151,36 +170,40 @@ void TCoordinator::BuildAll()
 
 void TCoordinator::RunSearch()
 {
-    RunDialog<TfrmTrovaLemma>(m_dizionario, [this](TfrmTrovaLemma &search) {
-        search.SetArchivePath(m_dizionario->Archive().path);
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    RunDialog<TfrmTrovaLemma>(dizionario, [dizionario](TfrmTrovaLemma &search) {
+        search.SetArchivePath(dizionario->Archive().path);
         search.SetOpener(TSearchOpener::Dizionario);
-        search.SetLeaveCheck([this] { return m_dizionario->MayLeaveCard(); });
-        connect(&search, &TReviewWindow::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
+        search.SetLeaveCheck([dizionario] { return dizionario->MayLeaveCard(); });
+        connect(&search, &TReviewWindow::cardRecalled, dizionario, &TfrmDizionario::ShowCard);
     });
 }
 
 void TCoordinator::RunQuickSearch()
 {
-    RunDialog<TfrmRicercaRapida>(m_dizionario, [this](TfrmRicercaRapida &search) {
-        search.SetArchive(m_dizionario->Archive().path);
-        search.SetLeaveCheck([this] { return m_dizionario->MayLeaveCard(); });
-        connect(&search, &TfrmRicercaRapida::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    RunDialog<TfrmRicercaRapida>(dizionario, [dizionario](TfrmRicercaRapida &search) {
+        search.SetArchive(dizionario->Archive().path);
+        search.SetLeaveCheck([dizionario] { return dizionario->MayLeaveCard(); });
+        connect(&search, &TfrmRicercaRapida::cardRecalled, dizionario, &TfrmDizionario::ShowCard);
     });
 }
 
 void TCoordinator::RunIncompleteCards()
 {
-    RunDialog<TfrmSegnalati>(m_dizionario, [this](TfrmSegnalati &list) {
-        list.SetArchivePath(m_dizionario->Archive().path);
-        list.SetLeaveCheck([this] { return m_dizionario->MayLeaveCard(); });
-        connect(&list, &TReviewWindow::cardRecalled, m_dizionario, &TfrmDizionario::ShowCard);
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    RunDialog<TfrmSegnalati>(dizionario, [dizionario](TfrmSegnalati &list) {
+        list.SetArchivePath(dizionario->Archive().path);
+        list.SetLeaveCheck([dizionario] { return dizionario->MayLeaveCard(); });
+        connect(&list, &TReviewWindow::cardRecalled, dizionario, &TfrmDizionario::ShowCard);
     });
 }
 
 void TCoordinator::RunExport()
 {
-    RunDialog<TfrmExpDizionario>(m_dizionario, [this](TfrmExpDizionario &exportWindow) {
-        exportWindow.SetArchivePath(m_dizionario->Archive().path);
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    RunDialog<TfrmExpDizionario>(dizionario, [this, dizionario](TfrmExpDizionario &exportWindow) {
+        exportWindow.SetArchivePath(dizionario->Archive().path);
         connect(&exportWindow, &TfrmExpDizionario::guideRequested, this,
                 [this, &exportWindow](const TGuide &guide) { ShowGuide(&exportWindow, guide); });
     });
@@ -188,29 +211,33 @@ void TCoordinator::RunExport()
 
 void TCoordinator::RunImport()
 {
-    RunImportFlow(m_dizionario, m_dizionario->Archive().path);
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    RunImportFlow(dizionario, dizionario->Archive().path);
 }
 
 void TCoordinator::RunCardSheetPreview()
 {
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
     RunDialog<TfrmAnteprimaLemma>(
-        m_dizionario, [this](TfrmAnteprimaLemma &preview) { preview.SetSources(m_dizionario->CardSheetSources()); });
+        dizionario, [dizionario](TfrmAnteprimaLemma &preview) { preview.SetSources(dizionario->CardSheetSources()); });
 }
 
 void TCoordinator::RunCardSheetPrint()
 {
-    RunDialog<TfrmStampaLemma>(m_dizionario,
-                               [this](TfrmStampaLemma &print) { print.SetSources(m_dizionario->CardSheetSources()); });
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    RunDialog<TfrmStampaLemma>(
+        dizionario, [dizionario](TfrmStampaLemma &print) { print.SetSources(dizionario->CardSheetSources()); });
 }
 
 void TCoordinator::RunHistory()
 {
-    const QString archive = m_dizionario->Archive().path;
-    const int position = m_dizionario->PositionOnScreen();
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    const QString archive = dizionario->Archive().path;
+    const int position = dizionario->Model().Position();
     // The stored card is read when the window opens, as every action reads the archive afresh.
     const TCardRead saved = ReadOneCard(archive, position);
-    RunDialog<TfrmCronologia>(m_dizionario, [&](TfrmCronologia &history) {
-        history.SetCard(archive, position, m_dizionario->CardOnScreen(), m_dizionario->CardChanged(), saved);
-        connect(&history, &TfrmCronologia::versionRestored, m_dizionario, &TfrmDizionario::RestoreVersion);
+    RunDialog<TfrmCronologia>(dizionario, [&](TfrmCronologia &history) {
+        history.SetCard(archive, position, dizionario->CardOnScreen(), dizionario->CardChanged(), saved);
+        connect(&history, &TfrmCronologia::versionRestored, dizionario, &TfrmDizionario::RestoreVersion);
     });
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 
-#include <functional>
+#include <cstddef>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -27,8 +29,16 @@ struct TGuide;
 class TCoordinator : public QObject {
     Q_OBJECT
 public:
-    // Creates the password window; the others follow in their order once it is
-    // on screen. None is shown yet.
+    // The fourteen windows, in the order they are made: the one table of them.
+    // The password window, the main window, is made first, by the constructor;
+    // the others follow once it is on screen. The dialogs among them are the
+    // start-up instances, never shown (each use makes a fresh one).
+    using TWindows =
+        std::tuple<TfrmPassword *, TfrmAnteprimaLemma *, TfrmApriArchivio *, TfrmAvvio *, TfrmCambiaPassword *,
+                   TfrmCreaArchivio *, TfrmDizionario *, TfrmExpDizionario *, TfrmGuida *, TfrmInfo *, TfrmSegnalati *,
+                   TfrmSplash *, TfrmStampaLemma *, TfrmTrovaLemma *>;
+
+    // Creates the password window; none is shown yet.
     TCoordinator();
     ~TCoordinator() override;
 
@@ -36,24 +46,18 @@ public:
     // other windows are made, one per pass of the event loop.
     void Start();
 
-    TfrmPassword *frmPassword() const { return m_password; }
-    // The others exist once the password window's first frame is on screen;
-    // asking for one before builds every window not made yet, in their order.
-    TfrmApriArchivio *frmApriArchivio() { return Built(m_apriArchivio); }
-    TfrmAvvio *frmAvvio() { return Built(m_avvio); }
-    TfrmCambiaPassword *frmCambiaPassword() { return Built(m_cambiaPassword); }
-    TfrmCreaArchivio *frmCreaArchivio() { return Built(m_creaArchivio); }
-    TfrmDizionario *frmDizionario() { return Built(m_dizionario); }
-    TfrmAnteprimaLemma *frmAnteprimaLemma() { return Built(m_anteprimaLemma); }
-    TfrmExpDizionario *frmExpDizionario() { return Built(m_expDizionario); }
-    TfrmGuida *frmGuida() { return Built(m_guida); }
-    TfrmInfo *frmInfo() { return Built(m_info); }
-    TfrmSegnalati *frmSegnalati() { return Built(m_segnalati); }
-    TfrmSplash *frmSplash() { return Built(m_splash); }
-    TfrmStampaLemma *frmStampaLemma() { return Built(m_stampaLemma); }
-    TfrmTrovaLemma *frmTrovaLemma() { return Built(m_trovaLemma); }
-    // All fourteen, in the order they were made; the dialogs among them are the
-    // start-up instances, never shown (each use makes a fresh one).
+    // One of the windows; asking for one not made yet builds every window
+    // not made yet, in their order.
+    template <class Window> Window *Get()
+    {
+        Window *window = std::get<Window *>(m_windows);
+        if (!window) {
+            BuildAll();
+            window = std::get<Window *>(m_windows);
+        }
+        return window;
+    }
+    // All fourteen, in the order they were made.
     const std::vector<QWidget *> &InOrder()
     {
         BuildAll();
@@ -68,21 +72,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template <class Window> Window *Keep(Window *window)
-    {
-        m_inOrder.push_back(window);
-        return window;
-    }
-    template <class Window> Window *Built(Window *&window)
-    {
-        if (!window)
-            BuildAll();
-        return window;
-    }
     void BuildInTheBackground();
-    // Makes the next window; whether any is left after it.
+    // Makes the next window of the table; whether any is left after it.
     bool BuildNext();
     void BuildAll();
+    template <std::size_t... Index> void BuildAt(std::size_t index, std::index_sequence<Index...>);
+    template <class Window> void Make(Window *&window);
+
+    // The signals of each window that leads somewhere, connected as soon as
+    // it is made; a handler reaches another window through Get, which builds
+    // what is still missing. Windows with nothing to connect have no Wire.
+    void Wire(TfrmPassword *password);
+    void Wire(TfrmApriArchivio *apriArchivio);
+    void Wire(TfrmAvvio *avvio);
+    void Wire(TfrmCambiaPassword *cambiaPassword);
+    void Wire(TfrmCreaArchivio *creaArchivio);
+    void Wire(TfrmDizionario *dizionario);
+    void Wire(QWidget *) {}
+
     void RunSearch();
     void RunQuickSearch();
     void RunIncompleteCards();
@@ -92,22 +99,7 @@ private:
     void RunCardSheetPrint();
     void RunHistory();
 
+    TWindows m_windows{};
     std::vector<QWidget *> m_inOrder;
-    TfrmPassword *m_password;
-    TfrmAnteprimaLemma *m_anteprimaLemma = nullptr;
-    TfrmApriArchivio *m_apriArchivio = nullptr;
-    TfrmAvvio *m_avvio = nullptr;
-    TfrmCambiaPassword *m_cambiaPassword = nullptr;
-    TfrmCreaArchivio *m_creaArchivio = nullptr;
-    TfrmDizionario *m_dizionario = nullptr;
-    TfrmExpDizionario *m_expDizionario = nullptr;
-    TfrmGuida *m_guida = nullptr;
-    TfrmInfo *m_info = nullptr;
-    TfrmSegnalati *m_segnalati = nullptr;
-    TfrmSplash *m_splash = nullptr;
-    TfrmStampaLemma *m_stampaLemma = nullptr;
-    TfrmTrovaLemma *m_trovaLemma = nullptr;
-    // What makes each window after the password window, in their order.
-    std::vector<std::function<void()>> m_steps;
-    size_t m_built = 0;
+    std::size_t m_built = 0;
 };

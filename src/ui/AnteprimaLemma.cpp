@@ -1,6 +1,6 @@
 #include "ui/AnteprimaLemma.h"
 
-#include "ui/ReportPrinting.h"
+#include "ui/ReportPreview.h"
 
 TfrmAnteprimaLemma::TfrmAnteprimaLemma(QWidget *owner)
     : TCardSheetWindow(

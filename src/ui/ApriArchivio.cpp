@@ -16,7 +16,6 @@
 #include <cerrno>
 
 namespace {
-
 const QString kNoArchives = QStringLiteral("Attenzione: l'elenco non contiene nessun archivio.");
 
 QString CountText(int count)
@@ -73,13 +72,14 @@ TfrmApriArchivio::TfrmApriArchivio()
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFiles->setUniformItemSizes(true);
-    lstFiles->setFont(MonospaceFont(14));
+    lstFiles->setFont(Theme::CourierNew(Theme::kLarge));
     lstFiles->setAccessibleName(QStringLiteral("Elenco degli archivi"));
     lstFiles->setSpacing(1);
-    lstFiles->setStyleSheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid #87a9c9;"
-                                           " selection-background-color: #1e90ff; selection-color: white; }"));
-    lblCreati = MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0), MakeFont(QStringLiteral("Verdana"), 12),
-                          QColor(0xDC, 0x14, 0x3C));
+    lstFiles->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QListView { background: white; color: black; border: 1px solid @FrameBlue;"
+                                    " selection-background-color: @DodgerBlue; selection-color: white; }")));
+    lblCreati =
+        MakeLabel(shpElenco, QStringLiteral("lblCreati"), CountText(0), Theme::Verdana(Theme::kText), Theme::kCrimson);
     lblCreati->setGeometry(14, 380, 600, 24);
 
     shpPulsanti = MakeWhitePanel(pan, "shpPulsanti", QRect(4, 608, 987, 80));
@@ -94,7 +94,7 @@ TfrmApriArchivio::TfrmApriArchivio()
                                        QStringLiteral("Ripristina"), QStringLiteral("Ripristina"));
     btnRipristina->setGeometry(455, 13, 140, 53);
     btnRipristina->SetIconPixels(40);
-    btnRipristina->SetTextFont(MakeFont(QStringLiteral("Verdana"), 15, true), QColor(0x1F, 0x4E, 0x79));
+    btnRipristina->SetTextFont(Theme::Verdana(Theme::kEmphasis, true), Theme::kNavy);
     btnRipristina->setToolTip(QStringLiteral("Ripristina un archivio, anche eliminato, da una copia di sicurezza"));
     btnRipristina->setAccessibleDescription(btnRipristina->toolTip());
     btnAnnulla = MakeBarButton(shpPulsanti, "btnAnnulla", QStringLiteral("ANNULLA"), QRect(627, 13, 340, 53));
@@ -135,8 +135,8 @@ void TfrmApriArchivio::FillList()
 
 void TfrmApriArchivio::FormShow()
 {
-    lblMemory = TMemory::Avvio;
-    lblFile = ProgramFolder();
+    m_onClose = TOnClose::Avvio;
+    m_chosenPath = ProgramFolder();
     Silently([this] { FillList(); });
     lstFiles->setFocus();
 }
@@ -152,8 +152,8 @@ void TfrmApriArchivio::btnApriClick()
             "Attenzione: selezionare l'archivio dall'elenco prima di premere il pulsante Apri archivio."));
         return;
     }
-    lblFile = ArchivePath(ProgramFolder(), SelectedName());
-    lblMemory = TMemory::Password;
+    m_chosenPath = ArchivePath(ProgramFolder(), SelectedName());
+    m_onClose = TOnClose::Password;
     close();
 }
 
@@ -177,14 +177,14 @@ void TfrmApriArchivio::btnEliminaClick()
         const QString question = BackupBeforeDelete(path);
         if (!question.isEmpty() && !AskConfirmationDefaultNo(question))
             return;
-        lblFile = path;
-        const int error = DeleteArchiveFile(lblFile);
+        m_chosenPath = path;
+        const int error = DeleteArchiveFile(m_chosenPath);
         if (error == 0)
             ShowInformation(QStringLiteral("L'archivio \u00E8 stato eliminato con successo."));
         else
             ShowError(DeleteFailureText(error));
-        lblMemory = TMemory::Avvio;
-        lblFile.clear();
+        m_onClose = TOnClose::Avvio;
+        m_chosenPath.clear();
         FillList();
     });
 }
@@ -217,11 +217,11 @@ void TfrmApriArchivio::Reselect(const QString &name)
 void TfrmApriArchivio::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    switch (lblMemory) {
-    case TMemory::Avvio:
+    switch (m_onClose) {
+    case TOnClose::Avvio:
         emit closed();
         break;
-    case TMemory::Password: {
+    case TOnClose::Password: {
         bool handedOver = false;
         Guarded([this, &handedOver] {
             const QString name = SelectedName();
@@ -230,7 +230,7 @@ void TfrmApriArchivio::closeEvent(QCloseEvent *event)
         });
         // A failed hand-over must not leave the user without any window.
         if (!handedOver) {
-            lblMemory = TMemory::Avvio;
+            m_onClose = TOnClose::Avvio;
             event->ignore();
         }
         break;

@@ -13,10 +13,12 @@ class TfrmApriArchivio : public TArchiveWindow {
 public:
     TfrmApriArchivio();
 
-    // What closing the window leads to.
-    enum class TMemory { Avvio, Password };
-    TMemory Memory() const { return lblMemory; }
-    const QString &ChosenPath() const { return lblFile; }
+    // What closing the window leads to: back to the start window (Avvio), or
+    // the archive chosen goes to the editor (Password, the name the choice has
+    // always had).
+    enum class TOnClose { Avvio, Password };
+    TOnClose OnClose() const { return m_onClose; }
+    const QString &ChosenPath() const { return m_chosenPath; }
 
     // The name selected in the list, or an empty text when none is.
     QString SelectedName() const;
@@ -39,9 +41,9 @@ private:
     TPictureButton *btnApri, *btnElimina, *btnAnnulla;
     TPictureButton *btnRipristina;
 
-    TMemory lblMemory = TMemory::Avvio;
+    TOnClose m_onClose = TOnClose::Avvio;
     // The archive chosen or being deleted; the folder while none is.
-    QString lblFile;
+    QString m_chosenPath;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

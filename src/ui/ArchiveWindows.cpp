@@ -3,15 +3,11 @@
 #include "base/Formatting.h"
 #include "base/Guides.h"
 
-namespace {
-const QColor kDarkBlue(0x1F, 0x4E, 0x79);
-} // namespace
-
 TGradientPanel *MakeWhitePanel(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *shape = new TGradientPanel(parent, Qt::white, Qt::white);
     shape->setObjectName(QLatin1String(name));
-    shape->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    shape->SetBorder(Theme::kLightSteelBlue);
     shape->SetRadius(6);
     shape->setGeometry(geometry);
     return shape;
@@ -23,13 +19,13 @@ TGradientPanel *MakeInstructionPanel(QWidget *parent, const QString &iconName, c
     TGradientPanel *panel = MakeWhitePanel(parent, "icoIstruzioni", QRect(4, 4, 987, 168));
     MakePicture(panel, QStringLiteral("icoIstruzioniIcona"), iconName, QRect(22, 22, 80, 80));
     QLabel *title = MakeLabel(panel, QStringLiteral("icoIstruzioniTitolo"), heading,
-                              MakeFont(QStringLiteral("Verdana"), 22, true), kDarkBlue);
+                              Theme::Verdana(Theme::kCaption, true), Theme::kNavy);
     title->setGeometry(124, 16, 800, 36);
     int y = 62;
     int n = 1;
     for (const QString &line : lines) {
         QLabel *label = MakeLabel(panel, QStringLiteral("icoIstruzioniRiga%1").arg(n++), line,
-                                  MakeFont(QStringLiteral("Verdana"), 14), QColor(0x2F, 0x4F, 0x4F));
+                                  Theme::Verdana(Theme::kLarge), Theme::kDarkSlateGray);
         label->setGeometry(124, y, 850, 26);
         y += 30;
     }
@@ -41,13 +37,14 @@ TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &
 {
     auto *bar = new TPictureButton(parent, QLatin1String(name), QString(), text, text);
     bar->setGeometry(geometry);
-    bar->SetTextFont(MakeFont(QStringLiteral("Verdana"), pixelSize, true), Qt::white);
-    bar->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; border: 1px solid #1f4e79; border-radius: 8px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5b95c7, stop:1 #2c5f8a); }"
-        "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa8da, stop:1 #356f9e); }"
-        "QToolButton:pressed { background: #25527a; }"
-        "QToolButton:focus { border: 2px solid #ffd700; }"));
+    bar->SetTextFont(Theme::Verdana(pixelSize, true), Qt::white);
+    bar->setStyleSheet(Theme::Sheet(
+        QStringLiteral("QToolButton { color: white; border: 1px solid @Navy; border-radius: 8px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @BarTop, stop:1 @BarBottom); }"
+                       "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @BarHoverTop, "
+                       "stop:1 @BarHoverBottom); }"
+                       "QToolButton:pressed { background: @BarPressed; }"
+                       "QToolButton:focus { border: 2px solid @Gold; }")));
     return bar;
 }
 
@@ -70,7 +67,7 @@ QString ArchiveAccessFailureText()
 
 TArchiveWindow::TArchiveWindow(const QString &objectName, const QString &caption, const QString &iconName,
                                const QString &heading, const QStringList &lines)
-    : TKeptWindow(objectName, caption, QSize(995, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
+    : TKeptWindow(objectName, caption, QSize(995, 692), Theme::kWindowBlue, Qt::white)
 {
     SetProcessFormatting();
     icoIstruzioni = MakeInstructionPanel(Panel(), iconName, heading, lines);

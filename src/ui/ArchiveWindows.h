@@ -17,7 +17,7 @@ TGradientPanel *MakeInstructionPanel(QWidget *parent, const QString &iconName, c
 
 // A wide bar with its words, as on the start window.
 TPictureButton *MakeBarButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                              int pixelSize = 18);
+                              int pixelSize = Theme::kBar);
 
 // The help icon in the top right corner of the instruction panel.
 TPictureButton *MakeHelpButton(QWidget *parent);

@@ -10,8 +10,7 @@
 #include <QCloseEvent>
 
 TfrmAvvio::TfrmAvvio()
-    : TKeptWindow(QStringLiteral("frmAvvio"), QStringLiteral(" Lumetra"), QSize(995, 692), QColor(0x46, 0x82, 0xB4),
-                  Qt::white)
+    : TKeptWindow(QStringLiteral("frmAvvio"), QStringLiteral(" Lumetra"), QSize(995, 692), Theme::kSteelBlue, Qt::white)
 {
     SetProcessFormatting();
     QWidget *pan = Panel();
@@ -23,13 +22,12 @@ TfrmAvvio::TfrmAvvio()
 
     icoIcona = MakePicture(pan, QStringLiteral("icoIcona"), QStringLiteral("lumetra"), QRect(52, 14, 64, 64));
     icoTitolo01 = MakeLabel(pan, QStringLiteral("icoTitolo01"), QStringLiteral("Lumetra"),
-                            MakeFont(QStringLiteral("Verdana"), 46, true), QColor(0x1F, 0x4E, 0x79), Qt::AlignCenter);
+                            Theme::Verdana(Theme::kStartTitle, true), Theme::kNavy, Qt::AlignCenter);
     icoTitolo01->setGeometry(112, 12, 771, 59);
-    imgSottotitolo =
-        MakeLabel(pan, QStringLiteral("imgSottotitolo"),
-                  QStringLiteral("Gestione di archivi di prompt personali di qualsiasi genere da "
-                                 "utilizzare con i chatbot di intelligenza artificiale"),
-                  MakeFont(QStringLiteral("Verdana"), 14, true), QColor(0x2F, 0x4F, 0x4F), Qt::AlignCenter);
+    imgSottotitolo = MakeLabel(pan, QStringLiteral("imgSottotitolo"),
+                               QStringLiteral("Gestione di archivi di prompt personali di qualsiasi genere da "
+                                              "utilizzare con i chatbot di intelligenza artificiale"),
+                               Theme::Verdana(Theme::kLarge, true), Theme::kDarkSlateGray, Qt::AlignCenter);
     imgSottotitolo->setGeometry(16, 88, 961, 22);
 
     imgInfo = new TPictureButton(pan, QStringLiteral("imgInfo"), QStringLiteral("info"), QString(),
@@ -45,19 +43,21 @@ TfrmAvvio::TfrmAvvio()
                                   QStringLiteral("Crea nuovo archivio"));
     imgApp01->setGeometry(65, 150, 368, 368);
     imgApp01->SetIconPixels(320);
-    btnApp01 = MakeBarButton(pan, "btnApp01", QStringLiteral("CREA NUOVO ARCHIVIO"), QRect(51, 532, 395, 53), 20);
+    btnApp01 = MakeBarButton(pan, "btnApp01", QStringLiteral("CREA NUOVO ARCHIVIO"), QRect(51, 532, 395, 53),
+                             Theme::kBarTitle);
     imgApp02 = new TPictureButton(pan, QStringLiteral("imgApp02"), QStringLiteral("folder-open"), QString(),
                                   QStringLiteral("Apri archivio esistente"));
     imgApp02->setGeometry(561, 150, 368, 368);
     imgApp02->SetIconPixels(320);
-    btnApp02 = MakeBarButton(pan, "btnApp02", QStringLiteral("APRI ARCHIVIO ESISTENTE"), QRect(547, 532, 395, 53), 20);
+    btnApp02 = MakeBarButton(pan, "btnApp02", QStringLiteral("APRI ARCHIVIO ESISTENTE"), QRect(547, 532, 395, 53),
+                             Theme::kBarTitle);
 
     imgSito = new TPictureButton(pan, QStringLiteral("imgSito"), QString(),
                                  QStringLiteral("Lumetra \u00A9 2026 - Software realizzato da Lumetra - %1")
                                      .arg(QLatin1String(PublisherWebShortForm())),
                                  QStringLiteral("Visita il sito web di Lumetra"));
     imgSito->setGeometry(16, 620, 961, 22);
-    imgSito->SetTextFont(MakeFont(QStringLiteral("Verdana"), 13), QColor(0x1F, 0x4E, 0x79));
+    imgSito->SetTextFont(Theme::Verdana(Theme::kLabel), Theme::kNavy);
     imgCopyright = new TPictureButton(pan, QStringLiteral("imgCopyright"), QStringLiteral("copyright"), QString(),
                                       QStringLiteral("Riconoscimenti"));
     imgCopyright->setGeometry(12, 656, 23, 22);

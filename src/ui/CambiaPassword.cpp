@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 
 namespace {
-
 const QString kOldRefused = QStringLiteral("Attenzione: vecchia password errata.");
 const QString kNotConfirmed = QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
                                              "E' necessario reinserire entrambi i valori.");
@@ -25,8 +24,7 @@ const QString kChangeFailure =
 
 QLabel *RowLabel(QWidget *parent, const char *name, const QString &text, int y)
 {
-    QLabel *label = MakeLabel(parent, QLatin1String(name), text, MakeFont(QStringLiteral("Verdana"), 13, true),
-                              QColor(0x1F, 0x4E, 0x79));
+    QLabel *label = MakeLabel(parent, QLatin1String(name), text, Theme::Verdana(Theme::kLabel, true), Theme::kNavy);
     label->setGeometry(20, y, 351, 20);
     return label;
 }
@@ -34,11 +32,11 @@ QLabel *RowLabel(QWidget *parent, const char *name, const QString &text, int y)
 } // namespace
 
 TfrmCambiaPassword::TfrmCambiaPassword()
-    : TFixedWindow(QStringLiteral("frmCambiaPassword"), QStringLiteral(" Cambia password"), QSize(411, 418), kSteelBlue,
-                   Qt::white)
+    : TFixedWindow(QStringLiteral("frmCambiaPassword"), QStringLiteral(" Cambia password"), QSize(411, 418),
+                   Theme::kSteelBlue, Qt::white)
 {
     panContainer = MakeCentredPanel(this, QSize(391, 398));
-    shpSfondo = MakeBackdrop(panContainer, QStringLiteral("shpSfondo"), QRect(0, 0, 391, 340), kSteelBlue);
+    shpSfondo = MakeBackdrop(panContainer, QStringLiteral("shpSfondo"), QRect(0, 0, 391, 340), Theme::kSteelBlue);
     imgLogo =
         MakeLockPanel(shpSfondo, QStringLiteral("imgLogo"), QRect(19, 10, 353, 148), QStringLiteral("Cambia password"),
                       QStringLiteral("Compila i campi qui sotto e premi OK per salvare la nuova password."));
@@ -84,7 +82,7 @@ void TfrmCambiaPassword::FormShow()
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    lblMemory.clear();
+    m_storedForm.clear();
     txtPasswordChange();
     txtPasswordOld->setFocus();
 }
@@ -115,7 +113,7 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordNew->setFocus();
         break;
     case TPasswordChange::Changed:
-        lblMemory = result.stored;
+        m_storedForm = result.stored;
         ShowPlainMessage(kChanged);
         close();
         break;

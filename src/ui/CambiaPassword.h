@@ -13,7 +13,7 @@ public:
     TfrmCambiaPassword();
 
     // The new stored form after a change (a hash, never the password itself).
-    const QString &StoredForm() const { return lblMemory; }
+    const QString &StoredForm() const { return m_storedForm; }
 
 signals:
     // Closed after a change or not: the password window takes over.
@@ -34,7 +34,7 @@ private:
     QLineEdit *txtConferma;
     QPushButton *cmdEsci;
     QPushButton *cmdOK;
-    QString lblMemory;
+    QString m_storedForm;
 
 protected:
     void FormShow() override;

@@ -5,14 +5,12 @@
 
 namespace {
 
-const QColor kHeading(0x1F, 0x4E, 0x79);
-
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setAccessibleName(text);
-    button->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    button->setFont(Theme::Verdana(Theme::kText));
     button->setCursor(Qt::PointingHandCursor);
     button->setGeometry(geometry);
     return button;
@@ -21,7 +19,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, cons
 QLabel *Sentence(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
     QLabel *label =
-        MakeLabel(parent, name, text, MakeFont(QStringLiteral("Verdana"), 11), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+        MakeLabel(parent, name, text, Theme::Verdana(Theme::kSmall), Qt::black, Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     label->setGeometry(geometry);
     return label;
@@ -30,7 +28,7 @@ QLabel *Sentence(QWidget *parent, const QString &name, const QString &text, cons
 } // namespace
 
 TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
-    : TDialogWindow(owner, look.objectName, look.caption, QSize(362, 287), QColor(0x46, 0x82, 0xB4), Qt::white, true),
+    : TDialogWindow(owner, look.objectName, look.caption, QSize(362, 287), Theme::kSteelBlue, Qt::white, true),
       repScheda(CardSheetTemplate())
 {
     SetProcessFormatting();
@@ -47,10 +45,10 @@ TCardSheetWindow::TCardSheetWindow(QWidget *owner, const TLook &look)
     picture->setAccessibleName(look.heading);
     picture->setGeometry(look.pictureGeometry);
     const int width = look.pictureGeometry.width();
-    lblTitolo = MakeLabel(picture, QStringLiteral("lblTitolo"), look.heading,
-                          MakeFont(QStringLiteral("Verdana"), 16, true), kHeading, Qt::AlignLeft | Qt::AlignVCenter);
+    lblTitolo = MakeLabel(picture, QStringLiteral("lblTitolo"), look.heading, Theme::Verdana(Theme::kHeading, true),
+                          Theme::kNavy, Qt::AlignLeft | Qt::AlignVCenter);
     lblTitolo->setGeometry(4, 0, width - 8, 26);
-    auto *rule = new TGradientPanel(picture, kHeading, kHeading);
+    auto *rule = new TGradientPanel(picture, Theme::kNavy, Theme::kNavy);
     rule->setObjectName(look.pictureName + QStringLiteral("Riga"));
     rule->setGeometry(4, 28, width - 8, 1);
     icoLettore = MakePicture(picture, QStringLiteral("icoLettore"), QStringLiteral("reader"), QRect(4, 38, 64, 64),

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace {
-
 // Keeps the rejected characters out of the name field whatever brings the
 // text in: pasting, dropping, an input method. The field applies it to every
 // change of its text.
@@ -71,17 +70,17 @@ TfrmCreaArchivio::TfrmCreaArchivio()
     // that keeps the words around it readable.
     shpNome = MakeWhitePanel(pan, "shpNome", QRect(4, 180, 987, 420));
     lblNomeArchivio = MakeLabel(shpNome, QStringLiteral("lblNomeArchivio"), QStringLiteral("Nome del nuovo archivio:"),
-                                MakeFont(QStringLiteral("Verdana"), 16, true), QColor(0x1F, 0x4E, 0x79));
+                                Theme::Verdana(Theme::kHeading, true), Theme::kNavy);
     lblNomeArchivio->setGeometry(70, 36, 847, 28);
-    bkgFile = new TGradientPanel(shpNome, QColor(0x46, 0x82, 0xB4), Qt::white);
+    bkgFile = new TGradientPanel(shpNome, Theme::kSteelBlue, Qt::white);
     bkgFile->setObjectName(QStringLiteral("bkgFile"));
-    bkgFile->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    bkgFile->SetBorder(Theme::kLightSteelBlue);
     bkgFile->SetRadius(6);
     bkgFile->setGeometry(50, 72, 887, 80);
     txtFile = new QLineEdit(bkgFile);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setGeometry(20, 18, 847, 44);
-    ApplyFieldLook(txtFile, 16, true);
+    ApplyFieldLook(txtFile, Theme::kHeading, true);
     txtFile->setAccessibleName(QStringLiteral("Nome del nuovo archivio"));
     lblNomeArchivio->setBuddy(txtFile);
     txtFile->setValidator(new TNameValidator(txtFile));
@@ -89,7 +88,7 @@ TfrmCreaArchivio::TfrmCreaArchivio()
     lblCaratteri = MakeLabel(shpNome, QStringLiteral("lblCaratteri"),
                              QStringLiteral("Il nome non pu\u00F2 contenere i caratteri  \"  *  /  :  <  >  ?  \\  "
                                             "\u00B0  \u00C7  \u00D1  \u00E7  \u00F1"),
-                             MakeFont(QStringLiteral("Verdana"), 13), QColor(0x2F, 0x4F, 0x4F));
+                             Theme::Verdana(Theme::kLabel), Theme::kDarkSlateGray);
     lblCaratteri->setGeometry(70, 164, 847, 24);
     icoArchivio =
         MakePicture(shpNome, QStringLiteral("icoArchivio"), QStringLiteral("archive"), QRect(418, 214, 150, 150));
@@ -115,7 +114,7 @@ void TfrmCreaArchivio::FormShow()
 
 void TfrmCreaArchivio::btnApplicaClick()
 {
-    lblFile.clear();
+    m_createdPath.clear();
     TArchiveCreation creation;
     bool done = false;
     // A failure of the file system gets the default handling, with the
@@ -126,7 +125,7 @@ void TfrmCreaArchivio::btnApplicaClick()
     });
     if (!done)
         return;
-    lblFile = creation.path;
+    m_createdPath = creation.path;
     switch (creation.outcome) {
     case TArchiveCreation::EmptyName:
         ShowWarning(QStringLiteral("Attenzione: per creare il nuovo archivio \u00E8 necessario indicarne il nome."));

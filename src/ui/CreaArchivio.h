@@ -12,7 +12,7 @@ public:
     TfrmCreaArchivio();
 
     // The full path of the archive the last try created or tried to create.
-    const QString &CreatedPath() const { return lblFile; }
+    const QString &CreatedPath() const { return m_createdPath; }
 
 signals:
     // Closed, after creating or not: the start window takes over.
@@ -28,7 +28,7 @@ private:
     TGradientPanel *shpPulsanti;
     TPictureButton *btnApplica, *btnAnnulla;
 
-    QString lblFile;
+    QString m_createdPath;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -14,12 +14,17 @@
 #include <QKeyEvent>
 
 namespace {
-
-const QColor kNavy(0x1F, 0x4E, 0x79);
-const QColor kCrimson(0xDC, 0x14, 0x3C);
 // Dark words on a pale ground, both above 6:1.
-const QString kAddedStyle = QStringLiteral("background-color:#c6efce; color:#005a00;");
-const QString kRemovedStyle = QStringLiteral("background-color:#ffc7ce; color:#8c0005; text-decoration:line-through;");
+QString AddedStyle()
+{
+    return Theme::Sheet(QStringLiteral("background-color:@AddedFill; color:@AddedText;"));
+}
+
+QString RemovedStyle()
+{
+    return Theme::Sheet(
+        QStringLiteral("background-color:@RemovedFill; color:@RemovedText; text-decoration:line-through;"));
+}
 
 // The fields in the order of the record, named as the editor's labels name them.
 const QStringList &FieldNames()
@@ -106,7 +111,7 @@ QString Side(const QList<TDiffPiece> &pieces, TDiffPiece::Kind own)
             html += Html(piece.text);
         else if (piece.kind == own)
             html += QStringLiteral("<span style=\"%1\">%2</span>")
-                        .arg(own == TDiffPiece::Added ? kAddedStyle : kRemovedStyle, Html(piece.text));
+                        .arg(own == TDiffPiece::Added ? AddedStyle() : RemovedStyle(), Html(piece.text));
     }
     return html;
 }
@@ -115,8 +120,9 @@ const QString kCell = QStringLiteral("<td width=\"50%\" style=\"white-space:pre-
 
 QString FieldHeading(const QString &name)
 {
-    return QStringLiteral("<tr><td colspan=\"2\" style=\"color:#1f4e79; font-weight:bold; padding-top:6px;\">%1 "
-                          "<span style=\"color:#dc143c;\">(cambiato)</span></td></tr>")
+    return Theme::Sheet(
+               QStringLiteral("<tr><td colspan=\"2\" style=\"color:@Navy; font-weight:bold; padding-top:6px;\">%1 "
+                              "<span style=\"color:@Crimson;\">(cambiato)</span></td></tr>"))
         .arg(name.toHtmlEscaped());
 }
 
@@ -124,21 +130,21 @@ QString FieldHeading(const QString &name)
 
 TfrmCronologia::TfrmCronologia(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmCronologia"), QStringLiteral(" Lumetra - Cronologia della scheda"),
-                    QSize(960, 640), QColor(0x42, 0x7A, 0xA8), Qt::white, true)
+                    QSize(960, 640), Theme::kWindowBlue, Qt::white, true)
 {
     SetProcessFormatting();
 
     TGradientPanel *shpTitolo = MakeWhitePanel(this, "shpTitolo", QRect(10, 10, 940, 92));
     MakeBanner(shpTitolo, QStringLiteral("imgTitolo"), QStringLiteral("history"),
-               QStringLiteral("CRONOLOGIA DELLA SCHEDA"), QRect(14, 6, 912, 48),
-               MakeFont(QStringLiteral("Verdana"), 22, true), kNavy);
-    lblScheda = MakeLabel(shpTitolo, QStringLiteral("lblScheda"), QString(), MakeFont(QStringLiteral("Verdana"), 12),
-                          Qt::black, Qt::AlignCenter);
+               QStringLiteral("CRONOLOGIA DELLA SCHEDA"), QRect(14, 6, 912, 48), Theme::Verdana(Theme::kCaption, true),
+               Theme::kNavy);
+    lblScheda = MakeLabel(shpTitolo, QStringLiteral("lblScheda"), QString(), Theme::Verdana(Theme::kText), Qt::black,
+                          Qt::AlignCenter);
     lblScheda->setGeometry(20, 58, 900, 24);
 
     TGradientPanel *shpVersioni = MakeWhitePanel(this, "shpVersioni", QRect(10, 110, 360, 436));
     MakeLabel(shpVersioni, QStringLiteral("lblVersioni"), QStringLiteral("Versioni, dalla pi\u00F9 recente:"),
-              MakeFont(QStringLiteral("Verdana"), 12, true), kNavy)
+              Theme::Verdana(Theme::kText, true), Theme::kNavy)
         ->setGeometry(14, 8, 332, 22);
     lstVersioni = new QTableWidget(0, 2, shpVersioni);
     lstVersioni->setObjectName(QStringLiteral("lstVersioni"));
@@ -150,36 +156,38 @@ TfrmCronologia::TfrmCronologia(QWidget *owner)
     lstVersioni->verticalHeader()->hide();
     lstVersioni->setColumnWidth(0, 190);
     lstVersioni->horizontalHeader()->setStretchLastSection(true);
-    lstVersioni->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    lstVersioni->setFont(Theme::Verdana(Theme::kText));
     lstVersioni->setWordWrap(false);
     lstVersioni->setTabKeyNavigation(false);
     lstVersioni->setAccessibleName(QStringLiteral("Versioni della scheda"));
     SelectCurrentOnNavigationKey(lstVersioni);
-    lblCopie = MakeLabel(shpVersioni, QStringLiteral("lblCopie"), QString(), MakeFont(QStringLiteral("Verdana"), 12),
-                         kCrimson, Qt::AlignLeft | Qt::AlignTop);
+    lblCopie = MakeLabel(shpVersioni, QStringLiteral("lblCopie"), QString(), Theme::Verdana(Theme::kText),
+                         Theme::kCrimson, Qt::AlignLeft | Qt::AlignTop);
     lblCopie->setWordWrap(true);
     lblCopie->setGeometry(14, 340, 332, 88);
     lblCopie->setAccessibleDescription(QStringLiteral("Copie di sicurezza consultate"));
 
     TGradientPanel *shpDifferenze = MakeWhitePanel(this, "shpDifferenze", QRect(380, 110, 570, 436));
     lblConfronto = MakeLabel(shpDifferenze, QStringLiteral("lblConfronto"), QString(),
-                             MakeFont(QStringLiteral("Verdana"), 12, true), kNavy, Qt::AlignLeft | Qt::AlignTop);
+                             Theme::Verdana(Theme::kText, true), Theme::kNavy, Qt::AlignLeft | Qt::AlignTop);
     lblConfronto->setWordWrap(true);
     lblConfronto->setGeometry(14, 8, 542, 40);
     txtDifferenze = new QTextBrowser(shpDifferenze);
     txtDifferenze->setObjectName(QStringLiteral("txtDifferenze"));
     txtDifferenze->setGeometry(14, 52, 542, 370);
-    txtDifferenze->setFont(MakeFont(QStringLiteral("Verdana"), 12));
+    txtDifferenze->setFont(Theme::Verdana(Theme::kText));
     txtDifferenze->setOpenLinks(false);
-    txtDifferenze->setStyleSheet(QStringLiteral("QTextBrowser { background: white; border: 1px solid #87a9c9; }"));
+    txtDifferenze->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QTextBrowser { background: white; border: 1px solid @FrameBlue; }")));
     txtDifferenze->setAccessibleName(QStringLiteral("Differenze"));
 
     TGradientPanel *shpPulsanti = MakeWhitePanel(this, "shpPulsanti", QRect(10, 554, 940, 76));
     btnRipristina = MakeBarButton(shpPulsanti, "btnRipristina", QStringLiteral("Ripristina questa versione"),
                                   QRect(20, 12, 440, 52));
-    btnRipristina->setStyleSheet(btnRipristina->styleSheet() +
-                                 QStringLiteral("QToolButton:disabled { background: #9fb6cb; color: #eef3f8;"
-                                                " border-color: #8aa2b8; }"));
+    btnRipristina->setStyleSheet(
+        btnRipristina->styleSheet() +
+        Theme::Sheet(QStringLiteral("QToolButton:disabled { background: @DisabledFill; color: @DisabledText;"
+                                    " border-color: @DisabledBorder; }")));
     btnRipristina->setAccessibleDescription(
         QStringLiteral("Rimette nei campi della scheda la versione scelta, senza salvarla"));
     btnChiudi = MakeBarButton(shpPulsanti, "btnChiudi", QStringLiteral("Chiudi"), QRect(480, 12, 440, 52));
@@ -242,7 +250,7 @@ void TfrmCronologia::FillVersions()
         for (QTableWidgetItem *item : {name, time}) {
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             if (!version.readable)
-                item->setForeground(kCrimson);
+                item->setForeground(Theme::kCrimson);
         }
         if (version.kind == TCardVersion::Saved && version.time.isValid())
             time->setToolTip(QStringLiteral("Il testo salvato \u00E8 lo stesso delle copie da questa data in poi."));
@@ -314,11 +322,12 @@ void TfrmCronologia::ShowDifferences(int row)
     if (above) {
         lblConfronto->setText(QStringLiteral("A sinistra la versione scelta, %1; a destra quella elencata sopra, %2.")
                                   .arg(VersionTitle(version), VersionTitle(*above)));
-        html += QStringLiteral("<tr><td width=\"50%\" style=\"border-bottom:1px solid #87a9c9;\"><b>%1</b><br>"
-                               "<span style=\"%2\">tolto</span></td><td width=\"50%\" style=\"border-bottom:1px "
-                               "solid #87a9c9;\"><b>%3</b><br><span style=\"%4\">aggiunto</span></td></tr>")
-                    .arg(VersionTitle(version).toHtmlEscaped(), kRemovedStyle, VersionTitle(*above).toHtmlEscaped(),
-                         kAddedStyle);
+        html += Theme::Sheet(
+                    QStringLiteral("<tr><td width=\"50%\" style=\"border-bottom:1px solid @FrameBlue;\"><b>%1</b><br>"
+                                   "<span style=\"%2\">tolto</span></td><td width=\"50%\" style=\"border-bottom:1px "
+                                   "solid @FrameBlue;\"><b>%3</b><br><span style=\"%4\">aggiunto</span></td></tr>"))
+                    .arg(VersionTitle(version).toHtmlEscaped(), RemovedStyle(), VersionTitle(*above).toHtmlEscaped(),
+                         AddedStyle());
     } else {
         lblConfronto->setText(
             QStringLiteral("%1: \u00E8 la versione pi\u00F9 recente, non c'\u00E8 altro con cui confrontarla.")
@@ -329,9 +338,10 @@ void TfrmCronologia::ShowDifferences(int row)
         const QString mine = version.fields.value(field);
         if (!above || above->fields.value(field) == mine) {
             // A field both versions share takes one line across.
-            html += QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:#1f4e79;"
-                                   " font-weight:bold;\">%1</span><span style=\"color:#555555;\">%2</span>: %3"
-                                   "</td></tr>")
+            html += Theme::Sheet(QStringLiteral(
+                                     "<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:@Navy;"
+                                     " font-weight:bold;\">%1</span><span style=\"color:@Grey;\">%2</span>: %3"
+                                     "</td></tr>"))
                         .arg(name.toHtmlEscaped(), above ? QStringLiteral(" (uguale)") : QString(), Html(mine));
             spoken << QStringLiteral("%1: %2").arg(name, mine.simplified());
             continue;

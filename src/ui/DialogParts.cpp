@@ -34,7 +34,7 @@ void TLinkWindow::BuildLink(QWidget *parent, QWidget *picture, const QString &te
     // The same button as the review windows' "Chiudi", in the Verdana 12 these windows give it.
     btnChiudi =
         MakeCommandButton(parent, QStringLiteral("btnChiudi"), QStringLiteral("door"), QStringLiteral("Chiudi"), close);
-    btnChiudi->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
+    btnChiudi->setFont(Theme::Verdana(Theme::kText, true));
     // Enter on the focused button closes the window, as it always did here.
     btnChiudi->setAutoDefault(true);
 

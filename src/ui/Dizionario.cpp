@@ -16,11 +16,11 @@
 
 TfrmDizionario::TfrmDizionario()
     : TKeptWindow(QStringLiteral("frmDizionario"), QStringLiteral(" Lumetra - Gestione archivio prompt"),
-                  QSize(994, 692), QColor(0x42, 0x7A, 0xA8), Qt::white)
+                  QSize(994, 692), Theme::kWindowBlue, Qt::white)
 {
     SetProcessFormatting();
     QWidget *pan = Panel();
-    shpContainer = new TGradientPanel(pan, QColor(0x42, 0x7A, 0xA8), Qt::white);
+    shpContainer = new TGradientPanel(pan, Theme::kWindowBlue, Qt::white);
     shpContainer->setObjectName(QStringLiteral("shpContainer"));
     shpContainer->setGeometry(0, 0, 994, 692);
     BuildToolbar(pan);
@@ -93,10 +93,9 @@ void TfrmDizionario::ShowCard(const TScheda &card, int position)
         chkCompletato->setChecked(true);
     else if (completed == CompletedText(false))
         chkCompletato->setChecked(false);
-    lblPosizione->setText(QString::number(position));
     ShowFieldsFromStart();
-    m_shownCard.PutCard(CardOnScreen());
-    EnableHistory();
+    m_model.PutCard(position, CardOnScreen());
+    ShowPosition();
 }
 
 void TfrmDizionario::ShowFieldsFromStart()
@@ -116,10 +115,9 @@ void TfrmDizionario::PrepareNewCard()
     txtDefinizione->clear();
     txtNote->clear();
     chkCompletato->setChecked(false);
-    lblPosizione->clear();
+    m_model.PutNewCard(CardOnScreen());
+    ShowPosition();
     txtParola->setFocus();
-    m_shownCard.PutNewCard(CardOnScreen());
-    EnableHistory();
 }
 
 void TfrmDizionario::FormShow()
@@ -139,13 +137,13 @@ void TfrmDizionario::closeEvent(QCloseEvent *event)
 
 void TfrmDizionario::OpenArchive(const TOpenArchive &archive)
 {
-    lblFile = {TrimLow(archive.path), archive.name};
+    m_model.OpenArchive(archive);
     lblNome->setText(archive.name);
 }
 
 bool TfrmDizionario::MayLeaveCard()
 {
-    if (!m_shownCard.IsChanged(CardOnScreen()))
+    if (!m_model.IsChanged(CardOnScreen()))
         return true;
     // Enter saves: the text the save replaces stays in the archive's automatic copies.
     switch (AskYesNoCancel(QStringLiteral("La scheda \u00E8 stata modificata. Salvare le modifiche?"))) {
@@ -163,7 +161,7 @@ TCardSheetSources TfrmDizionario::CardSheetSources() const
 {
     TCardSheetSources sources;
     sources.nome = lblNome->text();
-    sources.posizione = lblPosizione->text();
+    sources.posizione = m_model.PositionText();
     sources.parola = txtParola->text();
     sources.settore = txtSettore->text();
     sources.creatore = txtCreatore->text();
@@ -177,34 +175,29 @@ TCardSheetSources TfrmDizionario::CardSheetSources() const
 void TfrmDizionario::Navigate(NavCommand command)
 {
     try {
-        m_file.OpenOrCreate(lblFile.path);
-        const NavDecision decision = NavigationTarget(command, lblPosizione->text(), m_file.Count());
-        if (decision.kind == NavDecision::ShowCard && m_shownCard.IsChanged(CardOnScreen())) {
+        const NavDecision decision = m_model.Decide(command);
+        if (decision.kind == NavDecision::ShowCard && m_model.IsChanged(CardOnScreen())) {
             // The question comes before anything moves, with the file closed
             // while it waits; the card decided on is still the one to show,
             // since a save only appends or overwrites.
-            m_file.Close();
+            m_model.CloseArchive();
             if (!MayLeaveCard())
                 return;
-            m_file.OpenOrCreate(lblFile.path);
         }
         switch (decision.kind) {
-        case NavDecision::ShowCard:
-            m_file.ReadAt(decision.card, m_buffer);
-            ShowCard(m_buffer, command == NavCommand::First ? 1 : m_file.Position());
+        case NavDecision::ShowCard: {
+            const int position = m_model.ReadDecided(decision.card, m_buffer);
+            ShowCard(m_buffer, command == NavCommand::First ? 1 : position);
             break;
+        }
         case NavDecision::EmptyArchive:
-            if (decision.clearLabel) {
-                lblPosizione->clear();
-                cmdCronologia->setEnabled(false);
-            }
-            m_file.Close();
+            if (decision.clearLabel)
+                ShowPosition();
             ShowInformation(QStringLiteral("L'archivio non contiene nessuna scheda."));
             return;
         case NavDecision::Nothing:
             break;
         }
-        m_file.Close();
     } catch (const std::exception &) {
         ShowError(ArchiveAccessFailureText());
     }
@@ -295,24 +288,15 @@ bool TfrmDizionario::SaveCard(bool confirm)
         return false;
     }
     // A copy of the archive as it was comes first; it never holds the save back.
-    const QString backupWarning = BackupBeforeChange(lblFile.path);
+    const QString backupWarning = BackupBeforeChange(m_model.Archive().path);
     bool saved = false;
     try {
-        m_file.OpenOrCreate(lblFile.path);
-        const SaveTarget target = SaveTargetFromLabel(lblPosizione->text());
-        FillCardFromTexts(texts, m_buffer);
-        if (target.append)
-            m_file.Append(m_buffer);
-        else
-            m_file.WriteAt(target.card, m_buffer);
-        lblPosizione->setText(QString::number(m_file.Position()));
-        m_file.Close();
+        const bool appended = m_model.Save(texts);
+        ShowPosition();
         ShowFieldsFromStart();
-        m_shownCard.PutCard(CardOnScreen());
-        EnableHistory();
         saved = true;
         if (confirm)
-            ShowInformation(SavedMessage(target.append));
+            ShowInformation(SavedMessage(appended));
     } catch (const std::exception &) {
         ShowPlainMessage(ArchiveAccessFailureText());
     }
@@ -363,26 +347,20 @@ void TfrmDizionario::cmdImportaClick()
 
 void TfrmDizionario::cmdCronologiaClick()
 {
-    if (PositionOnScreen() > 0)
+    if (m_model.Position() > 0)
         emit historyRequested();
 }
 
-int TfrmDizionario::PositionOnScreen() const
+void TfrmDizionario::ShowPosition()
 {
-    bool number = false;
-    const int position = TrimLow(lblPosizione->text()).toInt(&number);
-    return number && position > 0 ? position : 0;
-}
-
-void TfrmDizionario::EnableHistory()
-{
+    lblPosizione->setText(m_model.PositionText());
     // A card not saved yet has no history to show.
-    cmdCronologia->setEnabled(PositionOnScreen() > 0);
+    cmdCronologia->setEnabled(m_model.Position() > 0);
 }
 
 bool TfrmDizionario::CardChanged() const
 {
-    return m_shownCard.IsChanged(CardOnScreen());
+    return m_model.IsChanged(CardOnScreen());
 }
 
 void TfrmDizionario::RestoreVersion(const TCardTexts &texts)

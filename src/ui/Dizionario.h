@@ -1,10 +1,6 @@
 #pragma once
 
-#include "editor/CardSave.h"
-#include "editor/EditorOps.h"
-#include "editor/ShownCard.h"
-#include "storage/ArchiveCatalog.h"
-#include "storage/ArchiveFile.h"
+#include "editor/EditorModel.h"
 #include "ui/LiveLabel.h"
 #include "ui/Memo.h"
 #include "ui/Widgets.h"
@@ -31,7 +27,9 @@ public slots:
 
     // The archive every action of the editor works on, and the name in its title strip.
     void OpenArchive(const TOpenArchive &archive);
-    const TOpenArchive &Archive() const { return lblFile; }
+    const TOpenArchive &Archive() const { return m_model.Archive(); }
+    // The open archive, the card on screen and the fields as they were put there.
+    const TEditorModel &Model() const { return m_model; }
     // The card as the controls hold it now, saved or not, for the card sheet.
     TCardSheetSources CardSheetSources() const;
     // Every way out of the card on screen asks this first: when the card has
@@ -39,10 +37,8 @@ public slots:
     // succeeded), drop the changes (No) or stay (Cancel, or a failed save:
     // false, and nothing has moved).
     bool MayLeaveCard();
-    // The card on screen for its history: its number (0 for a new card), its
-    // fields, and whether they differ from what they showed when the card was
-    // put on screen.
-    int PositionOnScreen() const;
+    // The card on screen for its history: its fields, and whether they differ
+    // from what they showed when the card was put on screen.
     TCardTexts CardOnScreen() const;
     bool CardChanged() const;
     // Puts an earlier version's fields into the controls; nothing is saved.
@@ -102,8 +98,6 @@ private:
 
     TGradientPanel *shpInfo;
     TLiveLabel *panInfo;
-    // The open archive; its name is what lblNome shows.
-    TOpenArchive lblFile;
 
 protected:
     void FormShow() override;
@@ -149,11 +143,11 @@ private:
     // The save button's work; its confirmation only when confirm. Whether the card was saved.
     bool SaveCard(bool confirm);
 
-    // The history button, for the card just put on screen or saved.
-    void EnableHistory();
+    // The card's number into lblPosizione, and the history button for a
+    // card that has one, whenever the model's card changes.
+    void ShowPosition();
 
-    TArchiveFile m_file;
+    // What lblPosizione and lblNome show, and the hidden lblFile.
+    TEditorModel m_model;
     TScheda m_buffer{};
-    // The fields as they were when the card was put on screen or last saved.
-    TShownCard m_shownCard;
 };

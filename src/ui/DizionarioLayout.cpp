@@ -11,9 +11,6 @@
 
 namespace {
 
-const QColor kWorkingArea(0xC8, 0xD6, 0xE3);
-const QColor kMediumBlue(0x00, 0x00, 0xCD);
-
 TGradientPanel *Shape(QWidget *parent, const char *name, const QRect &geometry, QColor fill,
                       QColor border = Qt::transparent)
 {
@@ -40,12 +37,13 @@ TPictureButton *TextButton(QWidget *parent, const char *name, const char *icon, 
     auto *button = new TPictureButton(parent, QLatin1String(name), QLatin1String(icon), text, text);
     button->setGeometry(geometry);
     button->SetIconPixels(24);
-    button->SetTextFont(MakeFont(QStringLiteral("Verdana"), 14, true), QColor(0x1F, 0x4E, 0x79));
-    button->setStyleSheet(button->styleSheet() +
-                          QStringLiteral("QToolButton { border: 1px solid #87a9c9; border-radius: 5px;"
-                                         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff,"
-                                         " stop:1 #dce8f3); padding: 0px 6px; }"
-                                         "QToolButton:hover { background: #eaf2fa; }"));
+    button->SetTextFont(Theme::Verdana(Theme::kLarge, true), Theme::kNavy);
+    button->setStyleSheet(
+        button->styleSheet() +
+        Theme::Sheet(QStringLiteral("QToolButton { border: 1px solid @FrameBlue; border-radius: 5px;"
+                                    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @White,"
+                                    " stop:1 @SoftBlue); padding: 0px 6px; }"
+                                    "QToolButton:hover { background: @MistBlue; }")));
     return button;
 }
 
@@ -60,8 +58,7 @@ TLiveLabel *LiveLabel(QWidget *parent, const char *name, const QString &text, co
 
 QLabel *FieldLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
-    QLabel *label = MakeLabel(parent, QLatin1String(name), text, MakeFont(QStringLiteral("Verdana"), 12, true),
-                              QColor(0x1F, 0x4E, 0x79));
+    QLabel *label = MakeLabel(parent, QLatin1String(name), text, Theme::Verdana(Theme::kText, true), Theme::kNavy);
     label->setGeometry(x, y, 220, 18);
     return label;
 }
@@ -74,7 +71,7 @@ QLineEdit *FieldEdit(QWidget *parent, const char *name, QLabel *label, const QRe
     edit->setMaxLength(maxLength);
     edit->setAccessibleName(label->text().chopped(1));
     label->setBuddy(edit);
-    ApplyFieldLook(edit, 12, true);
+    ApplyFieldLook(edit, Theme::kText, true);
     return edit;
 }
 
@@ -163,7 +160,7 @@ void TfrmDizionario::BuildToolbar(QWidget *pan)
     cmdPrimo = ToolButton(shpPulsanti04, "cmdPrimo", "first", QStringLiteral("Prima scheda"), 6);
     cmdIndietro = ToolButton(shpPulsanti04, "cmdIndietro", "previous", QStringLiteral("Scheda precedente"), 49);
     lblPosizione = LiveLabel(shpPulsanti04, "lblPosizione", QString(), QStringLiteral("Posizione della scheda"),
-                             MakeFont(QStringLiteral("Verdana"), 15, true), QColor(0x1F, 0x4E, 0x79), Qt::AlignCenter);
+                             Theme::Verdana(Theme::kEmphasis, true), Theme::kNavy, Qt::AlignCenter);
     lblPosizione->setGeometry(92, 13, 104, 24);
     cmdAvanti = ToolButton(shpPulsanti04, "cmdAvanti", "next", QStringLiteral("Scheda successiva"), 202);
     cmdUltimo = ToolButton(shpPulsanti04, "cmdUltimo", "last", QStringLiteral("Ultima scheda"), 245);
@@ -180,11 +177,11 @@ void TfrmDizionario::BuildToolbar(QWidget *pan)
 
 void TfrmDizionario::BuildWorkingArea(QWidget *pan)
 {
-    shpSfondo01 = Shape(pan, "shpSfondo01", QRect(6, 62, 982, 572), kWorkingArea);
+    shpSfondo01 = Shape(pan, "shpSfondo01", QRect(6, 62, 982, 572), Theme::kWorkingArea);
 
-    bkgNome = Shape(shpSfondo01, "bkgNome", QRect(8, 8, 966, 34), kMediumBlue, Qt::yellow);
+    bkgNome = Shape(shpSfondo01, "bkgNome", QRect(8, 8, 966, 34), Theme::kMediumBlue, Qt::yellow);
     lblNome = LiveLabel(bkgNome, "lblNome", QStringLiteral("Nome Archivio"), QStringLiteral("Nome dell'archivio"),
-                        MakeFont(QStringLiteral("Verdana"), 16, true), Qt::yellow, Qt::AlignCenter);
+                        Theme::Verdana(Theme::kHeading, true), Qt::yellow, Qt::AlignCenter);
     lblNome->setGeometry(44, 2, 878, 30);
     cmdImporta = ToolButton(bkgNome, "cmdImporta", "import", QStringLiteral("Importa schede"), 3, 2);
     cmdImporta->setFixedSize(30, 30);
@@ -196,8 +193,8 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     cmdCronologia->setFixedSize(30, 30);
     cmdCronologia->SetIconPixels(24);
     cmdCronologia->setStyleSheet(cmdCronologia->styleSheet() +
-                                 QStringLiteral("QToolButton { background: white; border-radius: 4px; }"
-                                                "QToolButton:disabled { background: #9db0e6; }"));
+                                 Theme::Sheet(QStringLiteral("QToolButton { background: white; border-radius: 4px; }"
+                                                             "QToolButton:disabled { background: @DisabledBlue; }")));
     cmdCronologia->setEnabled(false);
     btnFocus = new QPushButton(bkgNome);
     btnFocus->setObjectName(QStringLiteral("btnFocus"));
@@ -209,8 +206,8 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     cmdRicercaRapida->setGeometry(926, 3, 36, 28);
     cmdRicercaRapida->SetIconPixels(22);
     cmdRicercaRapida->setStyleSheet(
-        QStringLiteral("QToolButton { background: white; border: 1px solid #ffff00;"
-                       " border-radius: 4px; } QToolButton:hover { background: #eaf2fa; }"));
+        Theme::Sheet(QStringLiteral("QToolButton { background: white; border: 1px solid @Yellow;"
+                                    " border-radius: 4px; } QToolButton:hover { background: @MistBlue; }")));
 
     shpSfondo02 = Shape(shpSfondo01, "shpSfondo02", QRect(8, 48, 966, 70), Qt::white);
     icoParola = MakePicture(shpSfondo02, QStringLiteral("icoParola"), QStringLiteral("title"), QRect(10, 15, 40, 40));
@@ -232,22 +229,23 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     icoGare->setGeometry(18, 0, 910, 30);
     MakePicture(icoGare, QStringLiteral("icoGareIcona"), QStringLiteral("prompt"), QRect(0, 3, 24, 24));
     MakeLabel(icoGare, QStringLiteral("icoGareTesto"), QStringLiteral("TESTO PROMPT"),
-              MakeFont(QStringLiteral("Verdana"), 15, true), QColor(0x1F, 0x4E, 0x79))
+              Theme::Verdana(Theme::kEmphasis, true), Theme::kNavy)
         ->setGeometry(32, 0, 400, 30);
-    bkgTesto = Shape(panTesto, "bkgTesto", QRect(18, 32, 910, 242), kWorkingArea);
+    bkgTesto = Shape(panTesto, "bkgTesto", QRect(18, 32, 910, 242), Theme::kWorkingArea);
     txtSpiegazione = new TMemo(bkgTesto);
     txtSpiegazione->setObjectName(QStringLiteral("txtSpiegazione"));
     txtSpiegazione->setGeometry(6, 6, 898, 230);
-    txtSpiegazione->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
+    txtSpiegazione->setFont(Theme::Verdana(Theme::kText, true));
     txtSpiegazione->setAccessibleName(QStringLiteral("Testo prompt"));
-    txtSpiegazione->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #87a9c9; }"));
+    txtSpiegazione->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid @FrameBlue; }")));
     txtSpiegazione->setTabChangesFocus(true);
 
-    sfoCopia = Shape(panTesto, "sfoCopia", QRect(18, 282, 330, 56), Qt::white, QColor(0x87, 0xA9, 0xC9));
+    sfoCopia = Shape(panTesto, "sfoCopia", QRect(18, 282, 330, 56), Qt::white, Theme::kFrameBlue);
     icoCopia = MakePicture(sfoCopia, QStringLiteral("icoCopia"), QStringLiteral("copy"), QRect(10, 12, 32, 32));
     icoMano = MakePicture(sfoCopia, QStringLiteral("icoMano"), QStringLiteral("hand"), QRect(48, 16, 24, 24));
     btnCopia = TextButton(sfoCopia, "btnCopia", "copy", QStringLiteral("Copia Prompt"), QRect(80, 10, 238, 36));
-    sfoChatbot = Shape(panTesto, "sfoChatbot", QRect(356, 282, 572, 56), Qt::white, QColor(0x87, 0xA9, 0xC9));
+    sfoChatbot = Shape(panTesto, "sfoChatbot", QRect(356, 282, 572, 56), Qt::white, Theme::kFrameBlue);
     btnChatGPT =
         TextButton(sfoChatbot, "btnChatGPT", "chatgpt", QStringLiteral("Apri ChatGPT"), QRect(10, 10, 178, 36));
     btnGemini = TextButton(sfoChatbot, "btnGemini", "gemini", QStringLiteral("Apri Gemini"), QRect(197, 10, 178, 36));
@@ -267,7 +265,7 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
     chkCompletato->setObjectName(QStringLiteral("chkCompletato"));
     chkCompletato->setAccessibleName(chkCompletato->text());
     chkCompletato->setGeometry(830, 28, 130, 32);
-    chkCompletato->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
+    chkCompletato->setFont(Theme::Verdana(Theme::kLabel, true));
     chkCompletato->setCursor(Qt::PointingHandCursor);
 }
 
@@ -275,8 +273,8 @@ void TfrmDizionario::BuildWorkingArea(QWidget *pan)
 
 void TfrmDizionario::BuildHintBar(QWidget *pan)
 {
-    shpInfo = Shape(pan, "shpInfo", QRect(6, 640, 982, 44), kMediumBlue, Qt::yellow);
+    shpInfo = Shape(pan, "shpInfo", QRect(6, 640, 982, 44), Theme::kMediumBlue, Qt::yellow);
     panInfo = LiveLabel(shpInfo, "panInfo", DesignHintText(), QStringLiteral("Barra dei suggerimenti"),
-                        MakeFont(QStringLiteral("Tahoma"), 15), Qt::white);
+                        Theme::Tahoma(Theme::kEmphasis), Qt::white);
     panInfo->setGeometry(14, 2, 956, 40);
 }

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 
 namespace {
-
 class FunctionFilter : public QObject {
 public:
     using Test = std::function<bool(QObject *, QEvent *)>;

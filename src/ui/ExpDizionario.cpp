@@ -14,9 +14,6 @@
 
 namespace {
 
-const QColor kSlateBlue(0x6A, 0x5A, 0xCD);
-const QColor kBannerText(0x1D, 0x6F, 0x42);
-
 QString EsportaHint()
 {
     return QStringLiteral("Esporta l'archivio in formato Microsoft Excel.");
@@ -66,7 +63,7 @@ QString ExportFailureText()
 TExportGrid::TExportGrid(QWidget *parent) : QTableView(parent), m_content(new TExportGridModel(this))
 {
     setModel(m_content);
-    setFont(MakeFont(QStringLiteral("Tahoma"), 12));
+    setFont(Theme::Tahoma(Theme::kText));
     setAlternatingRowColors(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -75,12 +72,13 @@ TExportGrid::TExportGrid(QWidget *parent) : QTableView(parent), m_content(new TE
     setWordWrap(false);
     setTabKeyNavigation(false);
     setAccessibleName(QStringLiteral("Schede dell'archivio"));
-    setStyleSheet(QStringLiteral("QTableView { background: white; alternate-background-color: #EAF2FA;"
-                                 " gridline-color: #C8D6E3; border: 1px solid #7CA9CF;"
-                                 " selection-background-color: #9BBDD9; selection-color: black; }"
-                                 "QHeaderView::section { background: #DCE8F3; color: #1F4E79; border: none;"
-                                 " border-right: 1px solid #B0C4DE; border-bottom: 1px solid #B0C4DE;"
-                                 " padding: 2px 4px; }"));
+    setStyleSheet(Theme::Sheet(
+        QStringLiteral("QTableView { background: white; alternate-background-color: @MistBlue;"
+                       " gridline-color: @WorkingArea; border: 1px solid @ExportBorder;"
+                       " selection-background-color: @ExportBlue; selection-color: black; }"
+                       "QHeaderView::section { background: @SoftBlue; color: @Navy; border: none;"
+                       " border-right: 1px solid @LightSteelBlue; border-bottom: 1px solid @LightSteelBlue;"
+                       " padding: 2px 4px; }")));
 
     // Rows of one fixed height keep an archive of many thousands of cards quick.
     QHeaderView *rows = verticalHeader();
@@ -109,13 +107,13 @@ void TExportGrid::CommitOpenEdit()
 
 TfrmExpDizionario::TfrmExpDizionario(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmExpDizionario"), QStringLiteral(" Esporta archivio prompt in Excel"),
-                    QSize(862, 560), QColor(0x9B, 0xBD, 0xD9), Qt::white, false)
+                    QSize(862, 560), Theme::kExportBlue, Qt::white, false)
 {
     panContainer = MakeCentredPanel(this, QSize(837, 533));
 
     shpSfondo = new TGradientPanel(panContainer, Qt::white, Qt::white);
     shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
-    shpSfondo->SetBorder(QColor(0x7C, 0xA9, 0xCF));
+    shpSfondo->SetBorder(Theme::kExportBorder);
     shpSfondo->setGeometry(8, 8, 821, 65);
     BuildBanner();
     icoHand = MakePicture(panContainer, QStringLiteral("icoHand"), QStringLiteral("hand"), QRect(528, 32, 31, 25));
@@ -132,12 +130,11 @@ TfrmExpDizionario::TfrmExpDizionario(QWidget *owner)
     grdRecords->setObjectName(QStringLiteral("grdRecords"));
     grdRecords->setGeometry(8, 80, 821, 409);
 
-    shpInfo = new TGradientPanel(panContainer, kSlateBlue, kSlateBlue);
+    shpInfo = new TGradientPanel(panContainer, Theme::kSlateBlue, Theme::kSlateBlue);
     shpInfo->setObjectName(QStringLiteral("shpInfo"));
-    shpInfo->SetBorder(kSlateBlue);
+    shpInfo->SetBorder(Theme::kSlateBlue);
     shpInfo->setGeometry(8, 493, 821, 32);
-    panInfo = MakeLabel(panContainer, QStringLiteral("panInfo"), QString(), MakeFont(QStringLiteral("Tahoma"), 12),
-                        Qt::white);
+    panInfo = MakeLabel(panContainer, QStringLiteral("panInfo"), QString(), Theme::Tahoma(Theme::kText), Qt::white);
     panInfo->setAccessibleName(QStringLiteral("Barra dei suggerimenti"));
     panInfo->move(14, 499);
     ShowHint(QStringLiteral("Esportazione archivio in Microsoft Excel."));
@@ -167,7 +164,7 @@ void TfrmExpDizionario::BuildBanner()
     imgLogo->setGeometry(13, 13, 505, 55);
     MakePicture(imgLogo, QStringLiteral("imgLogoIcona"), QStringLiteral("excel"), QRect(4, 5, 45, 45));
     QLabel *words = MakeLabel(imgLogo, QStringLiteral("imgLogoTesto"), QStringLiteral("ESPORTAZIONE IN EXCEL"),
-                              MakeFont(QStringLiteral("Verdana"), 28, true), kBannerText);
+                              Theme::Verdana(Theme::kBanner, true), Theme::kBannerGreen);
     words->setGeometry(60, 0, 445, 55);
 }
 

@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 
 namespace {
-
 struct TFormatEntry {
     TExchangeFormat format;
     const char *action;

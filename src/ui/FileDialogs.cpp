@@ -3,7 +3,6 @@
 #include <QFileDialog>
 
 namespace {
-
 class TQtFileDialogs final : public IFileDialogs {
 public:
     QString AskOpenFileName(QWidget *owner, const QString &caption, const QString &filter) override

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 namespace {
-
 class TFirstFrameProbe : public QObject {
 public:
     using QObject::QObject;

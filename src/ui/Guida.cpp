@@ -5,21 +5,21 @@
 
 TfrmGuida::TfrmGuida(QWidget *owner)
     : TLinkWindow(owner, QStringLiteral("frmGuida"), QStringLiteral(" Guida all'utilizzo del software"),
-                  QSize(670, 572), Qt::white, QColor(0xAD, 0xD8, 0xE6), false)
+                  QSize(670, 572), Qt::white, Theme::kLightBlue, false)
 {
     panContainer = MakeCentredPanel(this, QSize(642, 540));
 
     shpSfondo = new TGradientPanel(panContainer, Qt::white, Qt::white);
     shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
-    shpSfondo->SetBorder(QColor(0xF5, 0xDE, 0xB3), 2);
+    shpSfondo->SetBorder(Theme::kWheat, 2);
     shpSfondo->SetRadius(6);
     shpSfondo->setGeometry(0, 0, 642, 81);
     imgLogo = MakeBanner(shpSfondo, QStringLiteral("imgLogo"), QStringLiteral("help"),
                          QStringLiteral("Guida all'utilizzo del software"), QRect(27, 6, 587, 69),
-                         MakeFont(QStringLiteral("Verdana"), 26, true), QColor(0x1F, 0x4E, 0x79));
+                         Theme::Verdana(Theme::kDialogCaption, true), Theme::kNavy);
 
     lblTitolo = MakeLabel(panContainer, QStringLiteral("lblTitolo"), QStringLiteral("Argomento della guida."),
-                          MakeFont(QStringLiteral("Arial"), 16, true), QColor(0xDC, 0x14, 0x3C));
+                          Theme::Arial(Theme::kHeading, true), Theme::kCrimson);
     lblTitolo->setGeometry(8, 89, 625, 26);
 
     txtGuida = new QPlainTextEdit(panContainer);
@@ -30,9 +30,9 @@ TfrmGuida::TfrmGuida(QWidget *owner)
     txtGuida->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtGuida->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtGuida->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtGuida->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-    txtGuida->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black;"
-                                           " border: 1px solid #D2B48C; padding: 4px; }"));
+    txtGuida->setFont(Theme::Verdana(Theme::kText, true));
+    txtGuida->setStyleSheet(Theme::Sheet(QStringLiteral("QPlainTextEdit { background: white; color: black;"
+                                                        " border: 1px solid @Tan; padding: 4px; }")));
     txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
 
     imgPDF = MakePicture(panContainer, QStringLiteral("imgPDF"), QStringLiteral("pdf"), QRect(8, 494, 27, 27),

@@ -10,40 +10,38 @@
 
 namespace {
 
-const QColor kDarkBlue(0x1F, 0x4E, 0x79);
-
 } // namespace
 
 TfrmImporta::TfrmImporta(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmImporta"), QStringLiteral(" Importa schede prompt"), QSize(720, 560),
-                    QColor(0x9B, 0xBD, 0xD9), Qt::white, true)
+                    Theme::kExportBlue, Qt::white, true)
 {
     panContainer = MakeCentredPanel(this, QSize(700, 540));
 
     shpSfondo = new TGradientPanel(panContainer, Qt::white, Qt::white);
     shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
-    shpSfondo->SetBorder(QColor(0x7C, 0xA9, 0xCF));
+    shpSfondo->SetBorder(Theme::kExportBorder);
     shpSfondo->setGeometry(8, 8, 684, 65);
     imgLogo = MakeBanner(panContainer, QStringLiteral("imgLogo"), QStringLiteral("import"),
                          QStringLiteral("IMPORTAZIONE DI SCHEDE"), QRect(13, 13, 560, 55),
-                         MakeFont(QStringLiteral("Verdana"), 26, true), kDarkBlue);
+                         Theme::Verdana(Theme::kDialogCaption, true), Theme::kNavy);
     cmdGuida = new TPictureButton(panContainer, QStringLiteral("cmdGuida"), QStringLiteral("help"), QString(),
                                   QStringLiteral("Guida all'importazione e all'esportazione"));
     cmdGuida->setGeometry(630, 13, 50, 55);
     cmdGuida->SetIconPixels(46);
     cmdGuida->setToolTip(QStringLiteral("Visualizza la guida all'importazione e all'esportazione."));
 
-    lblFile = MakeLabel(panContainer, QStringLiteral("lblFile"), QString(),
-                        MakeFont(QStringLiteral("Verdana"), 13, true), kDarkBlue);
+    lblFile = MakeLabel(panContainer, QStringLiteral("lblFile"), QString(), Theme::Verdana(Theme::kLabel, true),
+                        Theme::kNavy);
     lblFile->setGeometry(12, 80, 676, 24);
     lblFile->setAccessibleDescription(QStringLiteral("File da importare"));
 
     shpRiepilogo = new TGradientPanel(panContainer, Qt::white, Qt::white);
     shpRiepilogo->setObjectName(QStringLiteral("shpRiepilogo"));
-    shpRiepilogo->SetBorder(QColor(0x7C, 0xA9, 0xCF));
+    shpRiepilogo->SetBorder(Theme::kExportBorder);
     shpRiepilogo->setGeometry(8, 108, 684, 196);
-    lblRiepilogo = MakeLabel(shpRiepilogo, QStringLiteral("lblRiepilogo"), QString(),
-                             MakeFont(QStringLiteral("Tahoma"), 14), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+    lblRiepilogo = MakeLabel(shpRiepilogo, QStringLiteral("lblRiepilogo"), QString(), Theme::Tahoma(Theme::kLarge),
+                             Qt::black, Qt::AlignLeft | Qt::AlignTop);
     lblRiepilogo->setGeometry(12, 8, 664, 182);
     lblRiepilogo->setWordWrap(true);
     lblRiepilogo->setAccessibleDescription(QStringLiteral("Riepilogo dell'importazione"));
@@ -52,13 +50,14 @@ TfrmImporta::TfrmImporta(QWidget *owner)
     txtDettagli->setObjectName(QStringLiteral("txtDettagli"));
     txtDettagli->setGeometry(8, 312, 684, 166);
     txtDettagli->setReadOnly(true);
-    txtDettagli->setFont(MakeFont(QStringLiteral("Tahoma"), 13));
+    txtDettagli->setFont(Theme::Tahoma(Theme::kLabel));
     txtDettagli->setAccessibleName(QStringLiteral("Dettagli delle righe"));
-    txtDettagli->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #7CA9CF; }"));
+    txtDettagli->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid @ExportBorder; }")));
 
     chkDuplicati = new QCheckBox(QStringLiteral("Importa anche i duplicati"), panContainer);
     chkDuplicati->setObjectName(QStringLiteral("chkDuplicati"));
-    chkDuplicati->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
+    chkDuplicati->setFont(Theme::Verdana(Theme::kLabel, true));
     chkDuplicati->setCursor(Qt::PointingHandCursor);
     chkDuplicati->setAccessibleName(chkDuplicati->text());
     chkDuplicati->setGeometry(12, 494, 330, 28);

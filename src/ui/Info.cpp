@@ -7,13 +7,6 @@
 
 #include <QDir>
 
-namespace {
-const QColor kSteelBlue(0x46, 0x82, 0xB4);
-const QColor kLightSteelBlue(0xB0, 0xC4, 0xDE);
-const QColor kNavy(0x1F, 0x4E, 0x79);
-const QColor kText(0x2F, 0x3F, 0x4F);
-} // namespace
-
 QString PublisherMailCommand()
 {
     return QStringLiteral("\"mailto:") + QLatin1String(Settings::PublisherEmailAddress) + QStringLiteral("\"");
@@ -21,29 +14,29 @@ QString PublisherMailCommand()
 
 TfrmInfo::TfrmInfo(QWidget *owner)
     : TLinkWindow(owner, QStringLiteral("frmInfo"), QStringLiteral(" Informazioni su Lumetra"), QSize(473, 579),
-                  kSteelBlue, Qt::white, false)
+                  Theme::kSteelBlue, Qt::white, false)
 {
     shpSfondo = new TGradientPanel(this, Qt::white, Qt::white);
     shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
-    shpSfondo->SetBorder(kLightSteelBlue, 2);
+    shpSfondo->SetBorder(Theme::kLightSteelBlue, 2);
     shpSfondo->SetRadius(6);
     shpSfondo->setGeometry(10, 10, 453, 74);
     imgLogo = MakeBanner(shpSfondo, QStringLiteral("imgLogo"), QStringLiteral("info"),
                          QStringLiteral("Informazioni sul programma"), QRect(30, 10, 392, 54),
-                         MakeFont(QStringLiteral("Verdana"), 22, true), kNavy);
+                         Theme::Verdana(Theme::kCaption, true), Theme::kNavy);
 
     // What the program is, in a few words, under its name and version.
-    shpProgramma = new TGradientPanel(this, Qt::white, QColor(0xF4, 0xF8, 0xFC));
+    shpProgramma = new TGradientPanel(this, Qt::white, Theme::kPaleBlue);
     shpProgramma->setObjectName(QStringLiteral("shpProgramma"));
-    shpProgramma->SetBorder(kLightSteelBlue);
+    shpProgramma->SetBorder(Theme::kLightSteelBlue);
     shpProgramma->SetRadius(6);
     shpProgramma->setGeometry(10, 94, 453, 392);
     MakePicture(shpProgramma, QStringLiteral("icoIcona"), QStringLiteral("lumetra"), QRect(18, 16, 72, 72));
     MakeLabel(shpProgramma, QStringLiteral("lblNome"), QStringLiteral("Lumetra"),
-              MakeFont(QStringLiteral("Verdana"), 32, true), kNavy)
+              Theme::Verdana(Theme::kInfoTitle, true), Theme::kNavy)
         ->setGeometry(106, 18, 330, 42);
     MakeLabel(shpProgramma, QStringLiteral("lblVersione"), QStringLiteral("Versione " LUMETRA_VERSION),
-              MakeFont(QStringLiteral("Verdana"), 13), kText)
+              Theme::Verdana(Theme::kLabel), Theme::kSlateText)
         ->setGeometry(108, 62, 330, 22);
     lblDescrizione = MakeLabel(
         shpProgramma, QStringLiteral("lblDescrizione"),
@@ -55,13 +48,13 @@ TfrmInfo::TfrmInfo(QWidget *owner)
                        "dati indicata qui sotto: per farne una copia di sicurezza basta copiare quella cartella."
                        "<br><br>"
                        "Il manuale completo si apre dalla guida, con il pulsante del punto interrogativo."),
-        MakeFont(QStringLiteral("Verdana"), 13), kText, Qt::AlignLeft | Qt::AlignTop);
+        Theme::Verdana(Theme::kLabel), Theme::kSlateText, Qt::AlignLeft | Qt::AlignTop);
     lblDescrizione->setTextFormat(Qt::RichText);
     lblDescrizione->setWordWrap(true);
     lblDescrizione->setGeometry(18, 100, 417, 200);
 
     lblCartella = MakeLabel(shpProgramma, QStringLiteral("lblCartella"), QStringLiteral("Cartella dei dati:"),
-                            MakeFont(QStringLiteral("Verdana"), 13, true), kText);
+                            Theme::Verdana(Theme::kLabel, true), Theme::kSlateText);
     lblCartella->setGeometry(18, 300, 417, 22);
     // The path as the system writes it; a long one loses its middle on screen,
     // never for a screen reader or the tooltip.
@@ -76,13 +69,13 @@ TfrmInfo::TfrmInfo(QWidget *owner)
     connect(lnkCartella, &TLinkButton::mouseDown, this, &TfrmInfo::lnkCartellaMouseDown);
     connect(lnkCartella, &TLinkButton::mouseUp, this, &TfrmInfo::lnkCartellaMouseUp);
     MakeLabel(shpProgramma, QStringLiteral("lblCopyright"),
-              QStringLiteral("\u00A9 2026 Lumetra. Software libero con licenza MIT."),
-              MakeFont(QStringLiteral("Verdana"), 11), kText)
+              QStringLiteral("\u00A9 2026 Lumetra. Software libero con licenza MIT."), Theme::Verdana(Theme::kSmall),
+              Theme::kSlateText)
         ->setGeometry(18, 356, 417, 20);
 
     lblContatti = MakeLabel(this, QStringLiteral("lblContatti"),
                             QStringLiteral("Per informazioni, suggerimenti o assistenza scrivere a:"),
-                            MakeFont(QStringLiteral("Verdana"), 11), kText);
+                            Theme::Verdana(Theme::kSmall), Theme::kSlateText);
     lblContatti->setGeometry(16, 498, 441, 20);
     imgEmail = MakePicture(this, QStringLiteral("imgEmail"), QStringLiteral("mail"), QRect(16, 539, 23, 16),
                            QStringLiteral("Scrivi una e-mail"));

@@ -9,12 +9,12 @@
 
 QColor LinkRestColor()
 {
-    return QColor::fromRgba(0xFF00008B);
+    return Theme::kLinkBlue;
 }
 
 QColor LinkHeldColor()
 {
-    return QColor::fromRgba(0xFFFFA500);
+    return Theme::kLinkHeld;
 }
 
 TLinkButton::TLinkButton(QWidget *parent, const QString &objectName, const QString &text)
@@ -23,7 +23,7 @@ TLinkButton::TLinkButton(QWidget *parent, const QString &objectName, const QStri
     setObjectName(objectName);
     setText(text);
     setAccessibleName(text);
-    setFont(MakeFont(QStringLiteral("Tahoma"), 14, false, true));
+    setFont(Theme::Tahoma(Theme::kLarge, false, true));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }
@@ -69,7 +69,6 @@ void TLinkButton::mouseReleaseEvent(QMouseEvent *event)
 }
 
 namespace {
-
 class LinkPictureFilter : public QObject {
 public:
     LinkPictureFilter(QWidget *picture, std::function<void()> down, std::function<void()> up,

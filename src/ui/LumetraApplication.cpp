@@ -15,7 +15,6 @@
 #include <cstring>
 
 namespace {
-
 struct TGapText {
     const char *context;
     const char *source;

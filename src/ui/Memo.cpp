@@ -8,7 +8,6 @@
 #include <QTextBlock>
 
 namespace {
-
 // The keys a plain text edit turns into text; modelled on Qt's own test so
 // that no inserting key slips past the limit.
 bool InsertsText(const QKeyEvent *event)

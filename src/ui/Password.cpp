@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 
 namespace {
-
 const QString kWrongPassword = QStringLiteral("Attenzione: password errata.");
 const QString kReadFailure =
     QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della password. "
@@ -19,18 +18,18 @@ const QString kReadFailure =
 } // namespace
 
 TfrmPassword::TfrmPassword()
-    : TFixedWindow(QStringLiteral("frmPassword"), QStringLiteral(" Lumetra - Accesso"), QSize(388, 405), kSteelBlue,
-                   Qt::white)
+    : TFixedWindow(QStringLiteral("frmPassword"), QStringLiteral(" Lumetra - Accesso"), QSize(388, 405),
+                   Theme::kSteelBlue, Qt::white)
 {
     panContainer = MakeCentredPanel(this, QSize(368, 385));
-    shpSfondo = MakeBackdrop(panContainer, QStringLiteral("shpSfondo"), QRect(0, 0, 368, 300), kSteelBlue);
+    shpSfondo = MakeBackdrop(panContainer, QStringLiteral("shpSfondo"), QRect(0, 0, 368, 300), Theme::kSteelBlue);
     imgLogo = MakeLockPanel(shpSfondo, QStringLiteral("imgLogo"), QRect(20, 12, 328, 160), QStringLiteral("Password"),
                             QStringLiteral("Proteggi l'accesso all'applicazione con una password a tua scelta.<br>"
                                            "Per il primo accesso usa la password iniziale <b>%1</b>.")
                                 .arg(QLatin1String(Settings::InitialPassword)));
-    shpTitolo = MakeBackdrop(shpSfondo, QStringLiteral("shpTitolo"), QRect(10, 186, 348, 102), kLightBlue);
+    shpTitolo = MakeBackdrop(shpSfondo, QStringLiteral("shpTitolo"), QRect(10, 186, 348, 102), Theme::kLightBlue);
     lblRigo05 = MakeLabel(shpTitolo, QStringLiteral("lblRigo05"), QStringLiteral("Immetti la password e premi OK."),
-                          MakeFont(QStringLiteral("Verdana"), 13, true), QColor(0x1F, 0x4E, 0x79));
+                          Theme::Verdana(Theme::kLabel, true), Theme::kNavy);
     lblRigo05->setGeometry(12, 14, 324, 22);
     txtPassword = MakePasswordEntry(shpTitolo, QStringLiteral("txtPassword"), lblRigo05->text(), effPassword,
                                     QStringLiteral("effPassword"), QRect(10, 50, 254, 30));
@@ -69,7 +68,7 @@ void TfrmPassword::closeEvent(QCloseEvent *event)
 void TfrmPassword::ClearEntry()
 {
     txtPassword->clear();
-    lblMemory.clear();
+    m_storedForm.clear();
 }
 
 void TfrmPassword::FocusEntry()
@@ -87,7 +86,7 @@ void TfrmPassword::txtPasswordChange()
 void TfrmPassword::cmdOKClick()
 {
     const TAccessCheckResult result = WithBusyCursor([this] { return CheckAccessPassword(txtPassword->text()); });
-    lblMemory = result.stored;
+    m_storedForm = result.stored;
     switch (result.outcome) {
     case TAccessCheck::Accepted:
         emit accessGranted();

@@ -13,7 +13,7 @@ public:
     TfrmPassword();
 
     // The stored form read by the last check (never the password itself).
-    const QString &StoredForm() const { return lblMemory; }
+    const QString &StoredForm() const { return m_storedForm; }
     // Back from the password change: an empty entry and no stored form kept.
     void ClearEntry();
     void FocusEntry();
@@ -35,7 +35,7 @@ private:
     QPushButton *cmdOK;
     QPushButton *cmdEsci;
     QPushButton *btnCambiaPassword;
-    QString lblMemory;
+    QString m_storedForm;
 
 protected:
     void FormShow() override;

@@ -37,6 +37,3 @@ template <class Body> auto WithBusyCursor(Body &&body)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     return std::forward<Body>(body)();
 }
-
-inline const QColor kSteelBlue(0x46, 0x82, 0xB4);
-inline const QColor kLightBlue(0xAD, 0xD8, 0xE6);

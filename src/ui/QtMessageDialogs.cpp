@@ -1,5 +1,7 @@
 #include "ui/QtMessageDialogs.h"
 
+#include "ui/Theme.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -8,7 +10,6 @@
 #include <QPushButton>
 
 namespace {
-
 struct TKindLook {
     QString title;
     QString iconName; // empty: no icon
@@ -42,13 +43,19 @@ TKindLook LookOf(TMessageKind kind)
 }
 
 // The buttons look like the command buttons of the windows.
-const char *const kBoxStyle =
-    "QPushButton { color: #1f4e79; font-family: Verdana; font-size: 13px; font-weight: bold;"
-    " border: 1px solid #87a9c9; border-radius: 5px; min-width: 84px; min-height: 28px; padding: 0px 8px;"
-    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce8f3); }"
-    "QPushButton:hover { background: #eaf2fa; }"
-    "QPushButton:pressed { background: #c8d6e3; }"
-    "QPushButton:focus { border: 2px solid #1f4e79; }";
+QString BoxStyle()
+{
+    return Theme::Sheet(
+               QStringLiteral("QPushButton { color: @Navy; font-family: %1; font-size: %2px; font-weight: bold;"
+                              " border: 1px solid @FrameBlue; border-radius: 5px; min-width: 84px; min-height: 28px;"
+                              " padding: 0px 8px;"
+                              " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @White, stop:1 @SoftBlue); }"
+                              "QPushButton:hover { background: @MistBlue; }"
+                              "QPushButton:pressed { background: @WorkingArea; }"
+                              "QPushButton:focus { border: 2px solid @Navy; }"))
+        .arg(Theme::Verdana(Theme::kLabel).family())
+        .arg(Theme::kLabel);
+}
 
 QPointer<QWidget> &InputWindow()
 {
@@ -132,7 +139,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(TMessageKind kind, const QString &t
     box->setTextFormat(Qt::PlainText);
     box->setAccessibleName(look.title);
     box->setAccessibleDescription(DisplayText(text));
-    box->setStyleSheet(QLatin1String(kBoxStyle));
+    box->setStyleSheet(BoxStyle());
     if (!look.iconName.isEmpty())
         box->setIconPixmap(
             QIcon(QStringLiteral(":/icons/%1.svg").arg(look.iconName)).pixmap(QSize(48, 48), box->devicePixelRatioF()));

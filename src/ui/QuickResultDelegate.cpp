@@ -8,7 +8,6 @@
 #include <algorithm>
 
 namespace {
-
 constexpr int kMargin = 8;
 
 // Draws text from x on the baseline y, no further than right; returns where it ended.
@@ -51,9 +50,9 @@ QFont Bolder(QFont font)
 } // namespace
 
 TQuickResultDelegate::TQuickResultDelegate(QObject *parent)
-    : QStyledItemDelegate(parent), m_title(MakeFont(QStringLiteral("Verdana"), 14)), m_titleBold(Bolder(m_title)),
-      m_category(MakeFont(QStringLiteral("Verdana"), 12)), m_categoryBold(Bolder(m_category)),
-      m_snippet(MakeFont(QStringLiteral("Verdana"), 12)), m_snippetBold(Bolder(m_snippet))
+    : QStyledItemDelegate(parent), m_title(Theme::Verdana(Theme::kLarge)), m_titleBold(Bolder(m_title)),
+      m_category(Theme::Verdana(Theme::kText)), m_categoryBold(Bolder(m_category)),
+      m_snippet(Theme::Verdana(Theme::kText)), m_snippetBold(Bolder(m_snippet))
 {
 }
 
@@ -68,10 +67,9 @@ void TQuickResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->save();
     const QRect area = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(area,
-                      selected ? QColor(0x1F, 0x4E, 0x79) : (index.row() % 2 ? QColor(0xF4, 0xF8, 0xFC) : Qt::white));
-    const QColor ink = selected ? Qt::white : QColor(0x1F, 0x4E, 0x79);
-    const QColor soft = selected ? QColor(0xDC, 0xE8, 0xF3) : QColor(0x00, 0x6B, 0x6B);
+    painter->fillRect(area, selected ? Theme::kNavy : (index.row() % 2 ? Theme::kPaleBlue : Qt::white));
+    const QColor ink = selected ? Qt::white : Theme::kNavy;
+    const QColor soft = selected ? Theme::kSoftBlue : Theme::kDeepCyan;
     const QColor text = selected ? Qt::white : Qt::black;
     const int right = area.right() - kMargin;
 
@@ -104,7 +102,7 @@ void TQuickResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(text);
     DrawMarked(painter, m_snippet, m_snippetBold, snippet, bold, left, secondLine, right);
 
-    painter->setPen(QColor(0xDC, 0xE4, 0xEE));
+    painter->setPen(Theme::kRowRule);
     painter->drawLine(area.bottomLeft(), area.bottomRight());
     painter->restore();
 }

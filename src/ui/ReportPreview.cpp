@@ -2,6 +2,7 @@
 
 #include "output/ReportRender.h"
 #include "ui/ReportPrinting.h"
+#include "ui/WindowFlow.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -107,4 +108,10 @@ void TReportPreview::actSchermoInteroToggled(bool on)
 void TReportPreview::prvPaginePaintRequested(QPrinter *printer)
 {
     RenderReport(m_report, *printer);
+}
+
+void PreviewReport(QWidget *owner, const TPreparedReport &report)
+{
+    TReportPreview preview(owner, report);
+    ExecDialog(preview);
 }

@@ -33,3 +33,7 @@ private:
     TPreparedReport m_report;
     QPrinter m_printer;
 };
+
+// Shows the prepared report in the preview, modal and maximized, until the
+// user closes it; its Print goes through PrintReport.
+void PreviewReport(QWidget *owner, const TPreparedReport &report);

@@ -2,15 +2,12 @@
 
 #include "base/MessageDialogs.h"
 #include "output/ReportRender.h"
-#include "ui/ReportPreview.h"
-#include "ui/WindowFlow.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace {
-
 PrintDialogRunner &PrintRunner()
 {
     static PrintDialogRunner runner;
@@ -117,10 +114,4 @@ void PrintReport(QWidget *owner, const TPreparedReport &report)
     printer.setFullPage(true);
     if (!RenderReport(report, printer, PagesToPrint(printer, pageCount)))
         ShowPlainMessage(PrintFailedText());
-}
-
-void PreviewReport(QWidget *owner, const TPreparedReport &report)
-{
-    TReportPreview preview(owner, report);
-    ExecDialog(preview);
 }

@@ -26,7 +26,3 @@ QString PrintFailedText();
 // Prints the prepared report through the print dialog: the pages and the
 // copies the user chose. Nothing happens when the dialog is cancelled.
 void PrintReport(QWidget *owner, const TPreparedReport &report);
-
-// Shows the prepared report in the preview, modal and maximized, until the
-// user closes it.
-void PreviewReport(QWidget *owner, const TPreparedReport &report);

@@ -17,9 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QColor kDarkBlue(0x1F, 0x4E, 0x79);
-const QColor kDarkCyan(0x00, 0x8B, 0x8B);
 // Where the panels of a review window lie in its 862 x 560 client area.
 const QRect kPanelPlace(10, 10, 842, 540);
 
@@ -38,18 +35,18 @@ public:
 QWidget *MakeHeadingPicture(QWidget *parent, const QString &iconName, const QString &words, const QRect &geometry)
 {
     const QString objectName = QStringLiteral("imgLogo");
-    auto *banner = new TGradientPanel(parent, QColor(0x2E, 0x6D, 0xA4), kDarkBlue);
+    auto *banner = new TGradientPanel(parent, Theme::kBannerBlue, Theme::kNavy);
     banner->setObjectName(objectName);
     banner->setGeometry(geometry);
-    banner->SetBorder(QColor(0xFF, 0xD7, 0x00), 1);
+    banner->SetBorder(Theme::kGold, 1);
     banner->SetRadius(6);
     banner->setAccessibleName(words);
-    auto *icon = new TGradientPanel(banner, Qt::white, QColor(0xE8, 0xF1, 0xFB));
+    auto *icon = new TGradientPanel(banner, Qt::white, Theme::kIconBlue);
     icon->SetRadius(5);
     icon->setGeometry(10, (geometry.height() - 34) / 2, 34, 34);
     MakePicture(icon, objectName + QStringLiteral("Icona"), iconName, QRect(3, 3, 28, 28));
     QLabel *text = MakeLabel(banner, objectName + QStringLiteral("Testo"), words,
-                             MakeFont(QStringLiteral("Verdana"), 20, true), Qt::white, Qt::AlignCenter);
+                             Theme::Verdana(Theme::kBarTitle, true), Qt::white, Qt::AlignCenter);
     text->setGeometry(54, 0, geometry.width() - 108, geometry.height());
     return banner;
 }
@@ -70,13 +67,14 @@ TResultListView::TResultListView(QWidget *parent, const QString &objectName)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFont(MonospaceFont(12));
+    setFont(Theme::CourierNew(Theme::kText));
     QPalette pal = palette();
     pal.setColor(QPalette::Text, Qt::black);
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
-    setStyleSheet(QStringLiteral("QListView { border: 1px solid #87a9c9; color: black; background: white; }"
-                                 "QListView::item:selected { background: #1f4e79; color: white; }"));
+    setStyleSheet(
+        Theme::Sheet(QStringLiteral("QListView { border: 1px solid @FrameBlue; color: black; background: white; }"
+                                    "QListView::item:selected { background: @Navy; color: white; }")));
     setAccessibleName(QStringLiteral("Elenco delle schede"));
 }
 
@@ -136,26 +134,26 @@ QPushButton *MakeCommandButton(QWidget *parent, const QString &objectName, const
     button->setObjectName(objectName);
     button->setGeometry(geometry);
     button->setIconSize(QSize(22, 22));
-    button->setFont(MakeFont(QStringLiteral("Verdana"), 14, true));
+    button->setFont(Theme::Verdana(Theme::kLarge, true));
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     button->setAccessibleName(text);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1f4e79; border: 1px solid #87a9c9; border-radius: 5px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce8f3); padding: 0px 8px; }"
-        "QPushButton:hover { background: #eaf2fa; }"
-        "QPushButton:pressed { background: #c8d6e3; }"
-        "QPushButton:focus { border: 2px solid #1f4e79; }"));
+    button->setStyleSheet(Theme::Sheet(QStringLiteral(
+        "QPushButton { color: @Navy; border: 1px solid @FrameBlue; border-radius: 5px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @White, stop:1 @SoftBlue); padding: 0px 8px; }"
+        "QPushButton:hover { background: @MistBlue; }"
+        "QPushButton:pressed { background: @WorkingArea; }"
+        "QPushButton:focus { border: 2px solid @Navy; }")));
     return button;
 }
 
 QWidget *MakeInstructionPicture(QWidget *parent, const QString &objectName, const QStringList &lines,
                                 const QRect &geometry)
 {
-    auto *panel = new TGradientPanel(parent, Qt::white, QColor(0xF4, 0xF8, 0xFC));
+    auto *panel = new TGradientPanel(parent, Qt::white, Theme::kPaleBlue);
     panel->setObjectName(objectName);
     panel->setGeometry(geometry);
-    panel->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    panel->SetBorder(Theme::kLightSteelBlue);
     panel->SetRadius(6);
     panel->setAccessibleName(lines.join(QLatin1Char(' ')));
     MakePicture(panel, objectName + QStringLiteral("Icona"), QStringLiteral("info"),
@@ -168,7 +166,7 @@ QWidget *MakeInstructionPicture(QWidget *parent, const QString &objectName, cons
     layout->addStretch();
     for (int i = 0; i < lines.size(); ++i) {
         QLabel *label = MakeLabel(column, objectName + QStringLiteral("Riga%1").arg(i + 1), lines.at(i),
-                                  MakeFont(QStringLiteral("Verdana"), 12), kDarkBlue);
+                                  Theme::Verdana(Theme::kText), Theme::kNavy);
         label->setWordWrap(true);
         layout->addWidget(label);
     }
@@ -199,7 +197,7 @@ TReviewWindow::TReviewWindow(QWidget *owner, const TReviewLook &look)
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setGeometry(0, 124, width - 160, 30);
     txtTrova->setAccessibleName(QStringLiteral("Parole da cercare nell'elenco"));
-    ApplyFieldLook(txtTrova, 12, true);
+    ApplyFieldLook(txtTrova, Theme::kText, true);
     btnTrova = MakeCommandButton(panContainer, QStringLiteral("btnTrova"), QStringLiteral("find"),
                                  QStringLiteral("Trova"), QRect(width - 150, 122, 150, 34));
     OnEnterKey(txtTrova, [this] { btnTrova->setFocus(); });
@@ -208,12 +206,12 @@ TReviewWindow::TReviewWindow(QWidget *owner, const TReviewLook &look)
     lstRecords = new TResultListView(panContainer, QStringLiteral("lstRecords"));
     lstRecords->setGeometry(0, 164, width, listHeight);
     lblRigo03 = MakeLabel(panContainer, QStringLiteral("lblRigo03"), look.recallHint,
-                          MakeFont(QStringLiteral("Verdana"), 13, true), QColor(0xDC, 0x14, 0x3C), Qt::AlignCenter);
+                          Theme::Verdana(Theme::kLabel, true), Theme::kCrimson, Qt::AlignCenter);
     lblRigo03->setGeometry(0, 164 + listHeight + 6, width, 20);
     if (look.withCount) {
         lblTrovate = MakeLabel(panContainer, QStringLiteral("lblTrovate"),
                                QStringLiteral("Il presente riepilogo contiene 0 schede"),
-                               MakeFont(QStringLiteral("Verdana"), 13, true), kDarkCyan, Qt::AlignCenter);
+                               Theme::Verdana(Theme::kLabel, true), Theme::kDarkCyan, Qt::AlignCenter);
         lblTrovate->setGeometry(0, 164 + listHeight + 32, width, 20);
     }
     btnStampa = MakeCommandButton(panContainer, QStringLiteral("btnStampa"), QStringLiteral("print"),

@@ -20,9 +20,6 @@
 
 namespace {
 
-const QColor kDarkBlue(0x1F, 0x4E, 0x79);
-const QColor kDarkCyan(0x00, 0x8B, 0x8B);
-
 QString CountText(int found, int cards)
 {
     // Nothing to find at all is not the same news as nothing found.
@@ -39,14 +36,14 @@ QString CountText(int found, int cards)
 
 TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmRicercaRapida"), QStringLiteral(" Ricerca rapida"), QSize(900, 620),
-                    QColor(0x6F, 0x9E, 0xC5), Qt::white, true),
+                    Theme::kDialogBlue, Qt::white, true),
       m_model(new TQuickResultModel(this)), m_watcher(new QFileSystemWatcher(this))
 {
     QWidget *pan = MakeCentredPanel(this, QSize(876, 596));
     const int width = pan->width();
     imgLogo =
         MakeBanner(pan, QStringLiteral("imgLogo"), QStringLiteral("quicksearch"), QStringLiteral("RICERCA RAPIDA"),
-                   QRect(0, 0, width, 46), MakeFont(QStringLiteral("Verdana"), 20, true), Qt::white);
+                   QRect(0, 0, width, 46), Theme::Verdana(Theme::kBarTitle, true), Qt::white);
 
     txtCerca = new QLineEdit(pan);
     txtCerca->setObjectName(QStringLiteral("txtCerca"));
@@ -64,14 +61,14 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     }
     for (QWidget *button : txtCerca->findChildren<QToolButton *>())
         button->setAccessibleName(QStringLiteral("Cancella la ricerca"));
-    ApplyFieldLook(txtCerca, 15, true);
+    ApplyFieldLook(txtCerca, Theme::kEmphasis, true);
 
-    lblTrovate = MakeLabel(pan, QStringLiteral("lblTrovate"), QString(), MakeFont(QStringLiteral("Verdana"), 13, true),
-                           kDarkCyan);
+    lblTrovate =
+        MakeLabel(pan, QStringLiteral("lblTrovate"), QString(), Theme::Verdana(Theme::kLabel, true), Theme::kDarkCyan);
     lblTrovate->setGeometry(0, 98, width / 2, 22);
     lblTrovate->setAccessibleDescription(QStringLiteral("Numero di schede trovate"));
-    lblStato = MakeLabel(pan, QStringLiteral("lblStato"), QString(), MakeFont(QStringLiteral("Verdana"), 12, true),
-                         kDarkBlue, Qt::AlignRight | Qt::AlignVCenter);
+    lblStato = MakeLabel(pan, QStringLiteral("lblStato"), QString(), Theme::Verdana(Theme::kText, true), Theme::kNavy,
+                         Qt::AlignRight | Qt::AlignVCenter);
     lblStato->setGeometry(width / 2, 98, width / 2, 22);
     lblStato->setAccessibleDescription(QStringLiteral("Esito dell'ultima operazione"));
 
@@ -85,13 +82,14 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     lstRisultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstRisultati->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstRisultati->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    lstRisultati->setStyleSheet(QStringLiteral("QListView { border: 1px solid #87a9c9; background: white; }"));
+    lstRisultati->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QListView { border: 1px solid @FrameBlue; background: white; }")));
     lstRisultati->setAccessibleName(QStringLiteral("Schede trovate"));
 
     lblIstruzioni = MakeLabel(pan, QStringLiteral("lblIstruzioni"),
                               QStringLiteral("Invio o doppio clic: mostra la scheda nell'editor  \u2022  Ctrl+C: copia "
                                              "il prompt  \u2022  Esc: chiude"),
-                              MakeFont(QStringLiteral("Verdana"), 12), QColor(0xDC, 0x14, 0x3C), Qt::AlignCenter);
+                              Theme::Verdana(Theme::kText), Theme::kCrimson, Qt::AlignCenter);
     lblIstruzioni->setGeometry(0, 510, width, 22);
 
     btnMostra = MakeCommandButton(pan, QStringLiteral("btnMostra"), QStringLiteral("preview"),

@@ -13,9 +13,6 @@
 
 namespace {
 
-const QColor kNavy(0x1F, 0x4E, 0x79);
-const QColor kCrimson(0xDC, 0x14, 0x3C);
-
 QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment)
 {
     auto *item = new QTableWidgetItem(text);
@@ -37,25 +34,25 @@ QString CountText(int copies)
 
 TfrmRipristino::TfrmRipristino(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmRipristino"), QStringLiteral(" Lumetra - Ripristino archivio prompt"),
-                    QSize(780, 580), QColor(0x42, 0x7A, 0xA8), Qt::white, true)
+                    QSize(780, 580), Theme::kWindowBlue, Qt::white, true)
 {
     SetProcessFormatting();
 
     TGradientPanel *shpTitolo = MakeWhitePanel(this, "shpTitolo", QRect(10, 10, 760, 112));
     MakeBanner(shpTitolo, QStringLiteral("imgTitolo"), QStringLiteral("restore"),
                QStringLiteral("RIPRISTINO DA UNA COPIA DI SICUREZZA"), QRect(14, 8, 732, 50),
-               MakeFont(QStringLiteral("Verdana"), 22, true), kNavy);
+               Theme::Verdana(Theme::kCaption, true), Theme::kNavy);
     QLabel *lblIstruzioni = MakeLabel(
         shpTitolo, QStringLiteral("lblIstruzioni"),
         QStringLiteral("Scegliere l'archivio a sinistra e la copia da ripristinare a destra, poi premere Ripristina. "
                        "Prima di sostituirlo, il programma salva l'archivio attuale in una nuova copia."),
-        MakeFont(QStringLiteral("Verdana"), 12), Qt::black, Qt::AlignLeft | Qt::AlignTop);
+        Theme::Verdana(Theme::kText), Qt::black, Qt::AlignLeft | Qt::AlignTop);
     lblIstruzioni->setWordWrap(true);
     lblIstruzioni->setGeometry(20, 62, 720, 44);
 
     TGradientPanel *shpElenchi = MakeWhitePanel(this, "shpElenchi", QRect(10, 130, 760, 350));
-    MakeLabel(shpElenchi, QStringLiteral("lblArchivi"), QStringLiteral("Archivi:"),
-              MakeFont(QStringLiteral("Verdana"), 12, true), kNavy)
+    MakeLabel(shpElenchi, QStringLiteral("lblArchivi"), QStringLiteral("Archivi:"), Theme::Verdana(Theme::kText, true),
+              Theme::kNavy)
         ->setGeometry(14, 8, 220, 22);
     m_archives = new QStringListModel(this);
     lstArchivi = new QListView(shpElenchi);
@@ -64,12 +61,12 @@ TfrmRipristino::TfrmRipristino(QWidget *owner)
     lstArchivi->setModel(m_archives);
     lstArchivi->setSelectionMode(QAbstractItemView::SingleSelection);
     lstArchivi->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstArchivi->setFont(MonospaceFont(14));
+    lstArchivi->setFont(Theme::CourierNew(Theme::kLarge));
     lstArchivi->setAccessibleName(QStringLiteral("Archivi con copie di sicurezza"));
     SelectCurrentOnNavigationKey(lstArchivi);
 
     MakeLabel(shpElenchi, QStringLiteral("lblElencoCopie"), QStringLiteral("Copie di sicurezza:"),
-              MakeFont(QStringLiteral("Verdana"), 12, true), kNavy)
+              Theme::Verdana(Theme::kText, true), Theme::kNavy)
         ->setGeometry(250, 8, 496, 22);
     grdCopie = new QTableWidget(0, 3, shpElenchi);
     grdCopie->setObjectName(QStringLiteral("grdCopie"));
@@ -83,12 +80,12 @@ TfrmRipristino::TfrmRipristino(QWidget *owner)
     grdCopie->setColumnWidth(0, 210);
     grdCopie->setColumnWidth(1, 110);
     grdCopie->horizontalHeader()->setStretchLastSection(true);
-    grdCopie->setFont(MakeFont(QStringLiteral("Verdana"), 13));
+    grdCopie->setFont(Theme::Verdana(Theme::kLabel));
     grdCopie->setTabKeyNavigation(false);
     grdCopie->setAccessibleName(QStringLiteral("Copie di sicurezza dell'archivio scelto"));
     SelectCurrentOnNavigationKey(grdCopie);
     lblCopie =
-        MakeLabel(shpElenchi, QStringLiteral("lblCopie"), QString(), MakeFont(QStringLiteral("Verdana"), 12), kCrimson);
+        MakeLabel(shpElenchi, QStringLiteral("lblCopie"), QString(), Theme::Verdana(Theme::kText), Theme::kCrimson);
     lblCopie->setGeometry(250, 310, 496, 26);
     lblCopie->setAccessibleDescription(QStringLiteral("Numero delle copie"));
 

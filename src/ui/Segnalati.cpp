@@ -6,11 +6,11 @@
 #include <QLineEdit>
 
 TfrmSegnalati::TfrmSegnalati(QWidget *owner)
-    : TReviewWindow(owner, {QStringLiteral("frmSegnalati"), QStringLiteral(" Riepilogo schede prompt da completare"),
-                            QColor(0x46, 0x82, 0xB4), QStringLiteral("checklist"),
-                            QStringLiteral("SCHEDE PROMPT DA COMPLETARE"),
-                            QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"),
-                            QStringLiteral("Riepilogo schede prompt da completare"), false})
+    : TReviewWindow(owner,
+                    {QStringLiteral("frmSegnalati"), QStringLiteral(" Riepilogo schede prompt da completare"),
+                     Theme::kSteelBlue, QStringLiteral("checklist"), QStringLiteral("SCHEDE PROMPT DA COMPLETARE"),
+                     QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"),
+                     QStringLiteral("Riepilogo schede prompt da completare"), false})
 {
 }
 

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 namespace {
-
 class TShortcutGuard : public QObject {
 public:
     TShortcutGuard(QObject *parent, const QKeySequence &keys) : QObject(parent), m_keys(keys) {}

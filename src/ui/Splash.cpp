@@ -3,10 +3,6 @@
 #include "base/Settings.h"
 
 namespace {
-const QColor kNavy(0x1F, 0x4E, 0x79);
-const QColor kBrown(0x35, 0x25, 0x25);
-const QColor kText(0x4A, 0x3C, 0x3C);
-
 QLabel *CentredLine(QWidget *parent, const char *name, const QString &text, const QFont &font, QColor color, int y,
                     int height)
 {
@@ -17,36 +13,36 @@ QLabel *CentredLine(QWidget *parent, const char *name, const QString &text, cons
 } // namespace
 
 TfrmSplash::TfrmSplash(QWidget *owner)
-    : TLinkWindow(owner, QStringLiteral("frmSplash"), QStringLiteral(" Lumetra"), QSize(661, 467), Qt::white, kBrown,
-                  true)
+    : TLinkWindow(owner, QStringLiteral("frmSplash"), QStringLiteral(" Lumetra"), QSize(661, 467), Qt::white,
+                  Theme::kBrown, true)
 {
     panContainer = MakeCentredPanel(this, QSize(642, 448));
 
     // The credits picture, laid out from real words around the program's icon.
-    imgLogo = new TGradientPanel(panContainer, Qt::white, QColor(0xF3, 0xEF, 0xEA));
+    imgLogo = new TGradientPanel(panContainer, Qt::white, Theme::kParchment);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->SetBorder(QColor(0xC9, 0xBE, 0xB4));
+    imgLogo->SetBorder(Theme::kParchmentEdge);
     imgLogo->SetRadius(10);
     imgLogo->setGeometry(8, 8, 625, 380);
     MakePicture(imgLogo, QStringLiteral("icoIcona"), QStringLiteral("lumetra"), QRect(252, 22, 120, 120));
-    CentredLine(imgLogo, "lblNome", QStringLiteral("Lumetra"), MakeFont(QStringLiteral("Verdana"), 52, true), kNavy,
+    CentredLine(imgLogo, "lblNome", QStringLiteral("Lumetra"), Theme::Verdana(Theme::kSplashTitle, true), Theme::kNavy,
                 146, 68);
     CentredLine(imgLogo, "lblSottotitolo",
                 QStringLiteral("Archivi di prompt per i chatbot di intelligenza artificiale"),
-                MakeFont(QStringLiteral("Verdana"), 15), kText, 214, 24);
+                Theme::Verdana(Theme::kEmphasis), Theme::kWarmText, 214, 24);
     CentredLine(imgLogo, "lblVersione", QStringLiteral("Versione " LUMETRA_VERSION),
-                MakeFont(QStringLiteral("Verdana"), 13, true), kNavy, 244, 22);
-    auto *rule = new TGradientPanel(imgLogo, QColor(0xC9, 0xBE, 0xB4), QColor(0xC9, 0xBE, 0xB4));
+                Theme::Verdana(Theme::kLabel, true), Theme::kNavy, 244, 22);
+    auto *rule = new TGradientPanel(imgLogo, Theme::kParchmentEdge, Theme::kParchmentEdge);
     rule->setObjectName(QStringLiteral("shpRiga"));
     rule->setGeometry(162, 284, 300, 1);
     CentredLine(imgLogo, "lblCrediti", QStringLiteral("Software ideato, progettato e realizzato da Lumetra"),
-                MakeFont(QStringLiteral("Verdana"), 13), kText, 298, 22);
+                Theme::Verdana(Theme::kLabel), Theme::kWarmText, 298, 22);
     CentredLine(imgLogo, "lblCopyright", QStringLiteral("\u00A9 2026 Lumetra. Software libero con licenza MIT."),
-                MakeFont(QStringLiteral("Verdana"), 12), kText, 326, 22);
+                Theme::Verdana(Theme::kText), Theme::kWarmText, 326, 22);
 
     // The lower part of the window turns almost black: the link sits on a
     // light strip so that its dark blue stays readable.
-    shpWeb = new TGradientPanel(panContainer, Qt::white, QColor(0xF3, 0xEF, 0xEA));
+    shpWeb = new TGradientPanel(panContainer, Qt::white, Theme::kParchment);
     shpWeb->setObjectName(QStringLiteral("shpWeb"));
     shpWeb->SetRadius(8);
     shpWeb->setGeometry(8, 396, 300, 44);

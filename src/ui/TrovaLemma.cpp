@@ -8,16 +8,13 @@
 #include <QCloseEvent>
 
 namespace {
-
-const QColor kDarkBlue(0x1F, 0x4E, 0x79);
-const QColor kDarkCyan(0x00, 0x8B, 0x8B);
 constexpr int kEditWidth = 372;
 
 } // namespace
 
 TfrmTrovaLemma::TfrmTrovaLemma(QWidget *owner)
     : TReviewWindow(owner, {QStringLiteral("frmTrovaLemma"), QStringLiteral(" Trova prompt in archivio"),
-                            QColor(0x6F, 0x9E, 0xC5), QStringLiteral("find"), QStringLiteral("RISULTATI DI RICERCA"),
+                            Theme::kDialogBlue, QStringLiteral("find"), QStringLiteral("RISULTATI DI RICERCA"),
                             QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
                             QStringLiteral("Riepilogo prompt in archivio"), true})
 {
@@ -35,8 +32,8 @@ QLineEdit *TfrmTrovaLemma::Criterion(const char *name, QLabel *&label, TGradient
                                      QPoint at)
 {
     const QString field = QLatin1String(name);
-    label = MakeLabel(shpCriteri, QStringLiteral("lbl") + field, text, MakeFont(QStringLiteral("Verdana"), 12, true),
-                      kDarkBlue);
+    label =
+        MakeLabel(shpCriteri, QStringLiteral("lbl") + field, text, Theme::Verdana(Theme::kText, true), Theme::kNavy);
     label->setGeometry(at.x(), at.y(), kEditWidth, 18);
     const QRect editPlace(at.x(), at.y() + 24, kEditWidth, 30);
     highlight = new TGradientPanel(shpCriteri, Qt::yellow, Qt::yellow);
@@ -49,7 +46,7 @@ QLineEdit *TfrmTrovaLemma::Criterion(const char *name, QLabel *&label, TGradient
     edit->setGeometry(editPlace);
     edit->setAccessibleName(text.chopped(1));
     label->setBuddy(edit);
-    ApplyFieldLook(edit, 12, true);
+    ApplyFieldLook(edit, Theme::kText, true);
     AttachFocusHighlight(edit, highlight);
     return edit;
 }
@@ -68,9 +65,9 @@ void TfrmTrovaLemma::BuildCriteriaPanel()
          QStringLiteral("Per ogni ricerca \u00E8 possibile utilizzare uno o pi\u00F9 campi contemporaneamente.")},
         QRect(0, 0, 842, 96));
 
-    shpCriteri = new TGradientPanel(panAvvio, Qt::white, QColor(0xF4, 0xF8, 0xFC));
+    shpCriteri = new TGradientPanel(panAvvio, Qt::white, Theme::kPaleBlue);
     shpCriteri->setObjectName(QStringLiteral("shpCriteri"));
-    shpCriteri->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    shpCriteri->SetBorder(Theme::kLightSteelBlue);
     shpCriteri->SetRadius(6);
     shpCriteri->setGeometry(0, 106, 842, 264);
     const int left = 32;
@@ -97,7 +94,7 @@ void TfrmTrovaLemma::BuildCriteriaPanel()
     imgDecoro = MakePicture(panAvvio, QStringLiteral("imgDecoro"), QStringLiteral("archive"), QRect(8, 392, 120, 120));
     lblAttendere =
         MakeLabel(panAvvio, QStringLiteral("lblAttendere"), QStringLiteral("Ricerca schede in corso. Attendere..."),
-                  MakeFont(QStringLiteral("Verdana"), 16, true), kDarkCyan, Qt::AlignCenter);
+                  Theme::Verdana(Theme::kHeading, true), Theme::kDarkCyan, Qt::AlignCenter);
     lblAttendere->setGeometry(150, 392, 542, 30);
     lblAttendere->hide();
     btnCerca = MakeCommandButton(panAvvio, QStringLiteral("btnCerca"), QStringLiteral("find"), QStringLiteral("Cerca"),
@@ -131,7 +128,7 @@ void TfrmTrovaLemma::closeEvent(QCloseEvent *event)
 bool TfrmTrovaLemma::HandOverAllowed() const
 {
     // Only the editor's own search hands the card over.
-    return lblMemory == TSearchOpener::Dizionario;
+    return m_opener == TSearchOpener::Dizionario;
 }
 
 void TfrmTrovaLemma::btnCercaClick()
@@ -142,7 +139,7 @@ void TfrmTrovaLemma::btnCercaClick()
     lblAttendere->repaint();
     try {
         const SearchCriteria criteria = Criteria();
-        lblConta = CountGivenCriteria(criteria);
+        m_criteriaCount = CountGivenCriteria(criteria);
         lstRecords->Clear();
         TResultList lines = SearchCardsInOrder(ArchivePath(), criteria);
         const int count = lines.Count();

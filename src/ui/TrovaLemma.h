@@ -17,10 +17,10 @@ public:
     explicit TfrmTrovaLemma(QWidget *owner);
 
     // Who opened the search; only the editor gets the recalled card.
-    void SetOpener(TSearchOpener opener) { lblMemory = opener; }
-    TSearchOpener Opener() const { return lblMemory; }
+    void SetOpener(TSearchOpener opener) { m_opener = opener; }
+    TSearchOpener Opener() const { return m_opener; }
     // The number of criteria given at the last search.
-    int CriteriaCount() const { return lblConta; }
+    int CriteriaCount() const { return m_criteriaCount; }
 
 protected:
     // The criteria panel.
@@ -46,8 +46,8 @@ private slots:
     void btnAnnullaClick();
 
 private:
-    TSearchOpener lblMemory = TSearchOpener::Nobody;
-    int lblConta = 0;
+    TSearchOpener m_opener = TSearchOpener::Nobody;
+    int m_criteriaCount = 0;
 
     void BuildCriteriaPanel();
     QLineEdit *Criterion(const char *name, QLabel *&label, TGradientPanel *&highlight, const QString &text, QPoint at);

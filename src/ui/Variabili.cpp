@@ -14,9 +14,6 @@
 
 namespace {
 
-const QColor kDarkBlue(0x1F, 0x4E, 0x79);
-const QColor kCrimson(0xDC, 0x14, 0x3C);
-
 // The rows' room: the header above, the buttons below.
 constexpr int kRowsTop = 106;
 constexpr int kMostRowsHeight = 240;
@@ -31,24 +28,24 @@ constexpr int kMargin = 12;
 
 TfrmVariabili::TfrmVariabili(QWidget *owner)
     : TDialogWindow(owner, QStringLiteral("frmVariabili"), QStringLiteral(" Variabili del prompt"), QSize(600, 430),
-                    QColor(0x6F, 0x9E, 0xC5), Qt::white, true)
+                    Theme::kDialogBlue, Qt::white, true)
 {
     QWidget *pan = MakeCentredPanel(this, QSize(kPanelWidth, 406));
     m_panel = pan;
-    auto *sfondo = new TGradientPanel(pan, Qt::white, QColor(0xF4, 0xF8, 0xFC));
+    auto *sfondo = new TGradientPanel(pan, Qt::white, Theme::kPaleBlue);
     sfondo->setObjectName(QStringLiteral("shpSfondo"));
     sfondo->setGeometry(0, 0, 576, 96);
-    sfondo->SetBorder(QColor(0xB0, 0xC4, 0xDE));
+    sfondo->SetBorder(Theme::kLightSteelBlue);
     sfondo->SetRadius(6);
     MakePicture(sfondo, QStringLiteral("icoVariabili"), QStringLiteral("prompt"), QRect(12, 14, 32, 32));
     lblTitolo = MakeLabel(sfondo, QStringLiteral("lblTitolo"), QStringLiteral("Compilare le variabili del prompt"),
-                          MakeFont(QStringLiteral("Verdana"), 16, true), kDarkBlue);
+                          Theme::Verdana(Theme::kHeading, true), Theme::kNavy);
     lblTitolo->setGeometry(54, 12, 510, 36);
     lblSpiega = MakeLabel(sfondo, QStringLiteral("lblSpiega"),
                           QStringLiteral("Il testo contiene dei segnaposto tra doppie parentesi graffe. Scrivere il "
                                          "valore di ciascuno e premere Copia: il prompt compilato andr\u00E0 negli "
                                          "Appunti."),
-                          MakeFont(QStringLiteral("Verdana"), 12), kDarkBlue);
+                          Theme::Verdana(Theme::kText), Theme::kNavy);
     lblSpiega->setWordWrap(true);
     lblSpiega->setGeometry(54, 46, 510, 44);
 
@@ -86,7 +83,7 @@ void TfrmVariabili::SetVariables(const QList<TVariable> &variables)
     for (int i = 0; i < variables.size(); ++i) {
         QLabel *label =
             MakeLabel(rows, QStringLiteral("lblVariabile%1").arg(i + 1), variables.at(i).name + QLatin1Char(':'),
-                      MakeFont(QStringLiteral("Verdana"), 12, true), kDarkBlue);
+                      Theme::Verdana(Theme::kText, true), Theme::kNavy);
         label->setMaximumWidth(220);
         label->setWordWrap(true);
         auto *edit = new QLineEdit(rows);
@@ -94,7 +91,7 @@ void TfrmVariabili::SetVariables(const QList<TVariable> &variables)
         edit->setText(variables.at(i).value);
         edit->setAccessibleName(variables.at(i).name);
         edit->setMinimumHeight(30);
-        ApplyFieldLook(edit, 12, true);
+        ApplyFieldLook(edit, Theme::kText, true);
         label->setBuddy(edit);
         form->addRow(label, edit);
         txtValori.append(edit);
@@ -135,13 +132,14 @@ void TfrmVariabili::ShowValueState(QLineEdit *edit)
     if (shown.isValid() && shown.toBool() == missing)
         return;
     edit->setProperty("valoreMancante", missing);
-    ApplyFieldLook(edit, 12, true);
+    ApplyFieldLook(edit, Theme::kText, true);
     if (missing)
-        edit->setStyleSheet(edit->styleSheet() +
-                            QStringLiteral("QLineEdit { border: 2px solid #DC143C; background-color: #FFE4E1; }"
-                                           "QLineEdit:focus { background-color: #FFFF00; }"));
+        edit->setStyleSheet(
+            edit->styleSheet() +
+            Theme::Sheet(QStringLiteral("QLineEdit { border: 2px solid @Crimson; background-color: @MistyRose; }"
+                                        "QLineEdit:focus { background-color: @Yellow; }")));
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::PlaceholderText, kCrimson);
+    palette.setColor(QPalette::PlaceholderText, Theme::kCrimson);
     edit->setPalette(palette);
     edit->setToolTip(missing ? QStringLiteral("Valore mancante") : QString());
     edit->setAccessibleDescription(missing ? QStringLiteral("Valore mancante") : QString());

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -12,29 +11,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSvgRenderer>
-
-QFont MakeFont(const QString &family, int pixelSize, bool bold, bool underline)
-{
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-QFont MonospaceFont(int pixelSize)
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixelSize);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(pixelSize);
-    }
-    return font;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -187,10 +163,11 @@ QLabel *MakePicture(QWidget *parent, const QString &objectName, const QString &i
 
 void ApplyFieldLook(QWidget *edit, int pixelSize, bool bold)
 {
-    edit->setFont(MakeFont(QStringLiteral("Verdana"), pixelSize, bold));
+    edit->setFont(Theme::Verdana(pixelSize, bold));
     const QString kind = QString::fromLatin1(edit->metaObject()->className());
-    edit->setStyleSheet(QStringLiteral("%1 { background-color: #F0F8FF; border: 1px solid #87CEEB; color: black;"
-                                       " padding: 1px 3px; }"
-                                       "%1:focus { background-color: #FFFF00; }")
-                            .arg(kind));
+    edit->setStyleSheet(
+        Theme::Sheet(QStringLiteral("%1 { background-color: @AliceBlue; border: 1px solid @SkyBlue; color: black;"
+                                    " padding: 1px 3px; }"
+                                    "%1:focus { background-color: @Yellow; }"))
+            .arg(kind));
 }

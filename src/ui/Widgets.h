@@ -5,6 +5,7 @@
 // window bases and the event hooks, so this header brings them along.
 
 #include "ui/EventHooks.h"
+#include "ui/Theme.h"
 #include "ui/WindowBases.h"
 
 #include <QColor>
@@ -13,10 +14,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
-
-QFont MakeFont(const QString &family, int pixelSize, bool bold = false, bool underline = false);
-// Courier New, or the monospaced font that stands in for it.
-QFont MonospaceFont(int pixelSize);
 
 // A rectangle with a vertical gradient (or a plain fill) and an optional border.
 class TGradientPanel : public QWidget {
@@ -64,4 +61,4 @@ QLabel *MakePicture(QWidget *parent, const QString &objectName, const QString &i
 
 // The look of the editable fields: alice blue with a sky-blue border, yellow
 // while the field has the focus.
-void ApplyFieldLook(QWidget *edit, int pixelSize = 16, bool bold = true);
+void ApplyFieldLook(QWidget *edit, int pixelSize = Theme::kHeading, bool bold = true);

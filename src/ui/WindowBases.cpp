@@ -10,7 +10,6 @@
 #include <QShowEvent>
 
 namespace {
-
 // The background every window has: a vertical gradient over the whole client area.
 void PaintWindowGradient(QWidget *window, QColor top, QColor bottom)
 {

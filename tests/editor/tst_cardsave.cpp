@@ -15,10 +15,6 @@ private slots:
     void firstMissingField();
     void fillStoresTextsUntrimmed();
     void fillClearsWhatTheBufferHeld();
-    void saveTarget_data();
-    void saveTarget();
-    void saveTargetRejectsBadLabels_data();
-    void saveTargetRejectsBadLabels();
     void changedSinceShown_data();
     void changedSinceShown();
 };
@@ -107,42 +103,6 @@ void TestCardSave::fillClearsWhatTheBufferHeld()
     QCOMPARE(bytes.count('Z'), 0);
     QCOMPARE(bytes.mid(234 + 7), QByteArray(5001 - 7, '\0') + QByteArray("Scopo", 5) + QByteArray(251 - 5, '\0') +
                                      QByteArray(251, '\0') + QByteArray("No\0", 3));
-}
-
-void TestCardSave::saveTarget_data()
-{
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<bool>("append");
-    QTest::addColumn<int>("card");
-    QTest::newRow("empty label: a new card") << "" << true << 0;
-    QTest::newRow("blank label: a new card") << " \t" << true << 0;
-    QTest::newRow("a position") << "4" << false << 4;
-    QTest::newRow("a position among blanks") << " 12 " << false << 12;
-}
-
-void TestCardSave::saveTarget()
-{
-    QFETCH(QString, label);
-    QFETCH(bool, append);
-    QFETCH(int, card);
-    const SaveTarget target = SaveTargetFromLabel(label);
-    QCOMPARE(target.append, append);
-    if (!append)
-        QCOMPARE(target.card, card);
-}
-
-void TestCardSave::saveTargetRejectsBadLabels_data()
-{
-    QTest::addColumn<QString>("label");
-    QTest::newRow("letters") << "x";
-    QTest::newRow("number and letters") << "3a";
-    QTest::newRow("decimal") << "2,5";
-}
-
-void TestCardSave::saveTargetRejectsBadLabels()
-{
-    QFETCH(QString, label);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SaveTargetFromLabel(label));
 }
 
 void TestCardSave::changedSinceShown_data()

@@ -10,7 +10,6 @@ class TestEditorOps : public QObject {
 private slots:
     void navigation_data();
     void navigation();
-    void navigationWithBadLabel();
     void todayText_data();
     void todayText();
     void memoText_data();
@@ -20,62 +19,54 @@ private slots:
 void TestEditorOps::navigation_data()
 {
     QTest::addColumn<NavCommand>("command");
-    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("position");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("card");
     QTest::addColumn<bool>("clear");
     const int show = NavDecision::ShowCard, nothing = NavDecision::Nothing, empty = NavDecision::EmptyArchive;
     const auto F = NavCommand::First, P = NavCommand::Previous, N = NavCommand::Next, L = NavCommand::Last;
-    // An empty archive.
-    QTest::newRow("first, empty archive") << F << "3" << 0 << empty << 0 << false;
-    QTest::newRow("first, empty archive, no label") << F << "" << 0 << empty << 0 << false;
-    QTest::newRow("previous, empty archive, label 1") << P << "1" << 0 << nothing << 0 << false;
-    QTest::newRow("previous, empty archive, label 1 with blanks") << P << " 1 " << 0 << nothing << 0 << false;
-    QTest::newRow("previous, empty archive, label 2") << P << "2" << 0 << empty << 0 << false;
-    QTest::newRow("previous, empty archive, no label") << P << "" << 0 << empty << 0 << false;
-    QTest::newRow("next, empty archive") << N << "4" << 0 << empty << 0 << true;
-    QTest::newRow("next, empty archive, no label") << N << "" << 0 << empty << 0 << true;
-    QTest::newRow("last, empty archive") << L << "" << 0 << empty << 0 << false;
+    // An empty archive (emptied by another program, or a card shown from before).
+    QTest::newRow("first, empty archive") << F << 3 << 0 << empty << 0 << false;
+    QTest::newRow("first, empty archive, new card") << F << 0 << 0 << empty << 0 << false;
+    QTest::newRow("previous, empty archive, card 1") << P << 1 << 0 << nothing << 0 << false;
+    QTest::newRow("previous, empty archive, card 2") << P << 2 << 0 << empty << 0 << false;
+    QTest::newRow("previous, empty archive, new card") << P << 0 << 0 << empty << 0 << false;
+    QTest::newRow("next, empty archive") << N << 4 << 0 << empty << 0 << true;
+    QTest::newRow("next, empty archive, new card") << N << 0 << 0 << empty << 0 << true;
+    QTest::newRow("last, empty archive") << L << 0 << 0 << empty << 0 << false;
     // A new card being written.
-    QTest::newRow("first, no label") << F << "" << 5 << show << 1 << false;
-    QTest::newRow("previous, no label") << P << "" << 5 << show << 1 << false;
-    QTest::newRow("next, no label") << N << "" << 5 << show << 1 << false;
-    QTest::newRow("next, blank label") << N << " \t" << 5 << show << 1 << false;
-    QTest::newRow("last, no label") << L << "" << 5 << show << 5 << false;
+    QTest::newRow("first, new card") << F << 0 << 5 << show << 1 << false;
+    QTest::newRow("previous, new card") << P << 0 << 5 << show << 1 << false;
+    QTest::newRow("next, new card") << N << 0 << 5 << show << 1 << false;
+    QTest::newRow("last, new card") << L << 0 << 5 << show << 5 << false;
     // A card shown.
-    QTest::newRow("first, card 3") << F << "3" << 3 << show << 1 << false;
-    QTest::newRow("previous, card 1") << P << "1" << 3 << nothing << 0 << false;
-    QTest::newRow("previous, card 2") << P << "2" << 3 << show << 1 << false;
-    QTest::newRow("previous, card 3") << P << "3" << 3 << show << 2 << false;
-    QTest::newRow("next, card 3 of 3") << N << "3" << 3 << nothing << 0 << false;
-    QTest::newRow("next, card 2 of 3") << N << "2" << 3 << show << 3 << false;
-    QTest::newRow("next, label past the end") << N << "9" << 3 << nothing << 0 << false;
-    QTest::newRow("last, card 3") << L << "3" << 3 << show << 3 << false;
-    QTest::newRow("last, card 1") << L << "1" << 3 << show << 3 << false;
-    QTest::newRow("first and last ignore a bad label") << L << "abc" << 2 << show << 2 << false;
+    QTest::newRow("first, card 3") << F << 3 << 3 << show << 1 << false;
+    QTest::newRow("previous, card 1") << P << 1 << 3 << nothing << 0 << false;
+    QTest::newRow("previous, card 2") << P << 2 << 3 << show << 1 << false;
+    QTest::newRow("previous, card 3") << P << 3 << 3 << show << 2 << false;
+    QTest::newRow("next, card 3 of 3") << N << 3 << 3 << nothing << 0 << false;
+    QTest::newRow("next, card 2 of 3") << N << 2 << 3 << show << 3 << false;
+    QTest::newRow("next, card past the end") << N << 9 << 3 << nothing << 0 << false;
+    QTest::newRow("previous, card past the end") << P << 9 << 3 << show << 8 << false;
+    QTest::newRow("last, card 3") << L << 3 << 3 << show << 3 << false;
+    QTest::newRow("last, card 1") << L << 1 << 3 << show << 3 << false;
 }
 
 void TestEditorOps::navigation()
 {
     QFETCH(NavCommand, command);
-    QFETCH(QString, label);
+    QFETCH(int, position);
     QFETCH(int, count);
     QFETCH(int, kind);
     QFETCH(int, card);
     QFETCH(bool, clear);
-    const NavDecision d = NavigationTarget(command, label, count);
+    const NavDecision d = NavigationTarget(command, position, count);
     QCOMPARE(int(d.kind), kind);
     if (kind == NavDecision::ShowCard)
         QCOMPARE(d.card, card);
     if (kind == NavDecision::EmptyArchive)
         QCOMPARE(d.clearLabel, clear);
-}
-
-void TestEditorOps::navigationWithBadLabel()
-{
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NavigationTarget(NavCommand::Next, QStringLiteral("x"), 3));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NavigationTarget(NavCommand::Previous, QStringLiteral("1a"), 3));
 }
 
 void TestEditorOps::todayText_data()

@@ -140,7 +140,7 @@ void TestImportFlow::coordinatorRunsTheFlow()
     delete m_editor;
     m_editor = nullptr;
     TCoordinator windows;
-    TfrmDizionario *editor = windows.frmDizionario();
+    TfrmDizionario *editor = windows.Get<TfrmDizionario>();
     editor->OpenArchive({m_archive, QStringLiteral("Prompt")});
     m_files->open = Fixture("act_prompt.csv");
     const QStringList run = DialogsRunBy([editor] { Find<TPictureButton>(editor, "cmdImporta")->click(); });

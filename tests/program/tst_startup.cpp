@@ -53,10 +53,10 @@ void TestStartup::windowsAreCreatedInOrder()
     QCOMPARE(names, QStringList({"frmPassword", "frmAnteprimaLemma", "frmApriArchivio", "frmAvvio", "frmCambiaPassword",
                                  "frmCreaArchivio", "frmDizionario", "frmExpDizionario", "frmGuida", "frmInfo",
                                  "frmSegnalati", "frmSplash", "frmStampaLemma", "frmTrovaLemma"}));
-    QCOMPARE(Windows().InOrder().front(), static_cast<QWidget *>(Windows().frmPassword()));
-    QCOMPARE(Windows().frmAvvio()->windowTitle(), QStringLiteral(" Lumetra"));
-    QCOMPARE(Windows().frmDizionario()->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
-    QCOMPARE(Windows().frmTrovaLemma()->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
+    QCOMPARE(Windows().InOrder().front(), static_cast<QWidget *>(Windows().Get<TfrmPassword>()));
+    QCOMPARE(Windows().Get<TfrmAvvio>()->windowTitle(), QStringLiteral(" Lumetra"));
+    QCOMPARE(Windows().Get<TfrmDizionario>()->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
+    QCOMPARE(Windows().Get<TfrmTrovaLemma>()->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
 }
 
 namespace {
@@ -83,10 +83,10 @@ void TestStartup::othersAreMadeAfterThePasswordWindowShows()
     TAppFixture app;
     QCOMPARE(ExistingWindows(), QStringList{QStringLiteral("frmPassword")});
     Windows().Start();
-    QVERIFY(Windows().frmPassword()->isVisible());
+    QVERIFY(Windows().Get<TfrmPassword>()->isVisible());
     QTRY_COMPARE(ExistingWindows().size(), 14);
     for (QWidget *w : Windows().InOrder())
-        QCOMPARE(w->isVisible(), w == Windows().frmPassword());
+        QCOMPARE(w->isVisible(), w == Windows().Get<TfrmPassword>());
 }
 
 // A password confirmed before the others were made still leads to the start
@@ -97,21 +97,21 @@ void TestStartup::passwordAnsweredBeforeTheOthersExist()
         TAppFixture app;
         WriteBytes(PasswordFilePath(),
                    "[Accesso]\r\nValore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n");
-        TfrmPassword *password = Windows().frmPassword();
+        TfrmPassword *password = Windows().Get<TfrmPassword>();
         password->show();
         Find<QLineEdit>(password, "txtPassword")->setText(QStringLiteral("lampadinaverde"));
         Find<QAbstractButton>(password, "cmdOK")->click();
         QVERIFY(ExistingWindows().contains(QStringLiteral("frmAvvio")));
-        QVERIFY(Windows().frmAvvio()->isVisible());
+        QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
         QVERIFY(!password->isVisible());
     }
     {
         TAppFixture app;
-        TfrmPassword *password = Windows().frmPassword();
+        TfrmPassword *password = Windows().Get<TfrmPassword>();
         password->show();
         Find<QAbstractButton>(password, "btnCambiaPassword")->click();
-        QVERIFY(Windows().frmCambiaPassword()->isVisible());
-        Windows().frmCambiaPassword()->close();
+        QVERIFY(Windows().Get<TfrmCambiaPassword>()->isVisible());
+        Windows().Get<TfrmCambiaPassword>()->close();
         QVERIFY(password->isVisible());
     }
 }
@@ -128,35 +128,35 @@ void TestStartup::keptWindowsSwitch()
 {
     TAppFixture app;
     TCoordinator &w = Windows();
-    w.frmPassword()->show();
-    Find<QLineEdit>(w.frmPassword(), "txtPassword")->setText(QStringLiteral("lampadinaverde"));
-    Find<TPictureButton>(w.frmAvvio(), "btnApp01")->click();
-    QVERIFY(w.frmCreaArchivio()->isVisible());
-    QVERIFY(!w.frmAvvio()->isVisible());
-    w.frmCreaArchivio()->close();
-    QVERIFY(w.frmAvvio()->isVisible());
-    QVERIFY(!w.frmCreaArchivio()->isVisible());
+    w.Get<TfrmPassword>()->show();
+    Find<QLineEdit>(w.Get<TfrmPassword>(), "txtPassword")->setText(QStringLiteral("lampadinaverde"));
+    Find<TPictureButton>(w.Get<TfrmAvvio>(), "btnApp01")->click();
+    QVERIFY(w.Get<TfrmCreaArchivio>()->isVisible());
+    QVERIFY(!w.Get<TfrmAvvio>()->isVisible());
+    w.Get<TfrmCreaArchivio>()->close();
+    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
+    QVERIFY(!w.Get<TfrmCreaArchivio>()->isVisible());
 
-    Find<TPictureButton>(w.frmAvvio(), "imgApp02")->click();
-    QVERIFY(w.frmApriArchivio()->isVisible());
-    QCOMPARE(w.frmApriArchivio()->Memory(), TfrmApriArchivio::TMemory::Avvio);
-    w.frmApriArchivio()->close();
-    QVERIFY(w.frmAvvio()->isVisible());
-    QVERIFY(!w.frmApriArchivio()->isVisible());
+    Find<TPictureButton>(w.Get<TfrmAvvio>(), "imgApp02")->click();
+    QVERIFY(w.Get<TfrmApriArchivio>()->isVisible());
+    QCOMPARE(w.Get<TfrmApriArchivio>()->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
+    w.Get<TfrmApriArchivio>()->close();
+    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
+    QVERIFY(!w.Get<TfrmApriArchivio>()->isVisible());
 }
 
 void TestStartup::startWindowEndsTheProgram()
 {
     TAppFixture app;
     QSignalSpy ended(&app.windows, &TCoordinator::programEnded);
-    Windows().frmAvvio()->show();
-    Windows().frmAvvio()->close();
+    Windows().Get<TfrmAvvio>()->show();
+    Windows().Get<TfrmAvvio>()->close();
     QCOMPARE(ended.count(), 1);
-    Windows().frmAvvio()->show();
-    Find<TPictureButton>(Windows().frmAvvio(), "imgEsci")->click();
+    Windows().Get<TfrmAvvio>()->show();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgEsci")->click();
     QCOMPARE(ended.count(), 2);
-    Windows().frmPassword()->show();
-    Find<QAbstractButton>(Windows().frmPassword(), "cmdEsci")->click();
+    Windows().Get<TfrmPassword>()->show();
+    Find<QAbstractButton>(Windows().Get<TfrmPassword>(), "cmdEsci")->click();
     QCOMPARE(ended.count(), 3);
 }
 
@@ -165,14 +165,14 @@ void TestStartup::editorClosingReturnsToStart()
     TAppFixture app;
     QSignalSpy ended(&app.windows, &TCoordinator::programEnded);
     TCoordinator &w = Windows();
-    SwitchWindow(w.frmDizionario(), w.frmAvvio());
-    QVERIFY(w.frmDizionario()->isVisible());
-    w.frmDizionario()->close();
-    QVERIFY(w.frmAvvio()->isVisible());
-    QVERIFY(!w.frmDizionario()->isVisible());
-    SwitchWindow(w.frmDizionario(), w.frmAvvio());
-    Find<QAbstractButton>(w.frmDizionario(), "cmdEsci")->click();
-    QVERIFY(w.frmAvvio()->isVisible());
+    SwitchWindow(w.Get<TfrmDizionario>(), w.Get<TfrmAvvio>());
+    QVERIFY(w.Get<TfrmDizionario>()->isVisible());
+    w.Get<TfrmDizionario>()->close();
+    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
+    QVERIFY(!w.Get<TfrmDizionario>()->isVisible());
+    SwitchWindow(w.Get<TfrmDizionario>(), w.Get<TfrmAvvio>());
+    Find<QAbstractButton>(w.Get<TfrmDizionario>(), "cmdEsci")->click();
+    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
     QCOMPARE(ended.count(), 0);
 }
 
@@ -185,26 +185,26 @@ void TestStartup::dialogsAreFreshInstances()
     bool closeButton = false;
     SetDialogRunner([&](QDialog &dialog) {
         seen << dialog.objectName();
-        startupInstanceUsed |= &dialog == static_cast<QDialog *>(Windows().frmInfo());
+        startupInstanceUsed |= &dialog == static_cast<QDialog *>(Windows().Get<TfrmInfo>());
         modal &= dialog.isModal();
         closeButton |= bool(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(Windows().frmAvvio()));
+        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(Windows().Get<TfrmAvvio>()));
     });
-    Windows().frmAvvio()->show();
-    Find<TPictureButton>(Windows().frmAvvio(), "imgInfo")->click();
-    Find<TPictureButton>(Windows().frmAvvio(), "imgCopyright")->click();
+    Windows().Get<TfrmAvvio>()->show();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgInfo")->click();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgCopyright")->click();
     QCOMPARE(seen, QStringList({"frmInfo", "frmSplash"}));
     QVERIFY(!startupInstanceUsed);
     QVERIFY(modal);
     QVERIFY(!closeButton);
     // Both were destroyed when they closed.
-    QCOMPARE(Windows().frmAvvio()->findChildren<TfrmInfo *>().size(), 0);
+    QCOMPARE(Windows().Get<TfrmAvvio>()->findChildren<TfrmInfo *>().size(), 0);
 }
 
 void TestStartup::siteLinkGoesToTheShell()
 {
     TAppFixture app;
-    Find<TPictureButton>(Windows().frmAvvio(), "imgSito")->click();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgSito")->click();
     QCOMPARE(app.shell.opened, QStringList{QString::fromLatin1(Settings::PublisherWebAddress)});
     QVERIFY(app.shell.opened.first().startsWith(QStringLiteral("https://")));
 }

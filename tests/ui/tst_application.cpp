@@ -8,9 +8,11 @@
 #include "ui/Avvio.h"
 #include "ui/CambiaPassword.h"
 #include "ui/CreaArchivio.h"
+#include "ui/Cronologia.h"
 #include "ui/Dizionario.h"
 #include "ui/ExpDizionario.h"
 #include "ui/Guida.h"
+#include "ui/Importa.h"
 #include "ui/Info.h"
 #include "ui/LumetraApplication.h"
 #include "ui/Password.h"
@@ -20,6 +22,7 @@
 #include "ui/Splash.h"
 #include "ui/StampaLemma.h"
 #include "ui/TrovaLemma.h"
+#include "ui/Variabili.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -67,6 +70,8 @@ private slots:
     void noNameIsAddedToCaptions();
     void captionsReachTheWindowSystemUnchanged_data();
     void captionsReachTheWindowSystemUnchanged();
+    void styleSheetsNameOnlyThemeColours_data();
+    void styleSheetsNameOnlyThemeColours();
     void messageBoxes_data();
     void messageBoxes();
     void messageBoxesSitOverTheWindowThatRaisedThem();
@@ -145,6 +150,30 @@ void TestApplication::captionsReachTheWindowSystemUnchanged()
     QVERIFY(window->windowHandle());
     QCOMPARE(window->windowHandle()->title(), caption);
     QCOMPARE(window->windowTitle(), caption);
+    // Each window as it is first made, for comparing the look across changes.
+    SaveShot(window.get(), QStringLiteral("window-") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+void TestApplication::styleSheetsNameOnlyThemeColours_data()
+{
+    captionsReachTheWindowSystemUnchanged_data();
+    QTest::newRow("frmCronologia") << TWindowMaker([] { return new TfrmCronologia(nullptr); }) << QString();
+    QTest::newRow("frmImporta") << TWindowMaker([] { return new TfrmImporta(nullptr); }) << QString();
+    QTest::newRow("frmRipristino") << TWindowMaker([] { return new TfrmRipristino(nullptr); }) << QString();
+    QTest::newRow("frmVariabili") << TWindowMaker([] { return new TfrmVariabili(nullptr); }) << QString();
+}
+
+void TestApplication::styleSheetsNameOnlyThemeColours()
+{
+    QFETCH(TWindowMaker, make);
+    const std::unique_ptr<QWidget> window(make());
+    // A colour name the theme does not know stays in the sheet as it was
+    // written, and Qt drops the rule it stands in.
+    static const QRegularExpression leftOver(QStringLiteral("@[A-Za-z]"));
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window.get());
+    for (const QWidget *widget : widgets)
+        QVERIFY2(!widget->styleSheet().contains(leftOver), qPrintable(widget->objectName() + widget->styleSheet()));
 }
 
 void TestApplication::messageBoxes_data()

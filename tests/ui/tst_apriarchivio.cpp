@@ -65,7 +65,7 @@ private:
 void TestApriArchivio::init()
 {
     m_app = new TAppFixture;
-    m_window = Windows().frmApriArchivio();
+    m_window = Windows().Get<TfrmApriArchivio>();
 }
 
 void TestApriArchivio::cleanup()
@@ -82,10 +82,10 @@ void TestApriArchivio::Touch(const QString &name, const QByteArray &bytes)
 
 void TestApriArchivio::ShowFromStart()
 {
-    Windows().frmAvvio()->show();
-    Find<TPictureButton>(Windows().frmAvvio(), "btnApp02")->click();
+    Windows().Get<TfrmAvvio>()->show();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "btnApp02")->click();
     QVERIFY(m_window->isVisible());
-    QVERIFY(!Windows().frmAvvio()->isVisible());
+    QVERIFY(!Windows().Get<TfrmAvvio>()->isVisible());
 }
 
 QStringList TestApriArchivio::Listed() const
@@ -117,7 +117,7 @@ void TestApriArchivio::listsTheArchivesInOrder()
     ShowFromStart();
     QCOMPARE(Listed(), QStringList({"a.gpt", "b.GPT", "C.gpt"}));
     QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 3 archivi."));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(m_window->ChosenPath(), ProgramFolder());
     QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
 
@@ -158,7 +158,7 @@ void TestApriArchivio::emptyFolder()
     m_window->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", kNoArchives}}));
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files), QStringList({"notes.txt"}));
 }
 
@@ -186,7 +186,7 @@ void TestApriArchivio::nothingSelected()
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", warning}}));
     QVERIFY(m_window->isVisible());
     QVERIFY(QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
 }
 
 void TestApriArchivio::opensInTheEditor_data()
@@ -213,12 +213,12 @@ void TestApriArchivio::opensInTheEditor()
     Select(file);
     Find<TPictureButton>(m_window, "btnApri")->click();
 
-    TfrmDizionario *editor = Windows().frmDizionario();
+    TfrmDizionario *editor = Windows().Get<TfrmDizionario>();
     QVERIFY(editor->isVisible());
     QVERIFY(!m_window->isVisible());
     QCOMPARE(editor->Archive().path, ProgramFolder() + file);
     QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), display);
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Password);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Password);
     QCOMPARE(m_window->ChosenPath(), ProgramFolder() + file);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
     if (file == QLatin1String("Ricette.gpt"))
@@ -232,9 +232,9 @@ void TestApriArchivio::opensInTheEditor()
     // Leaving the editor goes back to the start window, and from there the
     // open window shows again with a fresh "avvio".
     Find<QAbstractButton>(editor, "cmdEsci")->click();
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
     ShowFromStart();
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QVERIFY(!Find<QListView>(m_window, "lstFiles")->selectionModel()->hasSelection());
 }
 
@@ -262,7 +262,7 @@ void TestApriArchivio::doubleClickAndEnterOpen()
         Select(QStringLiteral("Ricette.gpt"));
         QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key_Return);
     }
-    TfrmDizionario *editor = Windows().frmDizionario();
+    TfrmDizionario *editor = Windows().Get<TfrmDizionario>();
     QVERIFY(editor->isVisible());
     QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), QStringLiteral("Ricette"));
     QCOMPARE(editor->Archive().path, ProgramFolder() + QStringLiteral("Ricette.gpt"));
@@ -294,8 +294,8 @@ void TestApriArchivio::keyboardOnly()
         QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key(key));
     QTest::keyClick(Find<QListView>(m_window, "lstFiles"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
-    QVERIFY(Windows().frmDizionario()->isVisible());
-    QCOMPARE(Find<QLabel>(Windows().frmDizionario(), "lblNome")->text(), opened);
+    QVERIFY(Windows().Get<TfrmDizionario>()->isVisible());
+    QCOMPARE(Find<QLabel>(Windows().Get<TfrmDizionario>(), "lblNome")->text(), opened);
 }
 
 void TestApriArchivio::answeringNoDeletesNothing()
@@ -328,7 +328,7 @@ void TestApriArchivio::deletingTheOnlyArchive()
     QVERIFY(!QFileInfo::exists(m_app->folder.Path(QStringLiteral("Ricette.gpt"))));
     QCOMPARE(Listed(), QStringList());
     QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 0 archivi."));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(m_window->ChosenPath(), QString());
     QVERIFY(m_window->isVisible());
 
@@ -385,7 +385,7 @@ void TestApriArchivio::failedDeletion()
              (QList<QPair<QString, QString>>{{"confirmation", kConfirmDelete}, {"error", message}}));
     QCOMPARE(Listed(), QStringList({"Altro.gpt"}));
     QCOMPARE(Find<QLabel>(m_window, "lblCreati")->text(), QStringLiteral("Sono stati creati 1 archivi."));
-    QCOMPARE(m_window->Memory(), TfrmApriArchivio::TMemory::Avvio);
+    QCOMPARE(m_window->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
     QCOMPARE(m_window->ChosenPath(), QString());
     QVERIFY(m_window->isVisible());
     QCOMPARE(QFileInfo(path).isDir(), change == QLatin1String("folder"));
@@ -418,10 +418,10 @@ void TestApriArchivio::waysBackToTheStartWindow()
         m_window->close();
     else
         Find<QAbstractButton>(m_window, "btnAnnulla")->click();
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
     QVERIFY(!m_window->isVisible());
-    QVERIFY(!Windows().frmDizionario()->isVisible());
-    QCOMPARE(Find<QLabel>(Windows().frmDizionario(), "lblNome")->text(), QStringLiteral("Nome Archivio"));
+    QVERIFY(!Windows().Get<TfrmDizionario>()->isVisible());
+    QCOMPARE(Find<QLabel>(Windows().Get<TfrmDizionario>(), "lblNome")->text(), QStringLiteral("Nome Archivio"));
 }
 
 void TestApriArchivio::showingAgainStartsAfresh()

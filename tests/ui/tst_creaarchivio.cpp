@@ -80,7 +80,7 @@ private:
 void TestCreaArchivio::init()
 {
     m_app = new TAppFixture;
-    m_window = Windows().frmCreaArchivio();
+    m_window = Windows().Get<TfrmCreaArchivio>();
 }
 
 void TestCreaArchivio::cleanup()
@@ -91,10 +91,10 @@ void TestCreaArchivio::cleanup()
 
 void TestCreaArchivio::ShowFromStart()
 {
-    Windows().frmAvvio()->show();
-    Find<TPictureButton>(Windows().frmAvvio(), "btnApp01")->click();
+    Windows().Get<TfrmAvvio>()->show();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "btnApp01")->click();
     QVERIFY(m_window->isVisible());
-    QVERIFY(!Windows().frmAvvio()->isVisible());
+    QVERIFY(!Windows().Get<TfrmAvvio>()->isVisible());
 }
 
 QStringList TestCreaArchivio::Files() const
@@ -284,7 +284,7 @@ void TestCreaArchivio::createsAnEmptyArchive()
     QCOMPARE(QFileInfo(m_app->folder.Path(file)).size(), 0);
     QCOMPARE(m_window->CreatedPath(), ProgramFolder() + file);
     QVERIFY(!m_window->isVisible());
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
 }
 
 void TestCreaArchivio::enterCreates()
@@ -294,7 +294,7 @@ void TestCreaArchivio::enterCreates()
     QTest::keyClick(Find<QLineEdit>(m_window, "txtFile"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown, (Shown{{"information", kCreated}}));
     QCOMPARE(Files(), QStringList({"Ricette.gpt"}));
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
 }
 
 void TestCreaArchivio::emptyName_data()
@@ -405,7 +405,7 @@ void TestCreaArchivio::waysBackToTheStartWindow()
         m_window->close();
     else
         Find<QAbstractButton>(m_window, "btnAnnulla")->click();
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
     QVERIFY(!m_window->isVisible());
     QCOMPARE(Files(), QStringList());
     QCOMPARE(m_app->dialogs.shown.size(), 0);
@@ -440,8 +440,8 @@ void TestCreaArchivio::createdArchivesAreListedAndOpen()
         Find<TPictureButton>(m_window, "btnApplica")->click();
         QCOMPARE(m_app->dialogs.LastText(), kCreated);
     }
-    TfrmApriArchivio *open = Windows().frmApriArchivio();
-    Find<TPictureButton>(Windows().frmAvvio(), "btnApp02")->click();
+    TfrmApriArchivio *open = Windows().Get<TfrmApriArchivio>();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "btnApp02")->click();
     QVERIFY(open->isVisible());
     QCOMPARE(Find<QLabel>(open, "lblCreati")->text(), QStringLiteral("Sono stati creati 2 archivi."));
     QAbstractItemModel *model = Find<QListView>(open, "lstFiles")->model();
@@ -450,7 +450,7 @@ void TestCreaArchivio::createdArchivesAreListedAndOpen()
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Ricette.gpt"));
     Find<QListView>(open, "lstFiles")->setCurrentIndex(model->index(1, 0));
     Find<TPictureButton>(open, "btnApri")->click();
-    TfrmDizionario *editor = Windows().frmDizionario();
+    TfrmDizionario *editor = Windows().Get<TfrmDizionario>();
     QVERIFY(editor->isVisible());
     QCOMPARE(Find<QLabel>(editor, "lblNome")->text(), QStringLiteral("Ricette"));
     QCOMPARE(editor->Archive().path, ProgramFolder() + QStringLiteral("Ricette.gpt"));

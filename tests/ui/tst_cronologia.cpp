@@ -85,7 +85,7 @@ private:
 void TestCronologia::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_editor->OpenArchive({Path(), kArchive});
     m_editor->setWindowState(Qt::WindowNoState);
     m_editor->setGeometry(0, 0, 1016, 713);
@@ -165,16 +165,16 @@ void TestCronologia::disabledOnANewCard()
     MakeArchive(kSecond, {kFirst});
     auto *history = Find<QToolButton>(m_editor, "cmdCronologia");
     QVERIFY(!history->isEnabled());
-    QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().frmDizionario(), Qt::Key_H, Qt::ControlModifier); }),
+    QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().Get<TfrmDizionario>(), Qt::Key_H, Qt::ControlModifier); }),
              QStringList());
     ShowCardTwo();
     QVERIFY(history->isEnabled());
     SaveShot(m_editor, QStringLiteral("editor-cronologia"));
-    QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().frmDizionario(), Qt::Key_H, Qt::ControlModifier); }),
+    QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().Get<TfrmDizionario>(), Qt::Key_H, Qt::ControlModifier); }),
              QStringList{QStringLiteral("frmCronologia")});
     Find<QAbstractButton>(m_editor, "cmdNuovo")->click();
     QVERIFY(!history->isEnabled());
-    QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().frmDizionario(), Qt::Key_H, Qt::ControlModifier); }),
+    QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().Get<TfrmDizionario>(), Qt::Key_H, Qt::ControlModifier); }),
              QStringList());
     // Saved, the new card has a number and a history.
     Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("Nuova"));

@@ -146,7 +146,7 @@ private:
 void TestDizionarioEdit::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_path = m_app->folder.Path(QStringLiteral("Prompt.gpt"));
     WriteArchive(m_path, {Card(1), Card(2), Card(3)});
     m_editor->OpenArchive({m_path, QStringLiteral("Ricette")});
@@ -398,8 +398,6 @@ void TestDizionarioEdit::failedSaveKeepsEverything_data()
                                        << "1";
     QTest::newRow("archive is a folder") << "folder"
                                          << "";
-    QTest::newRow("label not a number") << "file"
-                                        << "x";
     QTest::newRow("label past the card behind the last") << "file"
                                                          << "9";
     QTest::newRow("write stops part-way over card 2") << "short"
@@ -421,8 +419,8 @@ void TestDizionarioEdit::failedSaveKeepsEverything()
     }
     const QByteArray before =
         archive == QLatin1String("file") || archive == QLatin1String("short") ? ReadBytes(m_path) : QByteArray();
+    PutEditorOn(m_editor, label);
     Fill(QStringLiteral("Titolo nuovo"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
-    Find<QLabel>(m_editor, "lblPosizione")->setText(label);
 
     if (archive == QLatin1String("short")) {
         // The disk fills up after the first 3000 bytes of card 2.
@@ -676,7 +674,7 @@ void TestDizionarioEdit::designTextUntilTheBackgroundIsCrossed()
     MoveMouseOnto(Find<QLabel>(m_editor, "lblPosizione"));
     delete m_app;
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kDesignText);
     ShowEditor();
     QCOMPARE(Find<QLabel>(m_editor, "panInfo")->text(), kDesignText);
@@ -804,7 +802,7 @@ void TestDizionarioEdit::navigationShortcuts()
     QFETCH(int, key);
     QFETCH(QString, labelBefore);
     QFETCH(QString, labelAfter);
-    Find<QLabel>(m_editor, "lblPosizione")->setText(labelBefore);
+    PutEditorOn(m_editor, labelBefore);
     QWidget *widget = Named(focus);
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key(key), Qt::AltModifier);

@@ -78,7 +78,7 @@ private:
 void TestDizionarioNav::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_path, {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")),
                           Card(3, QStringLiteral("S\u00EC"))});
@@ -175,8 +175,9 @@ void TestDizionarioNav::emptyArchive()
     QFETCH(QString, labelBefore);
     QFETCH(QString, labelAfter);
     QFETCH(bool, message);
+    // A card shown before another program emptied the archive.
+    PutEditorOn(m_editor, labelBefore);
     WriteBytes(m_path, QByteArray());
-    Find<QLabel>(m_editor, "lblPosizione")->setText(labelBefore);
     m_editor->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), labelAfter);
     if (message) {
@@ -222,13 +223,14 @@ void TestDizionarioNav::unreadableArchiveShowsTheAccessMessage()
                             "possedere i privilegi di scrittura nella cartella di installazione del programma."));
     QCOMPARE(Find<QLineEdit>(m_editor, "txtParola")->text(), QStringLiteral("in corso"));
 
-    // A label that is not a number is a failure too.
+    // A card that another program has cut away meanwhile is a failure too.
     QDir().rmdir(m_path);
     WriteArchive(m_path, {Card(1, QStringLiteral("No"))});
-    Find<QLabel>(m_editor, "lblPosizione")->setText(QStringLiteral("x"));
+    PutEditorOn(m_editor, QStringLiteral("5"));
     m_app->dialogs.Clear();
-    Find<TPictureButton>(m_editor, "cmdAvanti")->click();
+    Find<TPictureButton>(m_editor, "cmdIndietro")->click();
     QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("error"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("5"));
 }
 
 // ---------------------------------------------------------------------------
@@ -305,7 +307,7 @@ void TestDizionarioNav::leavingAChangedCard()
     QFETCH(QString, arrivesAt);
     WriteArchive(m_path,
                  {Card(1, QStringLiteral("S\u00EC")), Card(2, QStringLiteral("No")), Card(3, QStringLiteral("No"))});
-    Windows().frmAvvio()->hide();
+    Windows().Get<TfrmAvvio>()->hide();
     Find<TPictureButton>(m_editor, "cmdUltimo")->click();
     Find<TPictureButton>(m_editor, "cmdIndietro")->click();
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), QStringLiteral("2"));
@@ -324,11 +326,11 @@ void TestDizionarioNav::leavingAChangedCard()
         QCOMPARE(stillOpen, answer == TYesNoCancel::Cancel);
     if (arrivesAt == QLatin1String("exit")) {
         QVERIFY(!m_editor->isVisible());
-        QVERIFY(Windows().frmAvvio()->isVisible());
+        QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
         return;
     }
     QVERIFY(m_editor->isVisible());
-    QVERIFY(!Windows().frmAvvio()->isVisible());
+    QVERIFY(!Windows().Get<TfrmAvvio>()->isVisible());
     QCOMPARE(Find<QLabel>(m_editor, "lblPosizione")->text(), arrivesAt);
     if (answer == TYesNoCancel::Cancel) {
         QCOMPARE(Field("txtNote"), QStringLiteral("cambiata"));

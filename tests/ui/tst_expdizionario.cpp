@@ -85,9 +85,9 @@ void TestExpDizionario::init()
     m_app = new TAppFixture;
     m_archive = m_app->folder.Path(QStringLiteral("Prompt.gpt"));
     WriteArchive(m_archive, ExportFixtureCards());
-    Windows().frmDizionario()->OpenArchive(
+    Windows().Get<TfrmDizionario>()->OpenArchive(
         {QStringLiteral("  ") + m_archive + QStringLiteral(" "), QStringLiteral("Ricette")});
-    Windows().frmDizionario()->show();
+    Windows().Get<TfrmDizionario>()->show();
     m_otherDialogs.clear();
 }
 
@@ -106,12 +106,12 @@ void TestExpDizionario::RunExport(const std::function<void(TfrmExpDizionario &)>
             m_otherDialogs << dialog.objectName();
             return;
         }
-        QCOMPARE(window->parentWidget(), Windows().frmDizionario());
+        QCOMPARE(window->parentWidget(), Windows().Get<TfrmDizionario>());
         window->show();
         ran = true;
         body(*window);
     });
-    Find<TPictureButton>(Windows().frmDizionario(), "cmdExcel")->click();
+    Find<TPictureButton>(Windows().Get<TfrmDizionario>(), "cmdExcel")->click();
     SetDialogRunner({});
     QVERIFY(ran);
 }

@@ -133,8 +133,8 @@ void TestGuida::guideButtons()
     QFETCH(QString, button);
     QFETCH(QString, title);
     TAppFixture app;
-    QWidget *owner = button == QLatin1String("imgGuida") ? static_cast<QWidget *>(Windows().frmAvvio())
-                                                         : static_cast<QWidget *>(Windows().frmDizionario());
+    QWidget *owner = button == QLatin1String("imgGuida") ? static_cast<QWidget *>(Windows().Get<TfrmAvvio>())
+                                                         : static_cast<QWidget *>(Windows().Get<TfrmDizionario>());
     QList<TShown> shown;
     SetDialogRunner([&shown](QDialog &dialog) { shown << Observe(dialog); });
     owner->findChild<QAbstractButton *>(button)->click();
@@ -176,9 +176,9 @@ void TestGuida::freshWindowEachTime()
         QTest::mousePress(Find<TLinkButton>(&window, "lnkWeb"), Qt::LeftButton);
         QCOMPARE(Find<TLinkButton>(&window, "lnkWeb")->Color(), QColor::fromRgba(0xFFFFA500));
     });
-    Windows().frmAvvio()->show();
-    Find<TPictureButton>(Windows().frmAvvio(), "imgGuida")->click();
-    Find<TPictureButton>(Windows().frmAvvio(), "imgGuida")->click();
+    Windows().Get<TfrmAvvio>()->show();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgGuida")->click();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgGuida")->click();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).scroll, 0);
     QCOMPARE(shown.at(1).link, QColor::fromRgba(0xFF00008B));

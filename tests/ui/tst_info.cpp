@@ -21,7 +21,7 @@ const QColor kOrange = QColor::fromRgba(0xFFFFA500);
 // One of the three windows with a link, owned by the start window.
 std::unique_ptr<QDialog> MakeWindow(const QString &kind)
 {
-    QWidget *owner = Windows().frmAvvio();
+    QWidget *owner = Windows().Get<TfrmAvvio>();
     if (kind == QLatin1String("info"))
         return std::make_unique<TfrmInfo>(owner);
     if (kind == QLatin1String("splash"))
@@ -235,8 +235,9 @@ void TestInfo::startWindowOpensFreshWindows()
     QFETCH(QString, button);
     QFETCH(QString, window);
     TAppFixture app;
-    TfrmAvvio *avvio = Windows().frmAvvio();
+    TfrmAvvio *avvio = Windows().Get<TfrmAvvio>();
     avvio->show();
+    SaveShot(avvio, QStringLiteral("avvio"));
     QStringList names;
     QList<QColor> colours;
     SetDialogRunner([&](QDialog &dialog) {
@@ -259,7 +260,7 @@ void TestInfo::startWindowOpensFreshWindows()
 void TestInfo::splashIsCentredOnTheStartWindow()
 {
     TAppFixture app;
-    TfrmAvvio *avvio = Windows().frmAvvio();
+    TfrmAvvio *avvio = Windows().Get<TfrmAvvio>();
     avvio->show();
     avvio->setWindowState(Qt::WindowNoState);
     avvio->setGeometry(40, 30, 1016, 713);

@@ -41,7 +41,7 @@ void TestPassword::init()
 {
     m_app = new TAppFixture;
     WriteBytes(PasswordFilePath(), "[Accesso]\r\nValore=" + kInitialValue.toLatin1() + "\r\n");
-    m_window = Windows().frmPassword();
+    m_window = Windows().Get<TfrmPassword>();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -125,7 +125,7 @@ void TestPassword::enterNeedsAnEntry()
     QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), QStringLiteral(" LampadinaVerde "));
     QTest::keyClick(Find<QLineEdit>(m_window, "txtPassword"), Qt::Key_Return);
     QCOMPARE(m_app->dialogs.shown.size(), 1);
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
     QVERIFY(!m_window->isVisible());
 }
 
@@ -165,7 +165,7 @@ void TestPassword::outcomes()
     if (!message.isEmpty())
         QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("plain"));
     QCOMPARE(Find<QLineEdit>(m_window, "txtPassword")->text(), entryAfter);
-    QCOMPARE(Windows().frmAvvio()->isVisible(), started);
+    QCOMPARE(Windows().Get<TfrmAvvio>()->isVisible(), started);
     QCOMPARE(m_window->isVisible(), !started);
     if (message == kWrong)
         QCOMPARE(m_window->focusWidget(), Find<QLineEdit>(m_window, "txtPassword"));
@@ -191,7 +191,7 @@ void TestPassword::changeButtonOpensTheChangeWindow()
 {
     QTest::keyClicks(Find<QLineEdit>(m_window, "txtPassword"), QStringLiteral("qualcosa"));
     QTest::mouseClick(Find<QPushButton>(m_window, "btnCambiaPassword"), Qt::LeftButton);
-    TfrmCambiaPassword *change = Windows().frmCambiaPassword();
+    TfrmCambiaPassword *change = Windows().Get<TfrmCambiaPassword>();
     QVERIFY(change->isVisible());
     QVERIFY(!m_window->isVisible());
     QCOMPARE(change->focusWidget(), Find<QLineEdit>(change, "txtPasswordOld"));

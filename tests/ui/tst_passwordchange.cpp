@@ -50,8 +50,8 @@ void TestPasswordChange::init()
 {
     m_app = new TAppFixture;
     WriteBytes(PasswordFilePath(), kInitialFile);
-    m_password = Windows().frmPassword();
-    m_window = Windows().frmCambiaPassword();
+    m_password = Windows().Get<TfrmPassword>();
+    m_window = Windows().Get<TfrmCambiaPassword>();
     m_password->show();
     QTest::mouseClick(Find<QPushButton>(m_password, "btnCambiaPassword"), Qt::LeftButton);
     QVERIFY(m_window->isVisible());
@@ -245,7 +245,7 @@ void TestPasswordChange::failures()
     QTest::mouseClick(Find<QAbstractButton>(m_window, "cmdEsci"), Qt::LeftButton);
     QTest::keyClicks(Find<QLineEdit>(m_password, "txtPassword"), QStringLiteral("lampadinaverde"));
     QTest::keyClick(Find<QLineEdit>(m_password, "txtPassword"), Qt::Key_Return);
-    QCOMPARE(Windows().frmAvvio()->isVisible(), file == kInitialFile);
+    QCOMPARE(Windows().Get<TfrmAvvio>()->isVisible(), file == kInitialFile);
 }
 
 void TestPasswordChange::successfulChangeReturnsToThePasswordWindow()
@@ -275,7 +275,7 @@ void TestPasswordChange::successfulChangeReturnsToThePasswordWindow()
     QCOMPARE(m_app->dialogs.LastText(), QStringLiteral("Attenzione: password errata."));
     Type(Find<QLineEdit>(m_password, "txtPassword"), QStringLiteral("CITT\u00E0 NUOVA"));
     QTest::keyClick(Find<QLineEdit>(m_password, "txtPassword"), Qt::Key_Return);
-    QVERIFY(Windows().frmAvvio()->isVisible());
+    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
     QVERIFY(!m_password->isVisible());
 }
 

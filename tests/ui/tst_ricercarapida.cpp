@@ -101,7 +101,7 @@ private:
 void TestRicercaRapida::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_path = m_app->folder.Path(QStringLiteral("Prove.gpt"));
     WriteArchive(m_path, Cards());
     m_editor->OpenArchive({m_path, QStringLiteral("Prove")});

@@ -95,7 +95,7 @@ private:
 void TestRipristino::init()
 {
     m_app = new TAppFixture;
-    m_open = Windows().frmApriArchivio();
+    m_open = Windows().Get<TfrmApriArchivio>();
     m_now = QDateTime(QDate(2026, 3, 15), QTime(9, 30, 0));
     SetBackupClock([this] { return m_now; });
 }
@@ -110,8 +110,8 @@ void TestRipristino::cleanup()
 
 void TestRipristino::ShowOpenWindow()
 {
-    Windows().frmAvvio()->show();
-    Find<TPictureButton>(Windows().frmAvvio(), "btnApp02")->click();
+    Windows().Get<TfrmAvvio>()->show();
+    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "btnApp02")->click();
     QVERIFY(m_open->isVisible());
 }
 
@@ -127,14 +127,14 @@ void TestRipristino::Select(const QString &name)
 
 void TestRipristino::SaveInEditor(const QString &position, const QString &title)
 {
-    TfrmDizionario *editor = Windows().frmDizionario();
+    TfrmDizionario *editor = Windows().Get<TfrmDizionario>();
     if (editor->Archive().path.isEmpty())
         editor->OpenArchive({Path(QStringLiteral("Prompt.gpt")), QStringLiteral("Prompt")});
+    PutEditorOn(editor, position);
     Find<QLineEdit>(editor, "txtParola")->setText(title);
     Find<QLineEdit>(editor, "txtSettore")->setText(QStringLiteral("Categoria"));
     Find<TMemo>(editor, "txtSpiegazione")->SetText(QStringLiteral("Testo\r\n"));
     Find<QLineEdit>(editor, "txtDefinizione")->setText(QStringLiteral("Scopo"));
-    Find<QLabel>(editor, "lblPosizione")->setText(position);
     Find<QAbstractButton>(editor, "cmdSalva")->click();
 }
 
@@ -209,7 +209,7 @@ void TestRipristino::saveCopiesBeforeTheFirstChange()
 
     // Later saves of the same run add no copy.
     m_now = m_now.addSecs(120);
-    SaveInEditor(Find<QLabel>(Windows().frmDizionario(), "lblPosizione")->text(), QStringLiteral("Ancora"));
+    SaveInEditor(Find<QLabel>(Windows().Get<TfrmDizionario>(), "lblPosizione")->text(), QStringLiteral("Ancora"));
     QCOMPARE(ListCopies(ProgramFolder(), QStringLiteral("Prompt")).size(), 1);
     QCOMPARE(m_app->dialogs.shown.size(), 2);
 }

@@ -57,7 +57,7 @@ private:
 void TestSegnalati::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_path,
                  {Card(QStringLiteral("Zuppa"), QStringLiteral("No")),

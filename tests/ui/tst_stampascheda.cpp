@@ -53,12 +53,12 @@ private:
 void TestStampaScheda::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_editor->OpenArchive({m_app->folder.Path(QStringLiteral("Ricette.gpt")), QStringLiteral("Ricette")});
     m_editor->show();
     // A card typed into the editor and never saved.
     Find<QLabel>(m_editor, "lblNome")->setText(QStringLiteral("Ricette"));
-    Find<QLabel>(m_editor, "lblPosizione")->setText(QStringLiteral("7"));
+    PutEditorOn(m_editor, QStringLiteral("7"));
     Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("  Pasta [DATE] "));
     Find<QLineEdit>(m_editor, "txtSettore")->setText(QStringLiteral("Cucina"));
     Find<QLineEdit>(m_editor, "txtCreatore")->setText(QStringLiteral("Mario"));
@@ -232,8 +232,8 @@ void TestStampaScheda::previewShowsTheCardAsTyped()
         QVERIFY(!item.Texts().contains(QStringLiteral("S\u00EC")));
 
     // A second preview starts from the stored template and shows the card as it is now.
+    PutEditorOn(m_editor, QString());
     Find<QLineEdit>(m_editor, "txtParola")->setText(QStringLiteral("Altro titolo"));
-    Find<QLabel>(m_editor, "lblPosizione")->clear();
     const TSeen again = Run("cmdAnteprima", "btnStampa");
     const TPreparedPage &second = again.previewed.pages[0];
     QCOMPARE(second.Find(QStringLiteral("txtParola"))->Texts(), QStringList{"Altro titolo"});

@@ -104,7 +104,7 @@ private:
 void TestTrovaLemma::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_path = m_app->folder.Path(QStringLiteral("Ricette.gpt"));
     WriteArchive(m_path, Cards());
     m_editor->OpenArchive({m_path + QStringLiteral("  "), QStringLiteral("Ricette")});

@@ -57,7 +57,7 @@ private:
 void TestVariabili::init()
 {
     m_app = new TAppFixture;
-    m_editor = Windows().frmDizionario();
+    m_editor = Windows().Get<TfrmDizionario>();
     m_editor->show();
     RunVariableMemory().Clear();
     QApplication::clipboard()->setText(QStringLiteral("vecchio"));
@@ -273,16 +273,16 @@ void TestVariabili::emptyValueLooksMissing()
     QLineEdit *filled = ValueEdits(window).at(1);
     QCOMPARE(empty->placeholderText(), QStringLiteral("Valore mancante"));
     QCOMPARE(empty->accessibleDescription(), QStringLiteral("Valore mancante"));
-    QVERIFY(empty->styleSheet().contains(QLatin1String("#DC143C")));
-    QVERIFY(!filled->styleSheet().contains(QLatin1String("#DC143C")));
+    QVERIFY(empty->styleSheet().contains(QLatin1String("#DC143C"), Qt::CaseInsensitive));
+    QVERIFY(!filled->styleSheet().contains(QLatin1String("#DC143C"), Qt::CaseInsensitive));
     QCOMPARE(filled->accessibleDescription(), QString());
     window.show();
     SaveShot(&window, QStringLiteral("variables-missing"));
     // Typing a value takes the red away; emptying it brings it back.
     empty->setText(QStringLiteral("valore"));
-    QVERIFY(!empty->styleSheet().contains(QLatin1String("#DC143C")));
+    QVERIFY(!empty->styleSheet().contains(QLatin1String("#DC143C"), Qt::CaseInsensitive));
     filled->clear();
-    QVERIFY(filled->styleSheet().contains(QLatin1String("#DC143C")));
+    QVERIFY(filled->styleSheet().contains(QLatin1String("#DC143C"), Qt::CaseInsensitive));
 }
 
 void TestVariabili::heightFitsTheFields_data()

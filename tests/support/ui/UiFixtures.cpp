@@ -3,6 +3,8 @@
 #include "backup/Backups.h"
 #include "base/OpenURL.h"
 #include "program/Coordinator.h"
+#include "storage/Text.h"
+#include "ui/Dizionario.h"
 #include "ui/WindowFlow.h"
 
 #include <QDialog>
@@ -90,4 +92,14 @@ void SaveShot(QWidget *widget, const QString &name)
         return;
     QDir().mkpath(folder);
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void PutEditorOn(TfrmDizionario *editor, const QString &position)
+{
+    if (IsBlankLow(position)) {
+        editor->PrepareNewCard();
+        return;
+    }
+    // An empty completed mark leaves the check box as it was.
+    editor->ShowCard(TScheda{}, TrimLow(position).toInt());
 }

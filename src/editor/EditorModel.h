@@ -1,0 +1,65 @@
+#pragma once
+
+#include "editor/CardSave.h"
+#include "editor/EditorOps.h"
+#include "editor/ShownCard.h"
+#include "storage/ArchiveCatalog.h"
+#include "storage/ArchiveFile.h"
+
+#include <QString>
+
+// What the card editor works on, without its window: the open archive, the
+// number of the card on screen, the archive's count as the last action found
+// it, and the fields as they were put on screen. The window shows it and
+// forwards the user's actions; each action opens the archive, does its work
+// and closes it again, as nothing is kept open between two actions.
+class TEditorModel {
+public:
+    // The archive every action works on; the path is kept trimmed.
+    void OpenArchive(const TOpenArchive &archive);
+    const TOpenArchive &Archive() const { return m_openArchive; }
+
+    // The card on screen: its 1-based number, 0 while a new card is written.
+    int Position() const { return m_position; }
+    // The position as the window's label shows it: empty for a new card.
+    QString PositionText() const;
+    // The archive's cards when an action last counted them (0 before any).
+    int Count() const { return m_count; }
+
+    // A card read from the archive or recalled from a list is on screen, its
+    // fields as the controls hold them now.
+    void PutCard(int position, const TCardTexts &shown);
+    // A new card is on screen (today's date, the rest empty).
+    void PutNewCard(const TCardTexts &shown);
+    // Whether the fields differ from what was put on screen or last saved.
+    bool IsChanged(const TCardTexts &current) const { return m_shown.IsChanged(current); }
+    const TShownCard &Shown() const { return m_shown; }
+
+    // The first half of a step of the arrows: opens the archive, counts it
+    // and decides from the card on screen. The file stays open for
+    // ReadDecided unless CloseArchive comes first (while a question waits).
+    // Throws, with the file closed, when the archive cannot be used; an empty
+    // archive that empties the label forgets the position here.
+    NavDecision Decide(NavCommand command);
+    void CloseArchive();
+    // Reads the card decided on into buffer, reopening the archive when it
+    // was closed meanwhile, and closes it; the card's position as the file
+    // reports it. The screen is the window's: PutCard follows once it shows
+    // the card. Throws, with nothing changed, when the card cannot be read
+    // (an archive shortened by another program since the decision).
+    int ReadDecided(int card, TScheda &buffer);
+
+    // Stores the fields: over the card on screen, or behind the last card
+    // for a new one, which then becomes the card on screen. The fields are
+    // what the screen shows from now on. Whether it appended. Throws, with
+    // the position and the shown fields unchanged, when the file refuses.
+    bool Save(const TCardTexts &texts);
+
+private:
+    TOpenArchive m_openArchive;
+    int m_position = 0;
+    int m_count = 0;
+    TShownCard m_shown;
+    TArchiveFile m_file;
+    TScheda m_buffer{};
+};

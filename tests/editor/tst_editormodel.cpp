@@ -1,0 +1,235 @@
+#include "CardFixtures.h"
+#include "editor/EditorModel.h"
+#include "storage/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(NavCommand)
+
+// The editor's state without its window: what the arrows, the save and a new
+// card do to the card on screen and to the archive.
+class TestEditorModel : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void stepsAtBothEnds_data();
+    void stepsAtBothEnds();
+    void nextOnAnEmptyArchiveForgetsTheCard();
+    void saveOfANewCard();
+    void saveOverTheCardOnScreen();
+    void archiveShortenedMeanwhile();
+    void archiveThatCannotBeOpened();
+
+private:
+    // Shows card position as the window does after a step: read, then put on screen.
+    void ShowAt(int position);
+    TCardTexts Texts(const QString &title) const;
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::optional<TEditorModel> m_model;
+};
+
+namespace {
+// The process's open files, to see that an action closed the archive.
+int OpenFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+TScheda Numbered(int number)
+{
+    return MakeListedCard(QStringLiteral("Titolo %1").arg(number), QStringLiteral("Categoria"),
+                          QStringLiteral("Scopo"));
+}
+
+QList<TScheda> Cards(int count)
+{
+    QList<TScheda> cards;
+    for (int i = 1; i <= count; ++i)
+        cards << Numbered(i);
+    return cards;
+}
+} // namespace
+
+void TestEditorModel::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.filePath(QStringLiteral("Prompt.gpt"));
+    QDir().rmdir(m_path);
+    WriteArchive(m_path, Cards(3));
+    m_model.emplace();
+    m_model->OpenArchive({QStringLiteral(" ") + m_path + QStringLiteral("\t"), QStringLiteral("Prompt")});
+}
+
+TCardTexts TestEditorModel::Texts(const QString &title) const
+{
+    TCardTexts texts;
+    texts.parola = title;
+    texts.settore = QStringLiteral("Categoria");
+    texts.spiegazione = QStringLiteral("Testo\r\n");
+    texts.definizione = QStringLiteral("Scopo");
+    return texts;
+}
+
+void TestEditorModel::ShowAt(int position)
+{
+    if (position == 0) {
+        m_model->PutNewCard(TCardTexts());
+        return;
+    }
+    m_model->PutCard(position, Texts(QStringLiteral("Titolo %1").arg(position)));
+}
+
+void TestEditorModel::stepsAtBothEnds_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<NavCommand>("command");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("after");
+    const int show = NavDecision::ShowCard, nothing = NavDecision::Nothing;
+    QTest::newRow("previous on the first card") << 1 << NavCommand::Previous << nothing << 1;
+    QTest::newRow("next on the last card") << 3 << NavCommand::Next << nothing << 3;
+    QTest::newRow("first on the first card") << 1 << NavCommand::First << show << 1;
+    QTest::newRow("last on the last card") << 3 << NavCommand::Last << show << 3;
+    QTest::newRow("next before the last card") << 2 << NavCommand::Next << show << 3;
+    QTest::newRow("previous after the first card") << 2 << NavCommand::Previous << show << 1;
+    QTest::newRow("previous from a new card") << 0 << NavCommand::Previous << show << 1;
+    QTest::newRow("next from a new card") << 0 << NavCommand::Next << show << 1;
+    QTest::newRow("last from a new card") << 0 << NavCommand::Last << show << 3;
+}
+
+void TestEditorModel::stepsAtBothEnds()
+{
+    QFETCH(int, before);
+    QFETCH(NavCommand, command);
+    QFETCH(int, kind);
+    QFETCH(int, after);
+    ShowAt(before);
+    const int openBefore = OpenFiles();
+    QVERIFY(openBefore >= 3); // standard input, output and error at least: the count sees open files
+    const NavDecision decision = m_model->Decide(command);
+    QCOMPARE(int(decision.kind), kind);
+    QCOMPARE(m_model->Count(), 3);
+    if (decision.kind == NavDecision::ShowCard) {
+        TScheda card{};
+        const int position = m_model->ReadDecided(decision.card, card);
+        QCOMPARE(position, after);
+        QCOMPARE(DecodeField(card.Parola), QStringLiteral("Titolo %1").arg(after));
+        m_model->PutCard(position, Texts(DecodeField(card.Parola)));
+    }
+    QCOMPARE(m_model->Position(), after);
+    QCOMPARE(m_model->PositionText(), QString::number(after));
+    // Every step leaves the archive closed, whether it read a card or not.
+    QCOMPARE(OpenFiles(), openBefore);
+}
+
+void TestEditorModel::nextOnAnEmptyArchiveForgetsTheCard()
+{
+    ShowAt(2);
+    WriteBytes(m_path, QByteArray());
+    const NavDecision first = m_model->Decide(NavCommand::First);
+    QCOMPARE(int(first.kind), int(NavDecision::EmptyArchive));
+    QCOMPARE(m_model->Position(), 2);
+    const NavDecision next = m_model->Decide(NavCommand::Next);
+    QCOMPARE(int(next.kind), int(NavDecision::EmptyArchive));
+    QCOMPARE(m_model->Position(), 0);
+    QCOMPARE(m_model->PositionText(), QString());
+    QCOMPARE(m_model->Count(), 0);
+    // The fields put on screen stay what "changed" is measured against.
+    QVERIFY(!m_model->IsChanged(Texts(QStringLiteral("Titolo 2"))));
+}
+
+void TestEditorModel::saveOfANewCard()
+{
+    const QByteArray before = ReadBytes(m_path);
+    TCardTexts blank;
+    blank.anno = QStringLiteral("05/03/2025");
+    m_model->PutNewCard(blank);
+    QCOMPARE(m_model->PositionText(), QString());
+    const TCardTexts typed = Texts(QStringLiteral("  Nuovo "));
+    QVERIFY(m_model->IsChanged(typed));
+
+    QVERIFY(m_model->Save(typed));
+    QCOMPARE(m_model->Position(), 4);
+    QCOMPARE(m_model->PositionText(), QStringLiteral("4"));
+    QCOMPARE(m_model->Count(), 4);
+    QVERIFY(!m_model->IsChanged(typed));
+    QVERIFY(!m_model->Shown().IsNewCard());
+    QCOMPARE(ReadBytes(m_path).size(), 4 * kCardSize);
+
+    // A second save of the same card overwrites it: the archive grows by one card only.
+    TCardTexts edited = typed;
+    edited.note = QStringLiteral("Note");
+    QVERIFY(m_model->IsChanged(edited));
+    QVERIFY(!m_model->Save(edited));
+    QCOMPARE(m_model->Position(), 4);
+    QCOMPARE(ReadBytes(m_path).size(), 4 * kCardSize);
+    const QByteArray fourth = ReadBytes(m_path).mid(3 * kCardSize);
+    QVERIFY(fourth.startsWith(QByteArray("  Nuovo \0", 9)));
+    QVERIFY(fourth.contains(QByteArray("\0Note\0", 6)));
+    QCOMPARE(ReadBytes(m_path).left(3 * kCardSize), before);
+}
+
+void TestEditorModel::saveOverTheCardOnScreen()
+{
+    const QByteArray before = ReadBytes(m_path);
+    ShowAt(2);
+    QVERIFY(!m_model->Save(Texts(QStringLiteral("Secondo"))));
+    QCOMPARE(m_model->Position(), 2);
+    const QByteArray after = ReadBytes(m_path);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.left(kCardSize), before.left(kCardSize));
+    QCOMPARE(after.mid(2 * kCardSize), before.mid(2 * kCardSize));
+    QVERIFY(after.mid(kCardSize).startsWith(QByteArray("Secondo\0", 8)));
+}
+
+void TestEditorModel::archiveShortenedMeanwhile()
+{
+    WriteArchive(m_path, Cards(5));
+    ShowAt(5);
+    // Another program leaves two cards.
+    WriteArchive(m_path, Cards(2));
+    const QByteArray shortened = ReadBytes(m_path);
+
+    // Next has nowhere to go; previous decides on card 4, which is gone.
+    QCOMPARE(int(m_model->Decide(NavCommand::Next).kind), int(NavDecision::Nothing));
+    const NavDecision previous = m_model->Decide(NavCommand::Previous);
+    QCOMPARE(int(previous.kind), int(NavDecision::ShowCard));
+    QCOMPARE(previous.card, 4);
+    TScheda card{};
+    QVERIFY_THROWS_EXCEPTION(std::exception, m_model->ReadDecided(previous.card, card));
+    QCOMPARE(m_model->Position(), 5);
+    QCOMPARE(m_model->Count(), 2);
+
+    // A save over card 5 would leave a hole of two cards: refused, nothing changes.
+    const TCardTexts typed = Texts(QStringLiteral("Quinto"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, m_model->Save(typed));
+    QCOMPARE(m_model->Position(), 5);
+    QVERIFY(m_model->IsChanged(typed));
+    QCOMPARE(ReadBytes(m_path), shortened);
+
+    // The last card is found again.
+    const NavDecision last = m_model->Decide(NavCommand::Last);
+    QCOMPARE(last.card, 2);
+    QCOMPARE(m_model->ReadDecided(last.card, card), 2);
+    QCOMPARE(DecodeField(card.Parola), QStringLiteral("Titolo 2"));
+}
+
+void TestEditorModel::archiveThatCannotBeOpened()
+{
+    ShowAt(2);
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(QDir().mkdir(m_path)); // a folder where the archive should be
+    QVERIFY_THROWS_EXCEPTION(std::exception, m_model->Decide(NavCommand::Last));
+    QVERIFY_THROWS_EXCEPTION(std::exception, m_model->Save(Texts(QStringLiteral("Secondo"))));
+    QCOMPARE(m_model->Position(), 2);
+    QVERIFY(!m_model->IsChanged(Texts(QStringLiteral("Titolo 2"))));
+}
+
+QTEST_GUILESS_MAIN(TestEditorModel)
+#include "tst_editormodel.moc"
