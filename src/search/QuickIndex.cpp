@@ -204,7 +204,7 @@ std::shared_ptr<const TQuickIndex> TQuickIndex::Build(const QString &archivePath
     // The parts' lines are put in order together, equal lines by card number.
     TResultList &lines = parts[0].lines;
     for (std::size_t p = 1; p < parts.size(); ++p)
-        lines.SortWith(std::move(parts[p].lines));
+        lines.Take(std::move(parts[p].lines));
     lines.Sort();
     index->m_lineOrder.resize(std::size_t(lines.Count()));
     for (int row = 0; row < lines.Count(); ++row)

@@ -459,6 +459,12 @@ void TResultList::Sort()
 
 void TResultList::SortWith(TResultList &&other)
 {
+    Take(std::move(other));
+    Sort();
+}
+
+void TResultList::Take(TResultList &&other)
+{
     RestoreHeads();
     other.RestoreHeads();
     CloseLastBlock();
@@ -479,7 +485,6 @@ void TResultList::SortWith(TResultList &&other)
     }
     other = TResultList();
     m_sorted = false;
-    Sort();
 }
 
 void TResultList::SortRun(Entry *begin, Entry *end, int column)

@@ -54,6 +54,9 @@ public:
     // list's order (equal lines by card number): lists of two stretches of a
     // file, read apart, become the sorted list of the whole.
     void SortWith(TResultList &&other);
+    // Takes the lines of other into this list, unsorted: lists of many
+    // stretches are taken one after another and sorted once.
+    void Take(TResultList &&other);
 
     // The line at row, exactly as FormatResultLine gives it for that card.
     QString LineAt(int row) const;

@@ -26,6 +26,15 @@ TScheda NumberedCard(int writer, int index)
                      tag, tag, QStringLiteral("No")});
 }
 
+// Cards 1 to count of one writer.
+QList<TScheda> NumberedCards(int count)
+{
+    QList<TScheda> cards;
+    for (int i = 1; i <= count; ++i)
+        cards << NumberedCard(0, i);
+    return cards;
+}
+
 } // namespace
 
 class TestArchiveFile : public QObject {
@@ -182,9 +191,7 @@ void TestArchiveFile::appendWritesBehindLastCard()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
-    QList<TScheda> seven;
-    for (int i = 1; i <= 7; ++i)
-        seven << NumberedCard(0, i);
+    const QList<TScheda> seven = NumberedCards(7);
     WriteArchive(path, seven);
     const QByteArray before = ReadBytes(path);
 
@@ -407,9 +414,7 @@ void TestArchiveFile::scanStretches()
     QFETCH(int, to);
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
-    QList<TScheda> cards;
-    for (int i = 1; i <= 420; ++i)
-        cards << NumberedCard(0, i);
+    const QList<TScheda> cards = NumberedCards(420);
     WriteArchive(path, cards);
 
     QList<int> seen;
@@ -450,9 +455,7 @@ void TestArchiveFile::scanOfAShortenedArchiveRaises()
     // and a stretch that starts past the new end raises at once.
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
-    QList<TScheda> cards;
-    for (int i = 1; i <= 300; ++i)
-        cards << NumberedCard(0, i);
+    const QList<TScheda> cards = NumberedCards(300);
     WriteArchive(path, cards);
     TArchiveFile file;
     file.OpenForReading(path);
