@@ -30,10 +30,12 @@ constexpr int kCardSize = static_cast<int>(sizeof(TScheda));
 // Sizes and offsets are signed 32-bit numbers in the file format's history.
 constexpr int kMaxCards = 374126;
 
-// Converts the text to Windows-1252 and stores at most width - 1 bytes of it
-// followed by a zero byte; the bytes behind the terminator are left as they are.
+// Stores the text as FieldCodec.h writes it, at most width - 1 bytes of it
+// (never part of a character or a reference) followed by a zero byte; the
+// bytes behind the terminator are left as they are.
 void EncodeField(const QString &text, char *field, int width);
-// The bytes up to the first zero (or the whole width) as Unicode text.
+// The bytes up to the first zero (or the whole width) as Unicode text,
+// references read back (FieldCodec.h).
 QString DecodeField(const char *field, int width);
 
 template <std::size_t N> void EncodeField(const QString &text, char (&field)[N])

@@ -10,23 +10,23 @@ constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x01
                                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char EncodeChar(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == c)
-            return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
-
 char16_t FoldUpper(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
 }
 
 } // namespace
+
+int Cp1252Byte(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return int(code);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == code)
+            return int(0x80 + i);
+    }
+    return -1;
+}
 
 QString TrimLow(const QString &text)
 {
@@ -97,7 +97,8 @@ QByteArray ToCp1252(const QString &text)
         // A character outside the basic plane is one character: one substitute.
         if (QChar::isHighSurrogate(in[i]) && i + 1 < text.size() && QChar::isLowSurrogate(in[i + 1]))
             ++i;
-        out[n++] = EncodeChar(in[i]);
+        const int byte = Cp1252Byte(in[i]);
+        out[n++] = byte < 0 ? '?' : static_cast<char>(byte);
     }
     bytes.truncate(n);
     return bytes;

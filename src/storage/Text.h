@@ -24,10 +24,13 @@ inline bool AsciiFoldLess(const QString &a, const QString &b)
 
 // Windows-1252, with the five bytes the code page leaves undefined mapped to
 // the C1 controls of the same value so that every byte survives a round trip.
-// A character the code page lacks becomes '?'.
+// A character the code page lacks becomes '?' here; card fields keep it
+// instead (FieldCodec.h).
 QByteArray ToCp1252(const QString &text);
 QString FromCp1252(const char *data, qsizetype size);
 inline QString FromCp1252(const QByteArray &bytes)
 {
     return FromCp1252(bytes.constData(), bytes.size());
 }
+// The byte of a character in the code page above, or -1 when it lacks it.
+int Cp1252Byte(char32_t code);

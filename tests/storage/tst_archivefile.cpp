@@ -96,7 +96,10 @@ void TestArchiveFile::fieldWidths_data()
     QTest::newRow("120 fits with its terminator") << t120 << t120;
     QTest::newRow("121 cut to 120") << t120 + QLatin1Char('y') << t120;
     QTest::newRow("accented letters are one byte") << QString(120, QChar(0xE8)) << QString(120, QChar(0xE8));
-    QTest::newRow("outside the code page") << QStringLiteral("Prompt \u4E2D") << QStringLiteral("Prompt ?");
+    QTest::newRow("outside the code page kept") << QStringLiteral("Prompt \u4E2D") << QStringLiteral("Prompt \u4E2D");
+    // 113 bytes, then a reference of 7 that would end past the 120th byte.
+    QTest::newRow("reference cut before, never split")
+        << QString(113, QLatin1Char('x')) + QStringLiteral("\u4E2D") << QString(113, QLatin1Char('x'));
     QTest::newRow("blanks kept") << QStringLiteral("  a \t") << QStringLiteral("  a \t");
 }
 
