@@ -4,28 +4,11 @@
 #include "search/LinesInOrder.h"
 #include "search/ResultLines.h"
 #include "storage/ArchiveScan.h"
+#include "storage/FieldCodec.h"
 #include "storage/Text.h"
 
 #include <cstring>
 #include <string_view>
-
-namespace {
-
-// Whether pattern (already folded) occurs in the field's text with its A-Z folded.
-template <std::size_t N> bool FieldHolds(const char (&field)[N], const QByteArray &pattern)
-{
-    static_assert(N <= 256, "only the short fields are searched");
-    const std::size_t length = ::strnlen(field, N);
-    if (std::size_t(pattern.size()) > length)
-        return false;
-    char folded[N];
-    for (std::size_t i = 0; i < length; ++i)
-        folded[i] = FoldByte(field[i]);
-    return std::string_view(folded, length).find(std::string_view(pattern.constData(), std::size_t(pattern.size()))) !=
-           std::string_view::npos;
-}
-
-} // namespace
 
 int CountGivenCriteria(const SearchCriteria &criteria)
 {
@@ -48,25 +31,37 @@ TCriteriaMatcher::TCriteriaMatcher(const SearchCriteria &criteria)
             continue;
         pattern.given = true;
         m_none = false;
-        const QString folded = AsciiLower(*texts[i]);
-        pattern.folded = ToCp1252(folded);
-        // A character outside Windows-1252 can never be read from a field.
-        if (FromCp1252(pattern.folded) != folded) {
-            pattern.impossible = true;
-            m_impossible = true;
-        }
+        pattern.text = AsciiLower(*texts[i]);
+        pattern.folded = ToCp1252(pattern.text);
+        // A character the code page lacks is only in fields that hold references.
+        pattern.inBytes = FromCp1252(pattern.folded) == pattern.text;
     }
+}
+
+template <std::size_t N> bool TCriteriaMatcher::FieldHolds(const char (&field)[N], const Pattern &pattern)
+{
+    static_assert(N <= 256, "only the short fields are searched");
+    const std::size_t length = ::strnlen(field, N);
+    // A field with references is searched in the text they stand for.
+    if (MayHoldReference(field, qsizetype(length)))
+        return ContainsAsciiFolded(DecodeStoredText(field, qsizetype(length)), pattern.text);
+    if (!pattern.inBytes || std::size_t(pattern.folded.size()) > length)
+        return false;
+    char folded[N];
+    for (std::size_t i = 0; i < length; ++i)
+        folded[i] = FoldByte(field[i]);
+    return std::string_view(folded, length)
+               .find(std::string_view(pattern.folded.constData(), std::size_t(pattern.folded.size()))) !=
+           std::string_view::npos;
 }
 
 bool TCriteriaMatcher::Matches(const TScheda &card) const
 {
     if (m_none)
         return true;
-    if (m_impossible)
-        return false;
     const auto holds = [this](Field field, const auto &text) {
         const Pattern &pattern = m_patterns[field];
-        return !pattern.given || FieldHolds(text, pattern.folded);
+        return !pattern.given || FieldHolds(text, pattern);
     };
     return holds(Parola, card.Parola) && holds(Settore, card.Settore) && holds(Creatore, card.Creatore) &&
            holds(Anno, card.Anno) && holds(Definizione, card.Definizione) && holds(Note, card.Note);

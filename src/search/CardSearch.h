@@ -29,7 +29,8 @@ bool CardMatchesCriteria(const TScheda &card, const SearchCriteria &criteria);
 
 // The matching rule prepared once for a whole scan: each given criterion is
 // folded and turned into the bytes a field would hold, so that every card is
-// tested on its stored bytes without decoding anything.
+// tested on its stored bytes without decoding anything; only a field that
+// holds references is decoded, and searched as the text they stand for.
 class TCriteriaMatcher {
 public:
     explicit TCriteriaMatcher(const SearchCriteria &criteria);
@@ -39,12 +40,13 @@ private:
     enum Field { Parola, Settore, Creatore, Anno, Definizione, Note, FieldCount };
     struct Pattern {
         bool given = false;
-        bool impossible = false; // holds a character no field can hold
-        QByteArray folded;
+        QString text;         // A-Z folded
+        QByteArray folded;    // the same in Windows-1252
+        bool inBytes = false; // the code page holds the text, so a field's bytes may hold it
     };
+    template <std::size_t N> static bool FieldHolds(const char (&field)[N], const Pattern &pattern);
     std::array<Pattern, FieldCount> m_patterns;
     bool m_none = true;
-    bool m_impossible = false;
 };
 
 // The result lines of the cards that match, in file order (the list sorts

@@ -102,20 +102,14 @@ TQuickQuery ParseQuickQuery(const QString &text)
 {
     TQuickQuery query;
     for (const QString &word : SearchWords(text)) {
-        std::optional<QByteArray> folded = FoldQueryWord(word);
         query.words.append(word);
-        if (folded)
-            query.folded.push_back(*folded);
-        else
-            query.impossible = true;
+        query.folded.push_back(FoldQueryWord(word));
     }
     return query;
 }
 
 bool QueryNarrows(const TQuickQuery &before, const TQuickQuery &after)
 {
-    if (before.impossible)
-        return false;
     for (const QByteArray &word : before.folded) {
         const bool inside = std::any_of(after.folded.begin(), after.folded.end(),
                                         [&word](const QByteArray &longer) { return longer.contains(word); });
@@ -250,8 +244,6 @@ TQuickResult TQuickIndex::Search(const TQuickQuery &query, const TQuickResult *p
     TQuickResult result;
     result.query = query;
     result.indexGeneration = m_generation;
-    if (query.impossible)
-        return result;
     if (query.folded.empty()) {
         result.cards = m_lineOrder;
         result.perRank[0] = Count();

@@ -15,7 +15,6 @@
 struct TQuickQuery {
     QStringList words;              // as typed
     std::vector<QByteArray> folded; // one per word, same order
-    bool impossible = false;        // a word holds a character no card can hold
 };
 TQuickQuery ParseQuickQuery(const QString &text);
 

@@ -3,6 +3,7 @@
 #include "base/Parallel.h"
 #include "search/FieldBytes.h"
 #include "storage/ArchiveScan.h"
+#include "storage/FieldCodec.h"
 #include "storage/Text.h"
 
 #include <algorithm>
@@ -63,6 +64,45 @@ int LayOutLine(const TLineFields &fields, TLineBytes &bytes)
 int LayOutLine(const TScheda &card, TLineBytes &bytes)
 {
     return LayOutLine(LineFields(card), bytes);
+}
+
+// Whether a line's fields may hold references: such a line is made from the
+// decoded text, the others straight from the bytes.
+bool LineMayHoldReference(const TLineFields &fields)
+{
+    for (const TFieldBytes &field : {fields.title, fields.category, fields.purpose}) {
+        if (MayHoldReference(field.data, field.size))
+            return true;
+    }
+    return false;
+}
+bool LineMayHoldReference(const TScheda &card)
+{
+    return LineMayHoldReference(
+        TLineFields{TrimmedField(card.Parola), TrimmedField(card.Settore), TrimmedField(card.Definizione)});
+}
+
+// A column of a line made from text: at most width units, never half of a
+// surrogate pair (the column is padded instead), blanks behind.
+QString Column(const QString &text, int width)
+{
+    QString column = text.left(width);
+    if (column.size() == width && column.back().isHighSurrogate())
+        column.chop(1);
+    return column.leftJustified(width, QLatin1Char(' '));
+}
+
+// The line of a card made from its decoded text.
+QString DecodedLine(const TScheda &card)
+{
+    return Column(TrimLow(DecodeField(card.Parola)), kResultTitleWidth) + QLatin1String("  ") +
+           Column(TrimLow(DecodeField(card.Settore)), kResultCategoryWidth) + QLatin1String("  ") +
+           TrimLow(DecodeField(card.Definizione));
+}
+
+bool HeldByCodePage(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return Cp1252Byte(c.unicode()) >= 0; });
 }
 
 // Each byte's place in the list's order: the character it stands for in
@@ -234,6 +274,8 @@ TFindStep FindStep(int count, int selected, const QString &key, const QString &l
 
 QString FormatResultLine(const TScheda &card)
 {
+    if (LineMayHoldReference(card))
+        return DecodedLine(card);
     TLineBytes bytes;
     return FromCp1252(bytes, LayOutLine(card, bytes));
 }
@@ -299,12 +341,7 @@ TFindStep FindNextInList(const QStringList &lines, int selected, const QString &
 TFindStep FindNextInList(const TResultList &lines, int selected, const QString &findText, const QString &lastFindText)
 {
     const QString key = AsciiLower(findText);
-    // A key with a character the code page lacks occurs in no line.
-    const QByteArray bytes = ToCp1252(key);
-    const bool possible = !key.isEmpty() && FromCp1252(bytes) == key;
-    const std::string_view keyBytes(bytes.constData(), std::size_t(bytes.size()));
-    return FindStep(lines.Count(), selected, key, lastFindText,
-                    [&](int row) { return possible && lines.LineHolds(row, keyBytes); });
+    return FindStep(lines.Count(), selected, key, lastFindText, [&](int row) { return lines.LineHolds(row, key); });
 }
 
 std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QString &line)
@@ -312,12 +349,18 @@ std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QStr
     // Compared as Windows-1252 bytes, trimmed like the text: a line with a
     // character the code page lacks comes from no card, and the archive is
     // still read through, as every recall does.
+    // A card whose fields hold references gives its line from the decoded text.
     const QString wanted = TrimLow(line);
     const QByteArray wantedBytes = ToCp1252(wanted);
     const bool possible = FromCp1252(wantedBytes) == wanted;
     std::optional<TFoundCard> found;
     try {
         ScanArchive(archivePath, [&](const TScheda &card, int position) {
+            if (LineMayHoldReference(card)) {
+                if (TrimLow(DecodedLine(card)) == wanted)
+                    found = TFoundCard{card, position};
+                return;
+            }
             TLineBytes bytes;
             const TFieldBytes trimmed = TrimBytes(bytes, LayOutLine(card, bytes));
             if (possible && trimmed.size == wantedBytes.size() &&
@@ -337,6 +380,20 @@ std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QStr
 // in the low ones.
 constexpr int kOffsetBits = 18;
 
+// A line made from decoded text that the code page cannot hold is told by
+// the top bit; the other bits number it among the decoded lines.
+constexpr quint32 kDecodedLine = 1u << 31;
+
+bool TResultList::IsDecoded(const Entry &entry)
+{
+    return (entry.record & kDecodedLine) != 0;
+}
+
+const QString &TResultList::DecodedAt(const Entry &entry) const
+{
+    return m_decoded[entry.record & ~kDecodedLine];
+}
+
 const unsigned char *TResultList::Record(quint32 record) const
 {
     return m_blocks[record >> kOffsetBits].get() + (record & ((1u << kOffsetBits) - 1));
@@ -350,7 +407,7 @@ unsigned char *TResultList::NewRecord(int size, quint32 &record)
     constexpr int kLargestBlock = 1 << kOffsetBits;
     static_assert(kLargestRecord <= kFirstBlock, "a record fits any block");
     static_assert(qint64(kMaxCards) * kLargestRecord / (kLargestBlock - kLargestRecord) + 16 <
-                      (1 << (32 - kOffsetBits)),
+                      (1 << (31 - kOffsetBits)),
                   "the block of a record is told in the high bits");
     if (m_blocks.empty() || m_used + size > m_lastSize) {
         m_lastSize = std::clamp(m_lastSize * 2, kFirstBlock, kLargestBlock);
@@ -368,6 +425,34 @@ unsigned char *TResultList::NewRecord(int size, quint32 &record)
 void TResultList::Add(const TScheda &card, int position)
 {
     const TLineFields fields = LineFields(card);
+    if (LineMayHoldReference(fields))
+        AddDecoded(card, position);
+    else
+        AddRecord(fields.title, fields.category, fields.purpose, position);
+}
+
+void TResultList::AddDecoded(const TScheda &card, int position)
+{
+    // Fields with references: the line comes from their text. When the code
+    // page holds all of it, its bytes make an ordinary record.
+    const QString title = Column(TrimLow(DecodeField(card.Parola)), kResultTitleWidth);
+    const QString category = Column(TrimLow(DecodeField(card.Settore)), kResultCategoryWidth);
+    const QString purpose = TrimLow(DecodeField(card.Definizione));
+    if (HeldByCodePage(title) && HeldByCodePage(category) && HeldByCodePage(purpose)) {
+        const QByteArray bytes[] = {ToCp1252(TrimLow(title)), ToCp1252(TrimLow(category)), ToCp1252(purpose)};
+        AddRecord({bytes[0].constData(), int(bytes[0].size())}, {bytes[1].constData(), int(bytes[1].size())},
+                  {bytes[2].constData(), int(bytes[2].size())}, position);
+        return;
+    }
+    m_entries.push_back({0, kDecodedLine | quint32(m_decoded.size()), position});
+    m_decoded.push_back(title + QLatin1String("  ") + category + QLatin1String("  ") + purpose);
+    m_decodedBytes += std::size_t(m_decoded.back().size()) * sizeof(QChar);
+    m_sorted = false;
+}
+
+void TResultList::AddRecord(TFieldBytes title, TFieldBytes category, TFieldBytes purpose, int position)
+{
+    const TLineFields fields{title, category, purpose};
     quint32 record = 0;
     unsigned char *out =
         NewRecord(kRecordHead + fields.title.size + fields.category.size + fields.purpose.size, record);
@@ -387,8 +472,10 @@ void TResultList::RestoreHeads()
 {
     // A sort leaves its scratch in the heads: each back to its line's start.
     if (m_headsMoved) {
-        for (Entry &entry : m_entries)
-            entry.head = RankedWindow(Record(entry.record), 0);
+        for (Entry &entry : m_entries) {
+            if (!IsDecoded(entry))
+                entry.head = RankedWindow(Record(entry.record), 0);
+        }
         m_headsMoved = false;
     }
 }
@@ -428,9 +515,38 @@ void TResultList::Sort()
     m_entries.shrink_to_fit();
     CloseLastBlock();
     m_headsMoved = true;
+    if (m_decoded.empty()) {
+        SortRecords(m_entries.data(), m_entries.data() + m_entries.size());
+        return;
+    }
+    // Lines of text the code page cannot hold are few: they sort as texts,
+    // apart, and the two sorted runs are merged, each comparison on text.
+    Entry *const begin = m_entries.data();
+    Entry *const end = begin + m_entries.size();
+    Entry *const decoded = std::stable_partition(begin, end, [](const Entry &entry) { return !IsDecoded(entry); });
+    SortRecords(begin, decoded);
+    const auto lineText = [this](const Entry &entry) {
+        if (IsDecoded(entry))
+            return DecodedAt(entry);
+        TLineBytes bytes;
+        return FromCp1252(bytes, LayOutLine(RecordFields(Record(entry.record)), bytes));
+    };
+    const auto less = [&lineText](const Entry &a, const Entry &b) {
+        const int order = AsciiFoldCompare(lineText(a), lineText(b));
+        return order != 0 ? order < 0 : a.card < b.card;
+    };
+    std::sort(decoded, end, less);
+    std::vector<Entry> merged;
+    merged.reserve(m_entries.size());
+    std::merge(begin, decoded, decoded, end, std::back_inserter(merged), less);
+    m_entries = std::move(merged);
+}
+
+void TResultList::SortRecords(Entry *begin, Entry *end)
+{
     constexpr qint64 kLinesForTwoParts = 2048;
-    if (PartsFor(Count(), kLinesForTwoParts) < 2) {
-        SortRun(m_entries.data(), m_entries.data() + m_entries.size(), 0);
+    if (PartsFor(end - begin, kLinesForTwoParts) < 2) {
+        SortRun(begin, end, 0);
         return;
     }
     // Two parts sort on two processors, as one step of a sample sort: the
@@ -438,10 +554,11 @@ void TResultList::Sort()
     // sample, the lines of that head on whichever side leaves the two closer
     // in size; each part sorts one side, and the sides just follow each other.
     constexpr std::size_t kSample = 1024;
+    const auto count = std::size_t(end - begin);
     std::vector<quint64> sample;
     sample.reserve(kSample);
     for (std::size_t i = 0; i < kSample; ++i)
-        sample.push_back(m_entries[i * m_entries.size() / kSample].head);
+        sample.push_back(begin[i * count / kSample].head);
     std::sort(sample.begin(), sample.end());
     const quint64 middle = sample[kSample / 2];
     const auto below = std::size_t(std::lower_bound(sample.begin(), sample.end(), middle) - sample.begin());
@@ -451,8 +568,6 @@ void TResultList::Sort()
     };
     // No head has every byte at the top rank, so one more never wraps.
     const quint64 limit = fromHalf(upTo) < fromHalf(below) ? middle + 1 : middle;
-    Entry *const begin = m_entries.data();
-    Entry *const end = begin + m_entries.size();
     Entry *const split = std::partition(begin, end, [limit](const Entry &entry) { return entry.head < limit; });
     RunInParts(2, [&](int part) { part == 0 ? SortRun(begin, split, 0) : SortRun(split, end, 0); });
 }
@@ -478,9 +593,13 @@ void TResultList::Take(TResultList &&other)
     m_recordBytes += other.m_recordBytes;
     m_lastSize = std::max(m_lastSize, other.m_lastSize);
     m_used = m_lastSize;
+    const quint32 decodedShift = quint32(m_decoded.size());
+    for (QString &line : other.m_decoded)
+        m_decoded.push_back(std::move(line));
+    m_decodedBytes += other.m_decodedBytes;
     m_entries.reserve(m_entries.size() + other.m_entries.size());
     for (Entry entry : other.m_entries) {
-        entry.record += shift;
+        entry.record += IsDecoded(entry) ? decodedShift : shift;
         m_entries.push_back(entry);
     }
     other = TResultList();
@@ -531,8 +650,11 @@ void TResultList::SortRun(Entry *begin, Entry *end, int column)
 
 QString TResultList::LineAt(int row) const
 {
+    const Entry &entry = m_entries[std::size_t(row)];
+    if (IsDecoded(entry))
+        return DecodedAt(entry);
     TLineBytes bytes;
-    const int length = LayOutLine(RecordFields(Record(m_entries[std::size_t(row)].record)), bytes);
+    const int length = LayOutLine(RecordFields(Record(entry.record)), bytes);
     return FromCp1252(bytes, length);
 }
 
@@ -550,12 +672,18 @@ QStringList TResultList::Lines() const
     return lines;
 }
 
-bool TResultList::LineHolds(int row, std::string_view key) const
+bool TResultList::LineHolds(int row, const QString &keyLower) const
 {
-    if (key.empty())
+    const Entry &entry = m_entries[std::size_t(row)];
+    if (IsDecoded(entry))
+        return ContainsAsciiFolded(DecodedAt(entry), keyLower);
+    // A key with a character the code page lacks occurs in no line of its bytes.
+    const QByteArray keyBytes = ToCp1252(keyLower);
+    if (keyLower.isEmpty() || FromCp1252(keyBytes) != keyLower)
         return false;
+    const std::string_view key(keyBytes.constData(), std::size_t(keyBytes.size()));
     TLineBytes bytes;
-    const int length = LayOutLine(RecordFields(Record(m_entries[std::size_t(row)].record)), bytes);
+    const int length = LayOutLine(RecordFields(Record(entry.record)), bytes);
     if (std::size_t(length) < key.size())
         return false;
     for (int i = 0; i < length; ++i)
@@ -565,10 +693,11 @@ bool TResultList::LineHolds(int row, std::string_view key) const
 
 std::size_t TResultList::MemoryBytes() const
 {
-    return m_entries.capacity() * sizeof(Entry) + m_blocks.capacity() * sizeof(m_blocks[0]) + m_blockBytes;
+    return m_entries.capacity() * sizeof(Entry) + m_blocks.capacity() * sizeof(m_blocks[0]) + m_blockBytes +
+           m_decoded.capacity() * sizeof(QString) + m_decodedBytes;
 }
 
 std::size_t TResultList::KeyBytes() const
 {
-    return m_recordBytes + m_entries.size() * sizeof(quint64);
+    return m_recordBytes + m_entries.size() * sizeof(quint64) + m_decodedBytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/FieldBytes.h"
 #include "storage/Scheda.h"
 
 #include <QString>
@@ -14,7 +15,8 @@
 // The one-line summary of a card that the search and incomplete-cards lists
 // show and the summary prints: the title in 40 columns, two blanks, the
 // category in 30 columns, two blanks, then the whole purpose. Each field is
-// trimmed first; lengths count UTF-16 code units.
+// trimmed first; lengths count UTF-16 code units, and a surrogate pair that
+// a column would cut is left out, the column padded instead.
 QString FormatResultLine(const TScheda &card);
 
 constexpr int kResultTitleWidth = 40;
@@ -30,6 +32,8 @@ void SortResultLines(QStringList &lines);
 // lines sort on their bytes through a table of each byte's place in the
 // list's order, and a line becomes text only when someone asks for it: a list
 // of every card of a large archive costs little more than reading the file.
+// A line whose fields hold characters beyond the code page (as references) is
+// kept as its text instead, and sorts as its text would.
 class TResultList {
 public:
     TResultList() = default;
@@ -66,8 +70,8 @@ public:
     QStringList Lines() const;
 
     // Whether the line at row holds key, with the line's A-Z folded to a-z;
-    // key is already folded and in Windows-1252.
-    bool LineHolds(int row, std::string_view key) const;
+    // key is already folded.
+    bool LineHolds(int row, const QString &keyLower) const;
 
     // What the list holds, in bytes: all of it, and the part that is the
     // lines' own bytes (the sort keys).
@@ -77,9 +81,14 @@ public:
 private:
     struct Entry {
         quint64 head;   // eight characters of the line, ranked, the first most significant
-        quint32 record; // where the fields lie in the store
+        quint32 record; // where the fields lie in the store, or which decoded line it is
         qint32 card;    // 1-based number in the archive
     };
+    static bool IsDecoded(const Entry &entry);
+    const QString &DecodedAt(const Entry &entry) const;
+    void AddRecord(TFieldBytes title, TFieldBytes category, TFieldBytes purpose, int position);
+    void AddDecoded(const TScheda &card, int position);
+    void SortRecords(Entry *begin, Entry *end);
     const unsigned char *Record(quint32 record) const;
     void SortRun(Entry *begin, Entry *end, int column);
     void RestoreHeads();
@@ -96,6 +105,10 @@ private:
     int m_used = 0;            // of the last block
     std::size_t m_blockBytes = 0;
     std::size_t m_recordBytes = 0;
+    // Lines whose text the code page cannot hold (their fields hold
+    // references), whole; few in any archive.
+    std::vector<QString> m_decoded;
+    std::size_t m_decodedBytes = 0;
 };
 
 // One press of "Trova" over the lines of a list.

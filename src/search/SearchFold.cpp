@@ -1,8 +1,7 @@
 #include "search/SearchFold.h"
 
+#include "storage/FieldCodec.h"
 #include "storage/Text.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -47,9 +46,8 @@ constexpr TFoldRule kRules[] = {
 
 struct TFoldTables {
     std::array<TFoldedByte, 256> byByte;
-    // The same folds as Unicode, and the byte of each character above 0xFF.
+    // The same folds as Unicode.
     std::array<std::array<char16_t, 2>, 256> unicode;
-    QHash<char16_t, unsigned char> highBytes;
     // Each byte's fold when it is one byte, 0x100 added when it is two.
     std::array<quint16, 256> single;
     // Only ASCII upper case, and no byte above 0x7F, folds in the fast path.
@@ -73,10 +71,6 @@ struct TFoldTables {
             const TFoldedByte &entry = byByte[std::size_t(b)];
             const QString folded = FromCp1252(entry.bytes, entry.length);
             unicode[std::size_t(b)] = {folded.at(0).unicode(), entry.length > 1 ? folded.at(1).unicode() : u'\0'};
-            const char byte = char(b);
-            const char16_t code = FromCp1252(&byte, 1).at(0).unicode();
-            if (code > 0xFF)
-                highBytes.insert(code, static_cast<unsigned char>(b));
         }
         for (int b = 0; b < 256; ++b) {
             const TFoldedByte &entry = byByte[std::size_t(b)];
@@ -90,20 +84,6 @@ const TFoldTables &Tables()
 {
     static const TFoldTables tables;
     return tables;
-}
-
-// The single Windows-1252 byte of a character, or -1 when the code page lacks it.
-int ByteOf(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    // The five bytes the code page leaves undefined read as C1 controls.
-    if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D)
-        return u;
-    const auto &high = Tables().highBytes;
-    auto found = high.constFind(u);
-    return found == high.cend() ? -1 : int(*found);
 }
 
 } // namespace
@@ -129,7 +109,8 @@ namespace {
 // and the field's first zero is found in the same pass. It builds the quick
 // index of 100 000 cards in 110 ms against 292 ms for the table loop alone
 // (AppendFolded), on a two-core virtual machine.
-int FoldFieldBy16(const char *field, int width, char *out)
+// ampersand is set when the field holds a "&", which may begin a reference.
+int FoldFieldBy16(const char *field, int width, char *out, bool &ampersand)
 {
     const TFoldTables &tables = Tables();
     const auto &table = tables.byByte;
@@ -146,10 +127,13 @@ int FoldFieldBy16(const char *field, int width, char *out)
     const __m128i upperFrom = _mm_set1_epi8(char('A' - 1));
     const __m128i upperTo = _mm_set1_epi8(char('Z' + 1));
     const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i amp = _mm_set1_epi8('&');
+    unsigned amps = 0;
     for (; i + 16 <= width; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field + i));
         const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
         const int n = zeros != 0 ? __builtin_ctz(zeros) : 16;
+        amps |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, amp))) & ((1u << n) - 1);
         // The signed compares leave the bytes above 0x7F as they are.
         const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(chunk, upperFrom), _mm_cmplt_epi8(chunk, upperTo));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(chunk, _mm_and_si128(upper, caseBit)));
@@ -167,18 +151,25 @@ int FoldFieldBy16(const char *field, int width, char *out)
             if (twice >= 0x100) {
                 for (int j = 0; j < n; ++j)
                     foldOne(static_cast<unsigned char>(field[i + j]));
-                if (zeros != 0)
+                if (zeros != 0) {
+                    ampersand = amps != 0;
                     return int(out - begin);
+                }
                 continue;
             }
         }
         out += n;
-        if (zeros != 0)
+        if (zeros != 0) {
+            ampersand = amps != 0;
             return int(out - begin);
+        }
     }
+    ampersand = amps != 0;
 #endif
-    for (; i < width && field[i] != 0; ++i)
+    for (; i < width && field[i] != 0; ++i) {
+        ampersand = ampersand || field[i] == '&';
         foldOne(static_cast<unsigned char>(field[i]));
+    }
     return int(out - begin);
 }
 
@@ -188,7 +179,19 @@ int AppendFoldedFields(const TStoredField *fields, int count, char *out, int *en
 {
     int length = 0;
     for (int f = 0; f < count; ++f) {
-        length += FoldFieldBy16(fields[f].bytes, fields[f].width, out + length);
+        bool ampersand = false;
+        const int folded = FoldFieldBy16(fields[f].bytes, fields[f].width, out + length, ampersand);
+        if (ampersand) {
+            // A field holding references folds as the text they stand for.
+            const char *bytes = fields[f].bytes;
+            const int size = int(::strnlen(bytes, std::size_t(fields[f].width)));
+            if (MayHoldReference(bytes, size))
+                length += AppendFoldedText(DecodeStoredText(bytes, size), out + length);
+            else
+                length += folded;
+        } else {
+            length += folded;
+        }
         out[length++] = 0;
         ends[f] = length;
     }
@@ -198,7 +201,8 @@ int AppendFoldedFields(const TStoredField *fields, int count, char *out, int *en
 int AppendFoldedField(const char *field, int width, char *out)
 {
     // The zero after the field takes one byte of the sixteen spare ones.
-    return FoldFieldBy16(field, width, out);
+    bool ampersand = false;
+    return FoldFieldBy16(field, width, out, ampersand);
 }
 
 QByteArray FoldBytes(const QByteArray &bytes)
@@ -208,24 +212,121 @@ QByteArray FoldBytes(const QByteArray &bytes)
     return folded;
 }
 
+namespace {
+
+// A character beyond the code page folds the way its letters do: its case
+// folded, and the letter under its accents taken (ğ -> g, ά -> α, ế -> e).
+// Hangul syllables are kept whole: what lies under them is the first of
+// their letters, not an accent.
+char32_t FoldBeyond(char32_t code)
+{
+    char32_t folded = QChar::toCaseFolded(code);
+    for (int depth = 0; depth < 4; ++depth) {
+        if (folded >= 0xAC00 && folded <= 0xD7A3)
+            break;
+        if (QChar::decompositionTag(folded) != QChar::Canonical)
+            break;
+        const QString parts = QChar::decomposition(folded);
+        if (parts.isEmpty())
+            break;
+        folded = parts.at(0).isHighSurrogate() && parts.size() > 1 ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
+                                                                   : char32_t(parts.at(0).unicode());
+    }
+    return folded;
+}
+
+// The code point at text[i] and how many units it takes.
+char32_t CodeAt(const QString &text, qsizetype i, int &units)
+{
+    const char16_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+    }
+    units = 1;
+    return c;
+}
+
+// In the index's bytes a character beyond the code page, once folded, is
+// 'Z' and six hexadecimal digits written 'A' to 'P'. No folded byte is an
+// ASCII capital, so no word of code-page characters matches inside one, and
+// one starts only where its 'Z' is: "128" never finds U+1F680.
+constexpr int kBeyondBytes = 7;
+char *PutBeyond(char *out, char32_t code)
+{
+    *out++ = 'Z';
+    for (int shift = 20; shift >= 0; shift -= 4)
+        *out++ = char('A' + ((code >> shift) & 0xF));
+    return out;
+}
+
+} // namespace
+
+int AppendFoldedText(const QString &text, char *out)
+{
+    const auto &table = Tables().byByte;
+    char *const begin = out;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t code = CodeAt(text, i, units);
+        i += units;
+        int byte = Cp1252Byte(code);
+        char32_t folded = code;
+        if (byte < 0) {
+            folded = FoldBeyond(code);
+            byte = Cp1252Byte(folded);
+        }
+        if (byte < 0) {
+            out = PutBeyond(out, folded);
+            continue;
+        }
+        const TFoldedByte &f = table[std::size_t(byte)];
+        *out++ = f.bytes[0];
+        if (f.length == 2)
+            *out++ = f.bytes[1];
+    }
+    return int(out - begin);
+}
+
+int FoldedTextRoom(const QString &text)
+{
+    return int(text.size()) * kBeyondBytes;
+}
+
 TFoldMap FoldTextWithMap(const QString &text)
 {
     TFoldMap map;
     map.folded.reserve(text.size());
     map.source.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const int byte = ByteOf(text.at(i));
+    for (qsizetype i = 0; i < text.size();) {
+        const int at = int(i);
+        int units = 1;
+        const char32_t code = CodeAt(text, i, units);
+        i += units;
+        int byte = Cp1252Byte(code);
+        char32_t folded = code;
         if (byte < 0) {
-            map.folded.append(text.at(i));
-            map.source.append(i);
+            folded = FoldBeyond(code);
+            byte = Cp1252Byte(folded);
+        }
+        if (byte < 0) {
+            if (folded > 0xFFFF) {
+                map.folded.append(QChar(QChar::highSurrogate(folded)));
+                map.folded.append(QChar(QChar::lowSurrogate(folded)));
+                map.source.append(at);
+                map.source.append(at);
+            } else {
+                map.folded.append(QChar(char16_t(folded)));
+                map.source.append(at);
+            }
             continue;
         }
-        const auto &folded = Tables().unicode[std::size_t(byte)];
-        map.folded.append(QChar(folded[0]));
-        map.source.append(i);
-        if (folded[1] != u'\0') {
-            map.folded.append(QChar(folded[1]));
-            map.source.append(i);
+        const auto &pair = Tables().unicode[std::size_t(byte)];
+        map.folded.append(QChar(pair[0]));
+        map.source.append(at);
+        if (pair[1] != u'\0') {
+            map.folded.append(QChar(pair[1]));
+            map.source.append(at);
         }
     }
     return map;
@@ -236,17 +337,11 @@ QString FoldText(const QString &text)
     return FoldTextWithMap(text).folded;
 }
 
-std::optional<QByteArray> FoldQueryWord(const QString &word)
+QByteArray FoldQueryWord(const QString &word)
 {
-    QByteArray bytes;
-    bytes.reserve(word.size());
-    for (QChar c : word) {
-        const int byte = ByteOf(c);
-        if (byte < 0)
-            return std::nullopt;
-        bytes.append(char(byte));
-    }
-    return FoldBytes(bytes);
+    QByteArray bytes(FoldedTextRoom(word), Qt::Uninitialized);
+    bytes.truncate(AppendFoldedText(word, bytes.data()));
+    return bytes;
 }
 
 QStringList SearchWords(const QString &text)

@@ -5,14 +5,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 // The quick search compares texts folded on both sides: every letter that
 // Windows-1252 holds loses its case and its accent (à á â ã ä å -> a, ç -> c,
 // ñ -> n ...), and the ligatures and the sharp s are spelt out (æ -> ae,
 // œ -> oe, ß -> ss). Letters without an accent to drop keep their own form in
-// lower case (ð, þ). Every other byte folds to itself.
+// lower case (ð, þ). Every other byte folds to itself. A character beyond the
+// code page (a field holds it as a reference) loses its case and its accents
+// as well (ğ -> g, Σ -> σ, ά -> α) and is kept in the index as 'Z' and six
+// letters, which no folded code-page byte can be: see AppendFoldedText.
 
 // Appends the folded form of the bytes to out and returns the folded length.
 // One table lookup a byte: the plain reference that the stored fields' fast
@@ -36,7 +38,9 @@ struct TStoredField {
 // Appends the folded form of each field, each followed by a zero byte, to out
 // and returns the folded length; ends[i] is that length right after field i's
 // zero. out needs room for twice the widths plus one byte a field. A whole
-// card folds in one call, the way reading an archive does it.
+// card folds in one call, the way reading an archive does it. A field that
+// holds references folds as its decoded text (AppendFoldedText); a reference
+// takes at least six bytes and folds to seven, so the room is enough.
 int AppendFoldedFields(const TStoredField *fields, int count, char *out, int *ends);
 
 // What the quick search counts as a blank, between the words of a query, of
@@ -54,8 +58,13 @@ QStringList SearchWords(const QString &text);
 // The folded form of Windows-1252 bytes.
 QByteArray FoldBytes(const QByteArray &bytes);
 
-// The folded form of a text as Unicode. A character that Windows-1252 lacks
-// stays as it is, since no stored field can hold it.
+// The folded form of a decoded text in the index's bytes: what the stored
+// fields' fold gives for a field without references, and the way to fold
+// the fields that hold one. out needs FoldedTextRoom(text) bytes.
+int AppendFoldedText(const QString &text, char *out);
+int FoldedTextRoom(const QString &text);
+
+// The folded form of a text as Unicode, with the same folds.
 QString FoldText(const QString &text);
 
 // The folded text and, for each of its code units, the index of the
@@ -66,6 +75,5 @@ struct TFoldMap {
 };
 TFoldMap FoldTextWithMap(const QString &text);
 
-// A word of a query as the bytes an index holds, or nothing when it holds a
-// character that Windows-1252 lacks (no card can hold that word).
-std::optional<QByteArray> FoldQueryWord(const QString &word);
+// A word of a query as the bytes an index holds.
+QByteArray FoldQueryWord(const QString &word);

@@ -147,17 +147,22 @@ void TestCardSearch::matchingReadsTheStoredText()
     category.settore = QStringLiteral("segreto");
     QVERIFY(!CardMatchesCriteria(card, category));
 
-    // A stored question mark (what a lacking character became) is found as one.
-    const TScheda substituted = MakeListedCard(QStringLiteral("Costo in \u03A9"));
-    QVERIFY(CardMatchesCriteria(substituted, Titolo(QStringLiteral("in ?"))));
-    QVERIFY(!CardMatchesCriteria(substituted, Titolo(QStringLiteral("in \u03A9"))));
+    // A character the code page lacks is kept and found; the digits of its
+    // reference are not.
+    const TScheda kept = MakeListedCard(QStringLiteral("Costo in \u03A9 e \U0001F680"));
+    QVERIFY(CardMatchesCriteria(kept, Titolo(QStringLiteral("in \u03A9"))));
+    QVERIFY(CardMatchesCriteria(kept, Titolo(QStringLiteral("\U0001F680"))));
+    QVERIFY(!CardMatchesCriteria(kept, Titolo(QStringLiteral("in ?"))));
+    QVERIFY(!CardMatchesCriteria(kept, Titolo(QStringLiteral("937"))));
+    QVERIFY(!CardMatchesCriteria(kept, Titolo(QStringLiteral("\u03C9")))); // only A-Z fold here
 }
 
 void TestCardSearch::matchingAgreesWithDecodedText()
 {
     // The search works on the stored bytes; it must give what the rule says
     // about the decoded text: A-Z folded on both sides, then a substring.
-    const QString alphabet = QStringLiteral("aAbBeE \u00E8\u00C8\u20AC\u0081\u0160\u0161zZ?");
+    // Beyond the code page too, with what references are made of.
+    const QString alphabet = QStringLiteral("aAbBeE \u00E8\u00C8\u20AC\u0081\u0160\u0161zZ?\u0416\u0436&#;138");
     QRandomGenerator random(11);
     const auto text = [&](int maxLength) {
         QString result;

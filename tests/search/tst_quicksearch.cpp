@@ -36,6 +36,24 @@ QList<TScheda> NamedArchive(const QString &name)
                       QStringLiteral("No")}),
         };
     }
+    if (name == QLatin1String("mondo")) {
+        // Characters beyond Windows-1252, stored as references.
+        const auto card = [](const QString &title, const QString &category, const QString &prompt,
+                             const QString &purpose) {
+            return MakeCard({title, category, QString(), QString(), prompt, purpose, QString(), QStringLiteral("No")});
+        };
+        return {
+            card(QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440"),
+                 QStringLiteral("\u042F\u0437\u044B\u043A\u0438"), QString(), QStringLiteral("Saluti")),
+            card(QStringLiteral("Lancio \U0001F680 riuscito"), QString(), QString(), QStringLiteral("\u2705 fatto")),
+            card(QStringLiteral("Caff\u00E8 a Beyo\u011Flu"), QStringLiteral("Viaggi"), QString(), QString()),
+            card(QStringLiteral("Prezzo 128 euro"), QString(), QString(), QString()),
+            card(QStringLiteral("\u03A3\u03BF\u03C6\u03AF\u03B1"), QString(),
+                 QStringLiteral("\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC"), QString()),
+            card(QStringLiteral("HTML &#9731; a mano"), QString(), QString(), QString()),
+            card(QStringLiteral("Ciao"), QString(), QStringLiteral("\u4E2D\u6587\u63D0\u793A"), QString()),
+        };
+    }
     // Titles whose order is the result lines' order: A-Z folded, accents by code.
     return {MakeListedCard(QStringLiteral("\u00C8lite")), MakeListedCard(QStringLiteral("Zeta")),
             MakeListedCard(QStringLiteral("alfa")), MakeListedCard(QStringLiteral("Alfa"), QStringLiteral("B")),
@@ -96,6 +114,8 @@ private slots:
     void storedFieldsFoldAsThePlainFold();
     void queryWords_data();
     void queryWords();
+    void charactersBeyondTheCodePage_data();
+    void charactersBeyondTheCodePage();
     void matchingAndRanking_data();
     void matchingAndRanking();
     void fieldsStaySeparate();
@@ -137,7 +157,10 @@ void TestQuickSearch::folding_data()
     QTest::newRow("ASCII") << QStringLiteral("AZaz09 ,.") << QStringLiteral("azaz09 ,.");
     QTest::newRow("signs stay") << QStringLiteral("\u20AC\u00D7\u00F7\u00B5\u00AA\u2019")
                                 << QStringLiteral("\u20AC\u00D7\u00F7\u00B5\u00AA\u2019");
-    QTest::newRow("outside the code page stays") << QStringLiteral("\u0101\u0416") << QStringLiteral("\u0101\u0416");
+    QTest::newRow("outside the code page, case and accent go")
+        << QStringLiteral("\u0101\u0416\u0130\u1EBF\u03AC\u03A3") << QStringLiteral("a\u0436ie\u03B1\u03C3");
+    QTest::newRow("hangul syllable and emoji stay")
+        << QStringLiteral("\uD55C\U0001F680") << QStringLiteral("\uD55C\U0001F680");
     QTest::newRow("a word") << QStringLiteral("Perch\u00C9 CITT\u00C0 \u0152UVRE Stra\u00DFe")
                             << QStringLiteral("perche citta oeuvre strasse");
 }
@@ -258,24 +281,24 @@ void TestQuickSearch::queryWords_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("words");
-    QTest::addColumn<bool>("impossible");
-    QTest::newRow("empty") << QString() << QStringList() << false;
-    QTest::newRow("blanks") << QStringLiteral(" \t ") << QStringList() << false;
-    QTest::newRow("two words") << QStringLiteral("  Caff\u00C8\tCENA ") << QStringList{"caffe", "cena"} << false;
-    QTest::newRow("outside the code page") << QStringLiteral("cena \u2603") << QStringList{"cena"} << true;
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("blanks") << QStringLiteral(" \t ") << QStringList();
+    QTest::newRow("two words") << QStringLiteral("  Caff\u00C8\tCENA ") << QStringList{"caffe", "cena"};
+    // U+2603 is 'Z' and 002603 in the letters A to P.
+    QTest::newRow("outside the code page") << QStringLiteral("cena \u2603") << QStringList{"cena", "ZAACGAD"};
+    QTest::newRow("outside the code page, its case folded")
+        << QStringLiteral("\u0416\u0436") << QStringList{"ZAAAEDGZAAAEDG"};
 }
 
 void TestQuickSearch::queryWords()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, words);
-    QFETCH(bool, impossible);
     const TQuickQuery query = ParseQuickQuery(typed);
     QStringList folded;
     for (const QByteArray &word : query.folded)
         folded << QString::fromLatin1(word);
     QCOMPARE(folded, words);
-    QCOMPARE(query.impossible, impossible);
 }
 
 void TestQuickSearch::matchingAndRanking_data()
@@ -357,6 +380,35 @@ void TestQuickSearch::matchingAndRanking_data()
     QTest::newRow("line order inside a rank") << "order"
                                               << "a"
                                               << "3,5,4,2" << QList<int>{4, 0, 0};
+}
+
+void TestQuickSearch::charactersBeyondTheCodePage_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("positions"); // in the list's order
+    QTest::newRow("cyrillic") << QStringLiteral("\u043F\u0440\u0438\u0432\u0435\u0442") << "1";
+    QTest::newRow("cyrillic capitals, two words")
+        << QStringLiteral("\u041F\u0420\u0418\u0412\u0415\u0422 \u041C\u0418\u0420") << "1";
+    QTest::newRow("emoji") << QStringLiteral("\U0001F680") << "2";
+    QTest::newRow("emoji in the purpose") << QStringLiteral("\u2705") << "2";
+    QTest::newRow("digits never inside a reference") << QStringLiteral("128") << "4";
+    QTest::newRow("turkish letter typed plain") << QStringLiteral("beyoglu") << "3";
+    QTest::newRow("turkish letter in capitals") << QStringLiteral("BEYO\u011ELU") << "3";
+    QTest::newRow("greek without accent or case") << QStringLiteral("\u03C3\u03BF\u03C6\u03B9\u03B1") << "5";
+    QTest::newRow("a typed reference is text") << QStringLiteral("&#9731;") << "6";
+    QTest::newRow("nor its character") << QStringLiteral("\u2603") << "";
+    QTest::newRow("chinese in the prompt") << QStringLiteral("\u4E2D\u6587") << "7";
+    // Line order: a reference sorts as its character, after the Latin titles.
+    QTest::newRow("no words, line order") << QString() << "3,7,6,2,4,5,1";
+}
+
+void TestQuickSearch::charactersBeyondTheCodePage()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, positions);
+    QTemporaryDir dir;
+    const auto index = TQuickIndex::Build(ArchiveIn(dir, NamedArchive(QStringLiteral("mondo"))));
+    QCOMPARE(Positions(index->Search(ParseQuickQuery(query))), positions);
 }
 
 void TestQuickSearch::matchingAndRanking()

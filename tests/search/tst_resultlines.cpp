@@ -85,6 +85,24 @@ QList<TScheda> TrickyCards(int count)
         std::memcpy(card.Completato, random.bounded(2) ? "No " : "S\xEC", 3);
         cards << card;
     }
+    // Fields with characters beyond the code page, stored as references: a
+    // pair straddling the title's column, letters that sort by their code
+    // among the bytes' lines, typed references that are text.
+    const QString common16 = FromCp1252(common);
+    const QStringList beyond = {QString(39, QLatin1Char('x')) + QStringLiteral("\U0001F680 oltre"),
+                                common16.left(20) + QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442"),
+                                common16.left(9) + QStringLiteral("\u043F\u0440\u0438\u0432\u0435\u0442"),
+                                common16.left(30) + QStringLiteral(" \U0001F680\u2705"),
+                                QStringLiteral("&#65; e &#38;#9731; digitati"),
+                                QStringLiteral("\u03A3\u03BF\u03C6\u03AF\u03B1 128"),
+                                common16.left(45) + QStringLiteral("\u00E8\u011F")};
+    for (int i = 0; i < count; i += 7) {
+        CardTexts texts;
+        texts.parola = beyond.at(random.bounded(int(beyond.size())));
+        texts.settore = random.bounded(2) ? beyond.at(random.bounded(int(beyond.size()))) : QStringLiteral("Cucina");
+        texts.definizione = beyond.at(random.bounded(int(beyond.size())));
+        cards[i] = MakeCard(texts);
+    }
     // Lines equal but for the case of ASCII letters, and equal lines.
     cards << MakeListedCard(QStringLiteral("ALFA"), QStringLiteral("x"), QString())
           << MakeListedCard(QStringLiteral("alfa"), QStringLiteral("X"), QString())
@@ -171,6 +189,16 @@ void TestResultLines::formatResultLine_data()
         << QStringLiteral("Caff\u00E8 e citt\u00E0") << QStringLiteral("Perch\u00E9") << QStringLiteral("\u20AC 5")
         << QStringLiteral("Caff\u00E8 e citt\u00E0") + Blanks(29) + QStringLiteral("Perch\u00E9") + Blanks(24) +
                QStringLiteral("  \u20AC 5");
+    QTest::newRow("a reference is one character")
+        << QStringLiteral("\u041F\u0440\u0438") << QStringLiteral("\u4E2D") << QStringLiteral("\U0001F680")
+        << QStringLiteral("\u041F\u0440\u0438") + Blanks(39) + QStringLiteral("\u4E2D") + Blanks(29) +
+               QStringLiteral("  \U0001F680");
+    QTest::newRow("pair across the title's end is left out")
+        << QString(39, QLatin1Char('t')) + QStringLiteral("\U0001F680") << QStringLiteral("C") << QString()
+        << QString(39, QLatin1Char('t')) + Blanks(3) + QStringLiteral("C") + Blanks(31);
+    QTest::newRow("typed reference stays text")
+        << QStringLiteral("&#9731;") << QStringLiteral("&#38;") << QStringLiteral("&#65;")
+        << QStringLiteral("&#9731;") + Blanks(35) + QStringLiteral("&#38;") + Blanks(27) + QStringLiteral("&#65;");
     const QString longPurpose = Repeat(QStringLiteral("scopo "), 41) + QStringLiteral("fine");
     QTest::newRow("purpose of 250 whole")
         << QStringLiteral("T") << QStringLiteral("C") << longPurpose
@@ -373,12 +401,13 @@ void TestResultLines::recallNeedsAnExactLine()
     QVERIFY(!FindCardForLine(path, QStringLiteral("RICETTE")).has_value());
     QVERIFY(!FindCardForLine(path, QString()).has_value());
 
-    // A character the code page lacks is stored as '?', but a line holding it
-    // is not the line of that card.
-    const TScheda substituted = MakeListedCard(QStringLiteral("Costo in \u03A9"));
-    WriteArchive(path, {substituted});
-    QCOMPARE(FindCardForLine(path, FormatResultLine(substituted))->position, 1);
-    QVERIFY(!FindCardForLine(path, FormatResultLine(substituted).replace(QLatin1Char('?'), QChar(0x03A9))));
+    // A character the code page lacks is kept, and the line holding it is
+    // the line of that card; the same line with a substitute is not.
+    const TScheda kept = MakeListedCard(QStringLiteral("Costo in \u03A9"));
+    WriteArchive(path, {MakeListedCard(QStringLiteral("Costo in ?")), kept});
+    QVERIFY(FormatResultLine(kept).contains(QChar(0x03A9)));
+    QCOMPARE(FindCardForLine(path, FormatResultLine(kept))->position, 2);
+    QCOMPARE(FindCardForLine(path, FormatResultLine(kept).replace(QChar(0x03A9), QLatin1Char('?')))->position, 1);
 }
 
 void TestResultLines::recallOfAMissingArchive()
@@ -597,6 +626,10 @@ void TestResultLines::listFindsAsTheEagerFind_data()
     QTest::newRow("euro") << QStringLiteral("\u20AC");
     QTest::newRow("question mark") << QStringLiteral("?");
     QTest::newRow("outside the code page") << QStringLiteral("\u03A9");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F680");
+    QTest::newRow("cyrillic") << QStringLiteral("\u041F\u0440\u0438");
+    QTest::newRow("digits, never inside a reference") << QStringLiteral("128");
+    QTest::newRow("typed reference") << QStringLiteral("&#9731;");
     QTest::newRow("tab") << QStringLiteral("\t");
     QTest::newRow("rare") << QStringLiteral("zZ_");
     QTest::newRow("empty") << QString();
