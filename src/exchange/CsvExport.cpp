@@ -2,6 +2,7 @@
 
 #include "storage/ArchiveFile.h"
 #include "storage/ArchiveScan.h"
+#include "storage/FieldCodec.h"
 #include "storage/Text.h"
 
 #include <QSaveFile>
@@ -126,8 +127,30 @@ std::array<QByteArrayView, kExchangeFieldCount> CardFields(const TScheda &card)
 constexpr std::size_t kCsvCardRoom =
     3 * (sizeof(TScheda) - kExchangeFieldCount) + 3 * kExchangeFieldCount + (kExchangeFieldCount - 1) + 2;
 
+// A field that holds references, as the UTF-8 of the text they stand for
+// (never more bytes than PutUtf8 may take for the stored ones).
+char *PutDecodedCsvField(char *out, QByteArrayView stored)
+{
+    const QByteArray text = DecodeStoredText(stored.data(), stored.size()).toUtf8();
+    const bool quote = NeedsQuotes(text.constData(), std::size_t(text.size()));
+    if (quote)
+        *out++ = '"';
+    if (LooksLikeFormula(text))
+        *out++ = '\'';
+    for (const char c : text) {
+        *out++ = c;
+        if (c == '"' && quote)
+            *out++ = '"';
+    }
+    if (quote)
+        *out++ = '"';
+    return out;
+}
+
 char *PutCsvField(char *out, QByteArrayView text)
 {
+    if (MayHoldReference(text.data(), text.size()))
+        return PutDecodedCsvField(out, text);
     const auto size = static_cast<std::size_t>(text.size());
     const bool quote = NeedsQuotes(text.data(), size);
     if (quote)

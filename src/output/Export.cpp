@@ -4,6 +4,7 @@
 #include "search/FieldBytes.h"
 #include "storage/ArchiveFile.h"
 #include "storage/ArchiveScan.h"
+#include "storage/FieldCodec.h"
 #include "storage/Scheda.h"
 #include "storage/Text.h"
 
@@ -65,9 +66,11 @@ constexpr qsizetype kCellGuess = 24;
 
 // A cell's text trimmed, in Windows-1252, escaped, at the end of the document.
 // Windows-1252 keeps & < > as their ASCII bytes and never produces them for
-// another character, so the references can be made on the bytes. A line
-// break inside a cell (a card written by another program) reads as a blank
-// in an HTML cell anyway; as a blank it keeps the file one line.
+// another character, so the references can be made on the bytes. A character
+// the code page lacks is written as its numeric reference, which Excel and
+// LibreOffice show as the character. A line break inside a cell (a card
+// written by another program) reads as a blank in an HTML cell anyway; as a
+// blank it keeps the file one line.
 void AppendCellText(QByteArray &document, const QString &cell)
 {
     const auto *text = reinterpret_cast<const char16_t *>(cell.constData());
@@ -77,10 +80,10 @@ void AppendCellText(QByteArray &document, const QString &cell)
         ++begin;
     while (end > begin && text[end - 1] <= 32)
         --end;
-    // No character takes more than five bytes ("&amp;"). Grown by halves at
+    // No unit takes more than eight bytes ("&#65535;"). Grown by halves at
     // least, so a document that outgrows its guess is not copied cell by cell.
     const qsizetype start = document.size();
-    const qsizetype needed = start + 5 * (end - begin);
+    const qsizetype needed = start + 8 * (end - begin);
     if (needed > document.capacity())
         document.reserve(std::max(needed, document.capacity() + document.capacity() / 2));
     document.resize(needed);
@@ -108,10 +111,17 @@ void AppendCellText(QByteArray &document, const QString &cell)
             *out++ = static_cast<char>(c);
             continue;
         }
-        // The rest of the code page, and what it lacks, as the storage encodes it.
-        const qsizetype length = QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(text[i + 1]) ? 2 : 1;
-        *out++ = ToCp1252(QString(reinterpret_cast<const QChar *>(text + i), length)).at(0);
-        i += length - 1;
+        // The rest of the code page as its bytes, what it lacks as references.
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(text[i + 1]))
+            code = QChar::surrogateToUcs4(c, text[++i]);
+        const int byte = Cp1252Byte(code);
+        if (byte >= 0) {
+            *out++ = static_cast<char>(byte);
+            continue;
+        }
+        const QByteArray reference = "&#" + QByteArray::number(uint(code)) + ';';
+        out = std::copy_n(reference.constData(), reference.size(), out);
     }
     document.truncate(out - document.constData());
 }
@@ -217,8 +227,20 @@ void TExportRows::AppendCard(const TScheda &card)
                                                           TrimmedField(card.Definizione), TrimmedField(card.Note),
                                                           TrimmedField(card.Completato)};
     qint64 size = 0;
-    for (const TFieldBytes &field : fields)
+    bool references = false;
+    for (const TFieldBytes &field : fields) {
         size += field.size;
+        references = references || MayHoldReference(field.data, field.size);
+    }
+    if (references) {
+        // Cells whose fields hold references keep their decoded text, which
+        // the document writes as any edited text.
+        TExportCells cells;
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            cells[c] = DecodeStoredText(fields[c].data, fields[c].size);
+        AppendRow(cells);
+        return;
+    }
     if (m_blocks.empty() || qint64(m_blocks.back().size()) + size > kBlockBytes) {
         m_blocks.emplace_back();
         m_blocks.back().reserve(static_cast<std::size_t>(kBlockBytes));

@@ -161,6 +161,10 @@ void TestExporters::csvAgreesWithStoredText_data()
         {"euro", QStringLiteral("\u20AC")},
         {"y diaeresis", QStringLiteral("\u00FF")},
         {"semicolon", QStringLiteral(";")},
+        {"emoji", QStringLiteral("\U0001F680")},
+        {"cyrillic", QStringLiteral("\u0416")},
+        {"typed reference", QStringLiteral("&#9731;")},
+        {"quote after a reference", QStringLiteral("\u4E2D\"")},
     };
     for (const auto &[name, special] : specials) {
         for (int at : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 47}) {

@@ -53,6 +53,7 @@ private slots:
     void threeCardsWithEditsMatchTheFixture();
     void emptyArchiveExportsTheTenEmptyRows();
     void loadReadsEveryCardTrimmed();
+    void cardsWithReferencesGiveTheirCharacters();
     void storedBytesAreWrittenAsTheirTexts();
     void loadFindsNothing_data();
     void loadFindsNothing();
@@ -110,6 +111,27 @@ void TestExport::emptyArchiveExportsTheTenEmptyRows()
     QCOMPARE(ReadBytes(path), FixtureBytes("export_empty_archive.xls"));
 }
 
+void TestExport::cardsWithReferencesGiveTheirCharacters()
+{
+    // A card whose fields hold references: the grid shows the characters, the
+    // document has their references; a typed "&" stays an escaped "&".
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("Prompt.gpt"));
+    WriteArchive(archive, {MakeListedCard(QStringLiteral(" Lancio \U0001F680 & \u4E2D "), QStringLiteral("&#38;#1"),
+                                          QStringLiteral("\u0416")),
+                           ExportFixtureCards().first()});
+    const TExportRows rows = LoadExportRows(archive);
+    QCOMPARE(rows.Cell(0, 0), QStringLiteral("Lancio \U0001F680 & \u4E2D"));
+    QCOMPARE(rows.Cell(0, 1), QStringLiteral("&#38;#1"));
+    QCOMPARE(rows.Cell(0, 4), QStringLiteral("\u0416"));
+    const QByteArray document = ExportDocumentOf(rows);
+    QVERIFY(document.contains(">Lancio &#128640; &amp; &#20013;</td>"));
+    QVERIFY(document.contains(">&amp;#38;#1</td>"));
+    QVERIFY(document.contains(">&#1046;</td>"));
+    // The other card, without references, is written from its bytes as before.
+    QVERIFY(document.contains(">Riassunto articolo</td>"));
+}
+
 void TestExport::loadReadsEveryCardTrimmed()
 {
     TTestFolder folder;
@@ -165,7 +187,7 @@ void TestExport::storedBytesAreWrittenAsTheirTexts()
     QCOMPARE(written, ExportDocumentOf(rows));
     QVERIFY(written.contains(">&lt;titolo&gt; &amp; \x80\x81\x9F\xA0</td>"));
     QVERIFY(written.contains(">\xFB\xFC\xFD\xFE\xFF&amp;&lt;&gt;</td>"));
-    QVERIFY(written.contains(">Jos\xE9 ?</td>"));
+    QVERIFY(written.contains(">Jos\xE9 &#937;</td>"));
 }
 
 void TestExport::loadFindsNothing_data()
@@ -226,7 +248,7 @@ void TestExport::byteCountRule_data()
     QTest::newRow("escapes and accents") << QList<QStringList>{{"A & B", "<x>", "", "", "", "citt\u00E0", "S\u00EC"},
                                                                {" ", "\t>\t"}}
                                          << (9 + 9 + 5 + 2) + (0 + 4);
-    QTest::newRow("character the code page lacks") << QList<QStringList>{{"\u03A9mega"}} << 5;
+    QTest::newRow("character the code page lacks, as its reference") << QList<QStringList>{{"\u03A9mega"}} << 10;
 }
 
 void TestExport::byteCountRule()
@@ -251,8 +273,9 @@ void TestExport::cellText_data()
     QTest::newRow("completed") << QStringLiteral("S\u00EC") << QByteArray("S\xEC");
     QTest::newRow("euro and quotes") << QStringLiteral("\u20AC \u201Cx\u201D \"y\"")
                                      << QByteArray("\x80 \x93x\x94 \"y\"");
-    QTest::newRow("outside the code page") << QStringLiteral("\u03A9") << QByteArray("?");
-    QTest::newRow("outside the plane, one substitute") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("outside the code page, a reference") << QStringLiteral("\u03A9") << QByteArray("&#937;");
+    QTest::newRow("outside the plane, one reference") << QStringLiteral("a\U0001F600b") << QByteArray("a&#128512;b");
+    QTest::newRow("typed reference is text") << QStringLiteral("&#9731;") << QByteArray("&amp;#9731;");
     QTest::newRow("bytes the code page leaves undefined")
         << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << QByteArray("\x81\x8D\x8F\x90\x9D");
     QTest::newRow("trimmed at both ends") << QStringLiteral(" \t\r\n a  b \x01\x1F ") << QByteArray("a  b");

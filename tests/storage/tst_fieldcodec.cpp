@@ -24,8 +24,10 @@ void TestFieldCodec::textComesBackAsTyped_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("emoji") << QStringLiteral("Lancio \U0001F680 fatto \u2705") << QByteArray("Lancio &#128640; fatto &#9989;");
-    QTest::newRow("flag, two code points") << QStringLiteral("\U0001F1EE\U0001F1F9") << QByteArray("&#127470;&#127481;");
+    QTest::newRow("emoji") << QStringLiteral("Lancio \U0001F680 fatto \u2705")
+                           << QByteArray("Lancio &#128640; fatto &#9989;");
+    QTest::newRow("flag, two code points")
+        << QStringLiteral("\U0001F1EE\U0001F1F9") << QByteArray("&#127470;&#127481;");
     QTest::newRow("greek") << QStringLiteral("\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1")
                            << QByteArray("&#922;&#945;&#955;&#951;&#956;&#941;&#961;&#945;");
     QTest::newRow("cyrillic") << QStringLiteral("\u041F\u0440\u0438") << QByteArray("&#1055;&#1088;&#1080;");
@@ -34,7 +36,8 @@ void TestFieldCodec::textComesBackAsTyped_data()
     QTest::newRow("vietnamese") << QStringLiteral("Ti\u1EBFng Vi\u1EC7t") << QByteArray("Ti&#7871;ng Vi&#7879;t");
     QTest::newRow("combining accent") << QStringLiteral("e\u0301") << QByteArray("e&#769;");
     QTest::newRow("code page punctuation stays one byte")
-        << QStringLiteral("\u20AC \u201C\u201D \u2026 \u2013\u2014 \u2122") << QByteArray("\x80 \x93\x94 \x85 \x96\x97 \x99");
+        << QStringLiteral("\u20AC \u201C\u201D \u2026 \u2013\u2014 \u2122")
+        << QByteArray("\x80 \x93\x94 \x85 \x96\x97 \x99");
     QTest::newRow("arrow") << QStringLiteral("a \u2192 b") << QByteArray("a &#8594; b");
     QTest::newRow("C1 control the code page lacks") << QStringLiteral("\u0080") << QByteArray("&#128;");
     QTest::newRow("undefined byte's control stays a byte") << QStringLiteral("\u0081") << QByteArray("\x81");
@@ -44,8 +47,7 @@ void TestFieldCodec::textComesBackAsTyped_data()
     QTest::newRow("typed reference") << QStringLiteral("HTML: &#9731;") << QByteArray("HTML: &#38;#9731;");
     QTest::newRow("typed escaped reference") << QStringLiteral("&#38;#9731;") << QByteArray("&#38;#38;#9731;");
     QTest::newRow("typed &#38; alone") << QStringLiteral("a&#38;b") << QByteArray("a&#38;b");
-    QTest::newRow("typed &#38; then a reference")
-        << QStringLiteral("&#38;&#9731;") << QByteArray("&#38;&#38;#9731;");
+    QTest::newRow("typed &#38; then a reference") << QStringLiteral("&#38;&#9731;") << QByteArray("&#38;&#38;#9731;");
     QTest::newRow("typed reference with leading zero") << QStringLiteral("&#09731;") << QByteArray("&#09731;");
     QTest::newRow("typed reference too large") << QStringLiteral("&#1114112;") << QByteArray("&#1114112;");
     QTest::newRow("typed largest reference") << QStringLiteral("&#1114111;") << QByteArray("&#38;#1114111;");
@@ -83,8 +85,7 @@ void TestFieldCodec::storedBytesRead_data()
     QTest::newRow("escaped ampersand") << QByteArray("&#38;#1") << QStringLiteral("&#1");
     QTest::newRow("&#38; not before #") << QByteArray("&#38;x") << QStringLiteral("&#38;x");
     QTest::newRow("surrogate halves pair up") << QByteArray("&#55357;&#56960;") << QStringLiteral("\U0001F680");
-    QTest::newRow("code page bytes around")
-        << QByteArray("\xE8&#1046;\x80") << QStringLiteral("\u00E8\u0416\u20AC");
+    QTest::newRow("code page bytes around") << QByteArray("\xE8&#1046;\x80") << QStringLiteral("\u00E8\u0416\u20AC");
 }
 
 void TestFieldCodec::storedBytesRead()
