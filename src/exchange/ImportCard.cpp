@@ -1,8 +1,9 @@
 // Rows of an import file into card records. One set of cell rules (zero
-// characters dropped, line breaks, the cut at the field's length counted in
-// UTF-16 units, the code page's '?') takes the characters of a cell from one
-// of three decoders: UTF-8 and Windows-1252 bytes for CSV cells, UTF-16 for
-// the texts of a JSON row.
+// characters dropped, line breaks, the cut at the field's width) takes the
+// characters of a cell from one of three decoders: UTF-8 and Windows-1252
+// bytes for CSV cells, UTF-16 for the texts of a JSON row. A cell with a "&"
+// or a character the code page lacks is stored through the field codec
+// (references, FieldCodec.h) from its text; every other one byte for byte.
 //
 // CSV cells are transcoded straight from the file's bytes into the record,
 // with no QString built for a cell: on bench_exchange's CSV import of 100 000
@@ -10,11 +11,13 @@
 
 #include "exchange/ImportPlan.h"
 
+#include "storage/FieldCodec.h"
 #include "storage/Text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -69,13 +72,19 @@ public:
     void Put(char16_t unit)
     {
         const char byte = m_page.ofUnit[unit];
-        Put(unit, 1, byte, byte == '?' && unit != u'?');
+        m_codec = m_codec || unit == u'&' || (byte == '?' && unit != u'?');
+        Put(unit, 1, byte, false);
     }
-    // A character outside the basic plane: two units, one '?'.
-    void PutPair(char16_t high, char16_t) { Put(high, 2, '?', true); }
+    // A character outside the basic plane: the codec's work.
+    void PutPair(char16_t high, char16_t)
+    {
+        m_codec = true;
+        Put(high, 2, '?', false);
+    }
     // Printable ASCII (blanks included), one unit and one byte each.
     void PutPlain(const char *text, qsizetype size)
     {
+        m_codec = m_codec || std::memchr(text, '&', static_cast<std::size_t>(size)) != nullptr;
         const qsizetype kept = std::clamp<qsizetype>(m_limit - m_units, 0, size);
         std::memcpy(m_out + m_written, text, static_cast<std::size_t>(kept));
         m_written += kept;
@@ -94,6 +103,8 @@ public:
 
     qsizetype Units() const { return m_units; }
     qsizetype Unencodable() const { return m_unencodable; }
+    // Whether the field needs the codec: what was written is then no use.
+    bool NeedsCodec() const { return m_codec; }
     bool BlankCut() const { return m_blankCut; }
     bool BlankAll() const { return m_blankAll; }
     bool EndsCrLf() const { return m_endsCrLf; }
@@ -128,6 +139,7 @@ private:
     bool m_blankAll = true;
     bool m_lastCr = false;
     bool m_endsCrLf = false;
+    bool m_codec = false;
 };
 
 // One field's text as it will be stored, before the code page: for the label
@@ -316,13 +328,14 @@ template <class Rules> void TakeBytes(QByteArrayView cell, TTextEncoding encodin
     }
 }
 
+} // namespace
+
+// What became of a field.
 struct TCellOut {
     qsizetype units = 0;
     qsizetype unencodable = 0;
     bool blank = true;
 };
-
-} // namespace
 
 // Where a row's fields come from: the file's cells, or texts.
 struct TCardMaker::TRowCells {
@@ -410,6 +423,8 @@ TRowFacts TCardMaker::Make(const TImportRow &row, TScheda &card)
         cells[static_cast<std::size_t>(f)] = {writer.Units(), writer.Unencodable(), writer.BlankCut()};
         if (writer.Units() > limit)
             facts.lengthBeforeCut[static_cast<std::size_t>(f)] = writer.Units();
+        if (writer.NeedsCodec())
+            StoreThroughCodec(given, f, outs[f], cells[static_cast<std::size_t>(f)], facts);
     }
     facts.missingTitle = cells[kTitolo].blank;
     facts.missingPrompt = cells[kTesto].blank;
@@ -432,6 +447,26 @@ TRowFacts TCardMaker::Make(const TImportRow &row, TScheda &card)
     for (const TCellOut &cell : cells)
         facts.unencodable += cell.unencodable;
     return facts;
+}
+
+void TCardMaker::StoreThroughCodec(const TRowCells &cells, int field, char *out, TCellOut &cell, TRowFacts &facts) const
+{
+    // The field's whole text by the same rules, then stored by the codec: the
+    // width counts the bytes it takes, and a cut falls before a reference.
+    const qsizetype limit = ExchangeFieldLimit(field);
+    TTextWriter writer(std::numeric_limits<qsizetype>::max());
+    TFieldRules<TTextWriter> rules(writer, field == kTesto);
+    Take(cells, field, rules);
+    QString text = writer.Text();
+    const qsizetype length = StoredLength(text);
+    if (field == kTesto && !IsBlankLow(text) && !text.endsWith(QLatin1String("\r\n")) && length + 2 <= limit)
+        text += QLatin1String("\r\n");
+    qsizetype kept = 0;
+    const QByteArray bytes = EncodeStoredText(text, limit, &kept);
+    std::memset(out, 0, static_cast<std::size_t>(limit + 1));
+    std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    cell = {kept, 0, IsBlankLow(text.left(kept))};
+    facts.lengthBeforeCut[static_cast<std::size_t>(field)] = length > limit ? length : 0;
 }
 
 TCardValues TCardMaker::Texts(const TImportRow &row) const

@@ -28,6 +28,8 @@ struct TRowFacts {
     bool datedToday = false;                                      // no date: the import day
 };
 
+struct TCellOut;
+
 // Rows into the records they become. A field ends at its first zero byte, so
 // zero characters are dropped; each field is cut at its width before anything
 // is tested, so that what is tested is what will be stored. Line breaks of the
@@ -49,6 +51,7 @@ private:
     struct TRowCells;
     void Gather(const TImportRow &row, TRowCells &cells) const;
     template <class Rules> void Take(const TRowCells &cells, int field, Rules &rules) const;
+    void StoreThroughCodec(const TRowCells &cells, int field, char *out, TCellOut &cell, TRowFacts &facts) const;
     bool SaysCompleted(const TRowCells &cells);
 
     const TImportSource &m_source;

@@ -6,6 +6,7 @@
 #include "exchange/Exporters.h"
 #include "exchange/ImportPlan.h"
 #include "storage/ArchiveFile.h"
+#include "storage/FieldCodec.h"
 #include "storage/Text.h"
 
 #include <QRegularExpression>
@@ -67,14 +68,17 @@ TRowFacts ReferenceCard(const TImportRecord &record, TScheda &card)
             value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
             if (!IsBlankLow(value) && !value.endsWith(QStringLiteral("\r\n")) &&
-                value.size() + 2 <= ExchangeFieldLimit(f))
+                StoredLength(value) + 2 <= ExchangeFieldLimit(f))
                 value += QStringLiteral("\r\n");
         } else {
             value.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
         }
-        if (f != kCompletato && value.size() > ExchangeFieldLimit(f)) {
-            facts.lengthBeforeCut[i] = value.size();
+        // The width counts stored bytes; whole characters go until the rest fits.
+        if (f != kCompletato && StoredLength(value) > ExchangeFieldLimit(f)) {
+            facts.lengthBeforeCut[i] = StoredLength(value);
             value.truncate(ExchangeFieldLimit(f));
+            while (StoredLength(value) > ExchangeFieldLimit(f))
+                value.chop(value.size() > 1 && value.back().isLowSurrogate() ? 2 : 1);
         }
         values[i] = value;
     }
@@ -92,8 +96,6 @@ TRowFacts ReferenceCard(const TImportRecord &record, TScheda &card)
     facts.incomplete = IsBlankLow(values[kCategoria]) || IsBlankLow(values[kScopo]);
     const bool completed = !record.present[kCompletato] || FileMarksCompleted(record.values[kCompletato]);
     values[kCompletato] = CompletedText(completed && !facts.incomplete);
-    for (const QString &value : values)
-        facts.unencodable += ToCp1252(value).count('?') - value.count(QLatin1Char('?'));
     FillCard(values, card);
     return facts;
 }
@@ -197,11 +199,9 @@ void TestImportPlan::previewCounts()
     QCOMPARE(plan.cuts[0].line, 9);
     QCOMPARE(plan.cuts[0].field, int(kTitolo));
     QCOMPARE(plan.cuts[0].length, qsizetype(136));
-    // The arrow and the face: the euro sign is in the code page.
-    QCOMPARE(plan.unencodable, qsizetype(2));
-    QCOMPARE(plan.replaced.size(), std::size_t(1));
-    QCOMPARE(plan.replaced[0].line, 9);
-    QCOMPARE(plan.replaced[0].characters, qsizetype(2));
+    // The arrow and the face are kept as references: nothing is replaced.
+    QCOMPARE(plan.unencodable, qsizetype(0));
+    QVERIFY(plan.replaced.empty());
     QVERIFY(plan.unusedColumns.isEmpty());
     // Line 9 has no purpose; lines 3, 5 and 9 have no date.
     QCOMPARE(plan.incomplete, 1);
@@ -233,7 +233,8 @@ void TestImportPlan::storedCards()
              QByteArray(reinterpret_cast<const char *>(&expected), kCardSize));
     const TScheda &cut = cards[2];
     QCOMPARE(DecodeField(cut.Parola), QStringLiteral("Lungo ") + QString(114, QLatin1Char('x')));
-    QCOMPARE(DecodeField(cut.Spiegazione), QStringLiteral("? ? \u20AC\r\n"));
+    QCOMPARE(DecodeField(cut.Spiegazione), QStringLiteral("\u2192 \U0001F600 \u20AC\r\n"));
+    QCOMPARE(QByteArray(cut.Spiegazione), QByteArray("&#8594; &#128512; \x80\r\n"));
     QCOMPARE(DecodeField(cut.Anno), QStringLiteral("30/06/2025"));
     // No purpose: not completed, whatever the file says.
     QCOMPARE(QByteArray(cut.Completato, 3), QByteArray("No\0", 3));
@@ -379,6 +380,12 @@ void TestImportPlan::cardStraightFromBytes_data()
         << false << QList<QByteArray>{QByteArray(130, ' ') + "x", "C", "", "P", "S", "", ""};
     QTest::newRow("only zeros and blanks")
         << false << QList<QByteArray>{QByteArray("\0 \0", 3), "C", "", "P", "S", "", ""};
+    QTest::newRow("reference across the title's end")
+        << false << QList<QByteArray>{QByteArray(112, 't') + emoji + "x", "C", "", "P", "S", "", ""};
+    QTest::newRow("prompt of emoji near its width")
+        << false << QList<QByteArray>{"T", "C", "", QByteArray(4990, 'p') + emoji + emoji, "S", "", ""};
+    QTest::newRow("typed references and ampersands")
+        << false << QList<QByteArray>{"&#9731; & &#38;#1", "Q&A", "", "a&#65;b &#x1F600;", "&", "", ""};
     QTest::newRow("characters the code page lacks")
         << false
         << QList<QByteArray>{"\xD0\x96 ? \xE2\x82\xAC", "\xE2\x80\x9C\xC2\x81\xC2\x80", "", "P " + emoji, "S", "", ""};
@@ -646,17 +653,17 @@ void TestImportPlan::outcomeSaysWhatChanged_data()
     QTest::addColumn<QString>("summary");
     QTest::newRow("mixed, duplicates left out")
         << kMixedFile << false << false
-        << "Importate 2 schede, 2 duplicati saltati, 2 righe scartate; 1 scheda con campi tagliati; 2 caratteri "
-           "sostituiti con \"?\" in 1 scheda.";
+        << "Importate 2 schede, 2 duplicati saltati, 2 righe scartate; 1 scheda con campi tagliati.";
     QTest::newRow("mixed, duplicates too")
         << kMixedFile << false << true
-        << "Importate 4 schede, 0 duplicati saltati, 2 righe scartate; 1 scheda con campi tagliati; 2 caratteri "
-           "sostituiti con \"?\" in 1 scheda.";
-    // A cut or a replacement in a duplicate that is left out is not in the archive.
-    QTest::newRow("what only a duplicate had")
+        << "Importate 4 schede, 0 duplicati saltati, 2 righe scartate; 1 scheda con campi tagliati.";
+    // A character the code page lacks is kept (as a reference): nothing to report.
+    QTest::newRow("a character beyond the code page, twice")
         << QByteArray("Titolo,Testo prompt\nUno,\xE2\x86\x92 testo\nUno,\xE2\x86\x92 testo\n") << false << false
-        << "Importata 1 scheda, 1 duplicato saltato, 0 righe scartate; 1 carattere sostituito con \"?\" in 1 "
-           "scheda.";
+        << "Importata 1 scheda, 1 duplicato saltato, 0 righe scartate.";
+    QTest::newRow("a prompt of emoji longer than its field")
+        << QByteArray("act,prompt\nLungo,") + QByteArray("\xF0\x9F\x9A\x80").repeated(600) + "\n" << false << false
+        << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; 1 scheda con campi tagliati.";
     QTest::newRow("unknown columns, twice a title")
         << QByteArray("act,prompt,tags,Title,favorite\nA,B,x,C,1\n") << false << false
         << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; colonne non usate: tags, Title, favorite.";

@@ -49,6 +49,9 @@ void TestExportLibreOffice::opensAsAWorksheet()
                     QStringLiteral("Perch\u00E9 \"cos\u00EC\""), QStringLiteral("a > b"), QStringLiteral("S\u00EC")});
     rows.AppendRow({}); // the middle one empty
     rows.AppendRow({QStringLiteral("Ultima")});
+    // Characters the code page lacks go as their references.
+    rows.AppendRow({QStringLiteral("Lancio \U0001F680 \u4E2D\u6587"), QStringLiteral("\u041F\u0440\u0438"),
+                    QStringLiteral("&#9731;")});
     const QString exported = ExportFilePath();
     QCOMPARE(WriteExportFile(exported, rows), TExportOutcome::Written);
 
@@ -68,7 +71,8 @@ void TestExportLibreOffice::opensAsAWorksheet()
              (QStringList{kHeader,
                           QStringLiteral("\"Prezzi \u20AC & <sconti>\",\"Vendite\",\"Jos\u00E9\",\"31/12/2024\","
                                          "\"Perch\u00E9 \"\"cos\u00EC\"\"\",\"a > b\",\"S\u00EC\""),
-                          QStringLiteral(",,,,,,"), QStringLiteral("\"Ultima\",,,,,,")}));
+                          QStringLiteral(",,,,,,"), QStringLiteral("\"Ultima\",,,,,,"),
+                          QStringLiteral("\"Lancio \U0001F680 \u4E2D\u6587\",\"\u041F\u0440\u0438\",\"&#9731;\",,,,")}));
 }
 
 QTEST_GUILESS_MAIN(TestExportLibreOffice)
