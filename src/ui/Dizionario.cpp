@@ -10,6 +10,7 @@
 #include "storage/Text.h"
 #include "ui/ArchiveWindows.h"
 #include "ui/PromptHandOff.h"
+#include "ui/StoredWidth.h"
 #include "ui/WindowFlow.h"
 
 #include <QCloseEvent>
@@ -28,14 +29,14 @@ TfrmDizionario::TfrmDizionario()
 
     BuildHintBar(pan);
 
-    // The longest texts the card's fields hold.
-    txtParola->setMaxLength(120);
-    txtSettore->setMaxLength(50);
-    txtCreatore->setMaxLength(50);
-    txtAnno->setMaxLength(10);
+    // The longest texts the card's fields hold, in stored bytes.
+    SetStoredWidth(txtParola, 120);
+    SetStoredWidth(txtSettore, 50);
+    SetStoredWidth(txtCreatore, 50);
+    SetStoredWidth(txtAnno, 10);
     txtSpiegazione->SetMaxLength(5000);
-    txtDefinizione->setMaxLength(250);
-    txtNote->setMaxLength(250);
+    SetStoredWidth(txtDefinizione, 250);
+    SetStoredWidth(txtNote, 250);
 
     connect(cmdPrimo, &QToolButton::clicked, this, &TfrmDizionario::cmdPrimoClick);
     connect(cmdIndietro, &QToolButton::clicked, this, &TfrmDizionario::cmdIndietroClick);

@@ -1,11 +1,14 @@
 #include "ui/Memo.h"
 
 #include "editor/MemoText.h"
+#include "storage/FieldCodec.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <functional>
 
 namespace {
 // The keys a plain text edit turns into text; modelled on Qt's own test so
@@ -47,16 +50,13 @@ QString AsInserted(const QString &text)
     return result;
 }
 
-// At most room characters of text, never half of a surrogate pair.
-QString Fit(const QString &text, int room)
+// The whole characters of text at its start that leave the memo within its
+// limit once inserted; never half of a surrogate pair.
+QString Fit(const QString &text, const std::function<bool(const QString &)> &fits)
 {
-    if (room <= 0)
-        return QString();
-    if (text.size() <= room)
-        return text;
-    QString cut = text.left(room);
-    if (cut.back().isHighSurrogate())
-        cut.chop(1);
+    QString cut = text;
+    while (!cut.isEmpty() && !fits(cut))
+        cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() && cut.at(cut.size() - 2).isHighSurrogate() ? 2 : 1);
     return cut;
 }
 
@@ -91,20 +91,25 @@ void TMemo::ShowFromStart()
 
 int TMemo::Length() const
 {
-    return document()->characterCount() - 1;
+    return int(StoredLength(toPlainText()));
 }
 
-int TMemo::Room() const
+bool TMemo::Fits(const QString &incoming, int replaced) const
 {
+    // The whole text as it would be: a "&" already there may need more bytes
+    // once the new characters follow it.
+    const QString text = toPlainText();
     const QTextCursor cursor = textCursor();
-    return m_maxLength - Length() + (cursor.selectionEnd() - cursor.selectionStart());
+    const int start = std::max(0, cursor.selectionStart() - replaced);
+    const int end = cursor.selectionEnd();
+    return StoredLength(text.left(start) + incoming + text.mid(end)) <= m_maxLength;
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
     if (m_maxLength > 0 && !isReadOnly() && InsertsText(event)) {
-        const int incoming = event->text().isEmpty() ? 1 : int(AsInserted(event->text()).size());
-        if (incoming > Room()) {
+        const QString incoming = event->text().isEmpty() ? QStringLiteral("\n") : AsInserted(event->text());
+        if (!Fits(incoming)) {
             event->accept();
             return;
         }
@@ -116,10 +121,11 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
     if (m_maxLength > 0 && !commit.isEmpty()) {
-        const int room = Room() + std::max(0, event->replacementLength());
-        if (commit.size() > room) {
+        const int replaced = std::max(0, event->replacementLength());
+        const auto fits = [this, replaced](const QString &text) { return Fits(text, replaced); };
+        if (!fits(commit)) {
             QInputMethodEvent cut(event->preeditString(), event->attributes());
-            cut.setCommitString(Fit(commit, room), event->replacementStart(), event->replacementLength());
+            cut.setCommitString(Fit(commit, fits), event->replacementStart(), event->replacementLength());
             QPlainTextEdit::inputMethodEvent(&cut);
             event->accept();
             return;
@@ -135,13 +141,17 @@ void TMemo::insertFromMimeData(const QMimeData *source)
         return;
     }
     const QString text = AsInserted(source->text());
-    const int room = Room();
-    if (text.size() <= room) {
+    const auto fits = [this](const QString &piece) { return Fits(piece); };
+    if (fits(text)) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    // Only what fits comes in, as one step the user can undo.
+    // Only what fits comes in, as one step the user can undo. A first cut by
+    // the stored bytes spares testing a long paste character by character.
+    const qsizetype room = std::max(0, m_maxLength - Length() + int(StoredLength(textCursor().selectedText())));
+    qsizetype kept = 0;
+    EncodeStoredText(text, room, &kept);
     QMimeData fitting;
-    fitting.setText(Fit(text, room));
+    fitting.setText(Fit(text.left(std::max<qsizetype>(kept, 0)), fits));
     QPlainTextEdit::insertFromMimeData(&fitting);
 }

@@ -16,12 +16,13 @@ public:
     // The cursor before the first character and the first line in view.
     void ShowFromStart();
 
-    // The most characters the user can bring in by typing, pasting or
-    // dropping, a line break counting as one; 0 for no limit. Text the program
-    // sets with SetText is never cut.
+    // The most the user can bring in by typing, pasting or dropping, counted
+    // as the bytes the text takes when stored (a character beyond the code
+    // page takes its reference's) but a line break as one; 0 for no limit.
+    // Text the program sets with SetText is never cut.
     void SetMaxLength(int length) { m_maxLength = length; }
     int MaxLength() const { return m_maxLength; }
-    // The characters the memo holds, a line break counting as one.
+    // What the memo holds, counted as the limit counts.
     int Length() const;
 
 protected:
@@ -30,9 +31,9 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    // How many characters an insertion at the cursor may bring in, counting
-    // the selection it replaces.
-    int Room() const;
+    // Whether incoming, put in place of the selection and of the replaced
+    // characters before it, leaves the memo within its limit.
+    bool Fits(const QString &incoming, int replaced = 0) const;
 
     int m_maxLength = 0;
 };

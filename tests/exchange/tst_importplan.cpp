@@ -662,8 +662,8 @@ void TestImportPlan::outcomeSaysWhatChanged_data()
         << QByteArray("Titolo,Testo prompt\nUno,\xE2\x86\x92 testo\nUno,\xE2\x86\x92 testo\n") << false << false
         << "Importata 1 scheda, 1 duplicato saltato, 0 righe scartate.";
     QTest::newRow("a prompt of emoji longer than its field")
-        << QByteArray("act,prompt\nLungo,") + QByteArray("\xF0\x9F\x9A\x80").repeated(600) + "\n" << false << false
-        << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; 1 scheda con campi tagliati.";
+        << QByteArray("act,prompt\nLungo,") + QByteArray("\xF0\x9F\x9A\x80").repeated(600) + "\n"
+        << false << false << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; 1 scheda con campi tagliati.";
     QTest::newRow("unknown columns, twice a title")
         << QByteArray("act,prompt,tags,Title,favorite\nA,B,x,C,1\n") << false << false
         << "Importata 1 scheda, 0 duplicati saltati, 0 righe scartate; colonne non usate: tags, Title, favorite.";

@@ -67,12 +67,13 @@ void TestExportLibreOffice::opensAsAWorksheet()
                                          "\"Q&A <bozza>\",\"Da rivedere\",\"No\""),
                           QStringLiteral("\"Traduzione tecnica\",\"Lingue\",\"Anna Neri\",\"15/04/2025\","
                                          "\"Manuali d'uso\",\"pi\u00F9 chiaro\",\"No\"")}));
-    QCOMPARE(CsvLines(csvFolder + QStringLiteral("/Lumetra.csv")),
-             (QStringList{kHeader,
-                          QStringLiteral("\"Prezzi \u20AC & <sconti>\",\"Vendite\",\"Jos\u00E9\",\"31/12/2024\","
-                                         "\"Perch\u00E9 \"\"cos\u00EC\"\"\",\"a > b\",\"S\u00EC\""),
-                          QStringLiteral(",,,,,,"), QStringLiteral("\"Ultima\",,,,,,"),
-                          QStringLiteral("\"Lancio \U0001F680 \u4E2D\u6587\",\"\u041F\u0440\u0438\",\"&#9731;\",,,,")}));
+    QCOMPARE(
+        CsvLines(csvFolder + QStringLiteral("/Lumetra.csv")),
+        (QStringList{kHeader,
+                     QStringLiteral("\"Prezzi \u20AC & <sconti>\",\"Vendite\",\"Jos\u00E9\",\"31/12/2024\","
+                                    "\"Perch\u00E9 \"\"cos\u00EC\"\"\",\"a > b\",\"S\u00EC\""),
+                     QStringLiteral(",,,,,,"), QStringLiteral("\"Ultima\",,,,,,"),
+                     QStringLiteral("\"Lancio \U0001F680 \u4E2D\u6587\",\"\u041F\u0440\u0438\",\"&#9731;\",,,,")}));
 }
 
 QTEST_GUILESS_MAIN(TestExportLibreOffice)

@@ -121,6 +121,14 @@ void TestMemo::pasteIsCut_data()
                                             << "abcdefg123\r\n";
     QTest::newRow("no half surrogate pair") << "abcdefghi" << 0 << "\U0001F600"
                                             << "abcdefghi\r\n";
+    // Characters beyond the code page take their references' bytes.
+    QTest::newRow("an emoji takes nine") << "a" << 0 << "\U0001F600b"
+                                         << "a\U0001F600\r\n";
+    QTest::newRow("cyrillic letters take seven") << "" << 0 << "\u0416\u0436\u0436"
+                                                 << "\u0416\r\n";
+    // The ";" would make the "&" before it take five bytes: 11 in all.
+    QTest::newRow("a typed reference needs its escape") << "&#9731" << 0 << ";"
+                                                        << "&#9731\r\n";
 }
 
 void TestMemo::pasteIsCut()
