@@ -21,7 +21,9 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # program loads by name: Qt's Italian texts and the fonts its layout is drawn for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Characters beyond Windows-1252: colour emoji on screen, Chinese, Japanese and
+# Korean, and a black-and-white emoji font that printing and PDFs can embed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji, fonts-noto-cjk, fonts-symbola")
 
 # The synopsis, and the long description in Italian and in English that CPack
 # puts under it, indenting the lines and marking the empty one as Debian wants.

@@ -7,7 +7,7 @@ LUMETRA_PACKAGES=(
   g++ cmake ninja-build pkg-config ccache clang-format-14
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
   libsodium-dev libxlsxwriter-dev zlib1g-dev
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-noto-color-emoji fonts-noto-cjk fonts-symbola
   xvfb xauth xdotool
   poppler-utils
   dpkg-dev lintian desktop-file-utils appstream
