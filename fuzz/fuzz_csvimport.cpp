@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const TRowFacts textFacts = maker.Make(texts, fromTexts);
         Check(facts.usable == textFacts.usable && facts.missingTitle == textFacts.missingTitle &&
               facts.missingPrompt == textFacts.missingPrompt && facts.lengthBeforeCut == textFacts.lengthBeforeCut &&
-              facts.unencodable == textFacts.unencodable && facts.incomplete == textFacts.incomplete &&
-              facts.datedToday == textFacts.datedToday);
+              facts.incomplete == textFacts.incomplete && facts.datedToday == textFacts.datedToday);
         Check(std::memcmp(&made, &fromTexts, sizeof made) == 0);
         Check(maker.Texts(row) == maker.Texts(texts));
         if (!facts.usable)

@@ -162,43 +162,41 @@ TGuide ExportGuide()
 
 TGuide ExchangeGuide()
 {
-    return {
-        QStringLiteral("Importazione ed esportazione in altri formati"),
-        {
-            QStringLiteral("Il pulsante Importa della schermata di lavoro, o la combinazione di tasti Ctrl+I, "
-                           "aggiunge all'archivio aperto le schede contenute in un file CSV o JSON: un foglio di "
-                           "calcolo salvato in formato CSV, l'esportazione di un altro programma di gestione dei "
-                           "prompt oppure uno dei diffusi elenchi di prompt a due colonne act,prompt."),
-            QStringLiteral("La prima riga di un file CSV indica i nomi delle colonne: Titolo, Categoria, Creatore, "
-                           "Data creazione, Testo prompt (oppure Prompt), Scopo, Note e Completato, scritti con "
-                           "maiuscole, minuscole, spazi e accenti a piacere; valgono anche i nomi inglesi title, "
-                           "category, author, date, prompt, purpose, notes e completed. Le altre colonne vengono "
-                           "ignorate. Il separatore (virgola, punto e virgola o tabulazione) e la codifica dei "
-                           "caratteri (UTF-8 oppure quella di Windows) vengono riconosciuti automaticamente. Un "
-                           "file JSON contiene un elenco di oggetti con le stesse chiavi."),
-            QStringLiteral("Prima di scrivere qualsiasi cosa, una finestra di anteprima mostra quante schede "
-                           "saranno aggiunte, quali righe ripetono una scheda già presente (stesso titolo e "
-                           "stesso testo del prompt), quali campi superano la lunghezza massima e saranno tagliati, "
-                           "quanti caratteri l'archivio non può contenere (saranno salvati come punto "
-                           "interrogativo) e quali righe saranno scartate perché prive del titolo o del "
-                           "testo del prompt. I duplicati vengono saltati, a meno di spuntare la casella Importa "
-                           "anche i duplicati. Il pulsante Importa aggiunge le schede in fondo all'archivio; il "
-                           "pulsante Annulla chiude la finestra senza modificare nulla."),
-            QStringLiteral("Le schede prive di categoria o di scopo vengono segnate come da completare, così "
-                           "da comparire nell'elenco delle schede da completare; a quelle prive di data viene "
-                           "assegnata la data del giorno dell'importazione."),
-            QStringLiteral("Nella finestra di esportazione, il pulsante Altri formati, accanto all'icona di Excel, "
-                           "esporta tutte le schede dell'archivio, compreso il testo dei prompt, in un file CSV, "
-                           "JSON, Markdown oppure in una cartella di lavoro di Excel (.xlsx), con il nome e nella "
-                           "cartella scelti nella finestra di salvataggio. Questi formati leggono le schede "
-                           "direttamente dall'archivio: le modifiche fatte nella griglia valgono solo per il "
-                           "foglio di Excel tradizionale."),
-            QStringLiteral("Le stesse operazioni si possono eseguire dalla riga di comando, senza aprire "
-                           "finestre: lumetra import ARCHIVIO FILE aggiunge le schede di un file, lumetra export "
-                           "ARCHIVIO FILE le esporta nel formato indicato dall'estensione del file. Il comando "
-                           "lumetra --help elenca tutte le possibilità."),
-        },
-        {}};
+    return {QStringLiteral("Importazione ed esportazione in altri formati"),
+            {
+                QStringLiteral("Il pulsante Importa della schermata di lavoro, o la combinazione di tasti Ctrl+I, "
+                               "aggiunge all'archivio aperto le schede contenute in un file CSV o JSON: un foglio di "
+                               "calcolo salvato in formato CSV, l'esportazione di un altro programma di gestione dei "
+                               "prompt oppure uno dei diffusi elenchi di prompt a due colonne act,prompt."),
+                QStringLiteral("La prima riga di un file CSV indica i nomi delle colonne: Titolo, Categoria, Creatore, "
+                               "Data creazione, Testo prompt (oppure Prompt), Scopo, Note e Completato, scritti con "
+                               "maiuscole, minuscole, spazi e accenti a piacere; valgono anche i nomi inglesi title, "
+                               "category, author, date, prompt, purpose, notes e completed. Le altre colonne vengono "
+                               "ignorate. Il separatore (virgola, punto e virgola o tabulazione) e la codifica dei "
+                               "caratteri (UTF-8 oppure quella di Windows) vengono riconosciuti automaticamente. Un "
+                               "file JSON contiene un elenco di oggetti con le stesse chiavi."),
+                QStringLiteral("Prima di scrivere qualsiasi cosa, una finestra di anteprima mostra quante schede "
+                               "saranno aggiunte, quali righe ripetono una scheda già presente (stesso titolo e "
+                               "stesso testo del prompt), quali campi superano la lunghezza massima e saranno tagliati "
+                               "e quali righe saranno scartate perché prive del titolo o del "
+                               "testo del prompt. I duplicati vengono saltati, a meno di spuntare la casella Importa "
+                               "anche i duplicati. Il pulsante Importa aggiunge le schede in fondo all'archivio; il "
+                               "pulsante Annulla chiude la finestra senza modificare nulla."),
+                QStringLiteral("Le schede prive di categoria o di scopo vengono segnate come da completare, così "
+                               "da comparire nell'elenco delle schede da completare; a quelle prive di data viene "
+                               "assegnata la data del giorno dell'importazione."),
+                QStringLiteral("Nella finestra di esportazione, il pulsante Altri formati, accanto all'icona di Excel, "
+                               "esporta tutte le schede dell'archivio, compreso il testo dei prompt, in un file CSV, "
+                               "JSON, Markdown oppure in una cartella di lavoro di Excel (.xlsx), con il nome e nella "
+                               "cartella scelti nella finestra di salvataggio. Questi formati leggono le schede "
+                               "direttamente dall'archivio: le modifiche fatte nella griglia valgono solo per il "
+                               "foglio di Excel tradizionale."),
+                QStringLiteral("Le stesse operazioni si possono eseguire dalla riga di comando, senza aprire "
+                               "finestre: lumetra import ARCHIVIO FILE aggiunge le schede di un file, lumetra export "
+                               "ARCHIVIO FILE le esporta nel formato indicato dall'estensione del file. Il comando "
+                               "lumetra --help elenca tutte le possibilità."),
+            },
+            {}};
 }
 
 TGuide OverviewGuide()

@@ -73,13 +73,13 @@ public:
     {
         const char byte = m_page.ofUnit[unit];
         m_codec = m_codec || unit == u'&' || (byte == '?' && unit != u'?');
-        Put(unit, 1, byte, false);
+        Put(unit, 1, byte);
     }
     // A character outside the basic plane: the codec's work.
     void PutPair(char16_t high, char16_t)
     {
         m_codec = true;
-        Put(high, 2, '?', false);
+        Put(high, 2, '?');
     }
     // Printable ASCII (blanks included), one unit and one byte each.
     void PutPlain(const char *text, qsizetype size)
@@ -102,7 +102,6 @@ public:
     }
 
     qsizetype Units() const { return m_units; }
-    qsizetype Unencodable() const { return m_unencodable; }
     // Whether the field needs the codec: what was written is then no use.
     bool NeedsCodec() const { return m_codec; }
     bool BlankCut() const { return m_blankCut; }
@@ -110,18 +109,14 @@ public:
     bool EndsCrLf() const { return m_endsCrLf; }
 
 private:
-    void Put(char16_t unit, int units, char byte, bool unencodable)
+    // What is written for a character the code page lacks is no use: such
+    // a field is stored again through the codec (NeedsCodec).
+    void Put(char16_t unit, int units, char byte)
     {
         const bool filled = unit > 32;
         if (m_units + units <= m_limit) {
             m_out[m_written++] = byte;
-            m_unencodable += unencodable;
             m_blankCut = m_blankCut && !filled;
-        } else if (m_units < m_limit) {
-            // The cut falls inside a surrogate pair: the half that stays is a '?'.
-            m_out[m_written++] = '?';
-            ++m_unencodable;
-            m_blankCut = false;
         }
         m_units += units;
         m_blankAll = m_blankAll && !filled;
@@ -134,7 +129,6 @@ private:
     qsizetype m_limit;
     qsizetype m_units = 0;
     qsizetype m_written = 0;
-    qsizetype m_unencodable = 0;
     bool m_blankCut = true;
     bool m_blankAll = true;
     bool m_lastCr = false;
@@ -333,7 +327,6 @@ template <class Rules> void TakeBytes(QByteArrayView cell, TTextEncoding encodin
 // What became of a field.
 struct TCellOut {
     qsizetype units = 0;
-    qsizetype unencodable = 0;
     bool blank = true;
 };
 
@@ -420,7 +413,7 @@ TRowFacts TCardMaker::Make(const TImportRow &row, TScheda &card)
             writer.Put(kCr);
             writer.Put(kLf);
         }
-        cells[static_cast<std::size_t>(f)] = {writer.Units(), writer.Unencodable(), writer.BlankCut()};
+        cells[static_cast<std::size_t>(f)] = {writer.Units(), writer.BlankCut()};
         if (writer.Units() > limit)
             facts.lengthBeforeCut[static_cast<std::size_t>(f)] = writer.Units();
         if (writer.NeedsCodec())
@@ -444,8 +437,6 @@ TRowFacts TCardMaker::Make(const TImportRow &row, TScheda &card)
     const bool completed = SaysCompleted(given);
     const QByteArray &mark = completed && !facts.incomplete ? m_marks[1] : m_marks[0];
     std::memcpy(card.Completato, mark.constData(), static_cast<std::size_t>(mark.size()));
-    for (const TCellOut &cell : cells)
-        facts.unencodable += cell.unencodable;
     return facts;
 }
 
@@ -465,7 +456,7 @@ void TCardMaker::StoreThroughCodec(const TRowCells &cells, int field, char *out,
     const QByteArray bytes = EncodeStoredText(text, limit, &kept);
     std::memset(out, 0, static_cast<std::size_t>(limit + 1));
     std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    cell = {kept, 0, IsBlankLow(text.left(kept))};
+    cell = {kept, IsBlankLow(text.left(kept))};
     facts.lengthBeforeCut[static_cast<std::size_t>(field)] = length > limit ? length : 0;
 }
 

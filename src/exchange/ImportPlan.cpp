@@ -151,14 +151,9 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
                 if (facts.lengthBeforeCut[static_cast<std::size_t>(f)] > 0)
                     plan.cuts.push_back({row.line, f, facts.lengthBeforeCut[static_cast<std::size_t>(f)], !fresh});
             }
-            if (facts.unencodable > 0) {
-                plan.replaced.push_back({row.line, facts.unencodable, !fresh, labelOf(row)});
-            }
-            plan.unencodable += facts.unencodable;
             plan.incomplete += facts.incomplete;
             plan.datedToday += facts.datedToday;
             if (!fresh) {
-                plan.inDuplicates.unencodable += facts.unencodable;
                 plan.inDuplicates.incomplete += facts.incomplete;
                 plan.inDuplicates.datedToday += facts.datedToday;
             }
@@ -219,8 +214,6 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
                 // is reported as a failure, not with these counts.
                 outcome.cardsCut += std::any_of(facts.lengthBeforeCut.begin(), facts.lengthBeforeCut.end(),
                                                 [](qsizetype length) { return length > 0; });
-                outcome.replacedCharacters += facts.unencodable;
-                outcome.cardsWithReplaced += facts.unencodable > 0;
                 if (++filled == kBlockCards)
                     flush();
                 return true;
@@ -254,12 +247,6 @@ TImportOutcome PlannedOutcome(const TImportPlan &plan, bool withDuplicates)
             lastLine = cut.line;
         }
     }
-    for (const TImportReplaced &replaced : plan.replaced) {
-        if (withDuplicates || !replaced.duplicate) {
-            outcome.replacedCharacters += replaced.characters;
-            ++outcome.cardsWithReplaced;
-        }
-    }
     return outcome;
 }
 
@@ -274,13 +261,6 @@ QString ImportSummaryText(const TImportOutcome &outcome)
     if (outcome.cardsCut > 0) {
         text += QStringLiteral("; ") + CountOf(outcome.cardsCut, QStringLiteral("scheda con campi tagliati"),
                                                QStringLiteral("schede con campi tagliati"));
-    }
-    if (outcome.replacedCharacters > 0) {
-        text += QStringLiteral("; ") +
-                CountOf(outcome.replacedCharacters, QStringLiteral("carattere sostituito con \"?\""),
-                        QStringLiteral("caratteri sostituiti con \"?\"")) +
-                QStringLiteral(" in ") +
-                CountOf(outcome.cardsWithReplaced, QStringLiteral("scheda"), QStringLiteral("schede"));
     }
     if (!outcome.unusedColumns.isEmpty()) {
         text += outcome.unusedColumns.size() == 1 ? QStringLiteral("; colonna non usata: ")

@@ -23,7 +23,6 @@ struct TRowFacts {
     bool missingTitle = false;
     bool missingPrompt = false;
     std::array<qsizetype, kExchangeFieldCount> lengthBeforeCut{}; // 0 where nothing was cut
-    qsizetype unencodable = 0;                                    // characters Windows-1252 lacks, stored as '?'
     bool incomplete = false;                                      // no category or no purpose: stored as not completed
     bool datedToday = false;                                      // no date: the import day
 };
@@ -72,12 +71,6 @@ struct TImportSkip {
     QString reason; // "manca il titolo", ...
     QString text;   // the title or the start of the prompt, to recognise the row
 };
-struct TImportReplaced {
-    int line;
-    qsizetype characters; // how many became '?'
-    bool duplicate;       // in a row that repeats a card
-    QString label;        // the title or the start of the prompt, as the file has it
-};
 struct TImportDuplicate {
     int line;
     QString title;
@@ -91,16 +84,13 @@ struct TImportPlan {
     int usable = 0;
     std::vector<bool> duplicate; // one per usable row, in order
     std::vector<TImportDuplicate> duplicates;
-    std::vector<TImportCut> cuts;          // one per field cut, in row order
-    std::vector<TImportReplaced> replaced; // one per usable row with characters stored as '?'
-    QStringList unusedColumns;             // of the file, by their header or key
-    qsizetype unencodable = 0;
+    std::vector<TImportCut> cuts; // one per field cut, in row order
+    QStringList unusedColumns;    // of the file, by their header or key
     std::vector<TImportSkip> skipped;
     int incomplete = 0;
     int datedToday = 0;
     // The part of the three counts above that falls on duplicate rows.
     struct {
-        qsizetype unencodable = 0;
         int incomplete = 0;
         int datedToday = 0;
     } inDuplicates;
@@ -118,9 +108,7 @@ struct TImportOutcome {
     int duplicatesSkipped = 0;
     int rowsSkipped = 0;
     // What of the added cards is not as the file gave it.
-    int cardsCut = 0;                 // with a field cut to its width
-    qsizetype replacedCharacters = 0; // stored as '?'
-    int cardsWithReplaced = 0;
+    int cardsCut = 0; // with a field cut to its width
     QStringList unusedColumns;
     QString failure; // the system's reason when the appending stopped part-way
 };
@@ -140,9 +128,9 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
                          bool withDuplicates, const QDate &today, const TImportProgress &progress = {});
 
 // "Importate N schede, M duplicati saltati, K righe scartate", then, each only
-// when there is something to say, "; C schede con campi tagliati", "; R
-// caratteri sostituiti con "?" in S schede", "; colonne non usate: a, b",
-// and a full stop; singular words for a count of 1.
+// when there is something to say, "; C schede con campi tagliati" and
+// "; colonne non usate: a, b", and a full stop; singular words for a count
+// of 1. Every character is kept (FieldCodec.h), so none is ever replaced.
 QString ImportSummaryText(const TImportOutcome &outcome);
 // Why and where an import stopped.
 QString ImportFailureText(const TImportOutcome &outcome);

@@ -54,11 +54,6 @@ QStringList ImportSummaryLines(const TImportPlan &plan, bool withDuplicates)
         cuts += withDuplicates || !cut.duplicate;
     const int duplicates = static_cast<int>(plan.duplicates.size());
     const TImportOutcome planned = PlannedOutcome(plan, withDuplicates);
-    QString replaced = QStringLiteral("Caratteri che l'archivio non pu\u00F2 contenere, salvati come \"?\": %1")
-                           .arg(planned.replacedCharacters);
-    if (planned.replacedCharacters > 0)
-        replaced += QStringLiteral(" in ") +
-                    CountOf(planned.cardsWithReplaced, QStringLiteral("scheda"), QStringLiteral("schede"));
     QStringList lines = {
         QStringLiteral("Schede che saranno aggiunte all'archivio: %1").arg(plan.ToAdd(withDuplicates)),
         QStringLiteral("Duplicati di schede gi\u00E0 presenti: %1%2")
@@ -68,7 +63,6 @@ QStringList ImportSummaryLines(const TImportPlan &plan, bool withDuplicates)
                                   : QStringLiteral(" (saranno saltati)")),
         QStringLiteral("Righe scartate perch\u00E9 senza titolo o senza testo del prompt: %1").arg(plan.skipped.size()),
         QStringLiteral("Campi che saranno tagliati ai limiti della scheda: %1").arg(cuts),
-        replaced,
         QStringLiteral("Schede senza categoria o senza scopo, segnate come da completare: %1")
             .arg(less(plan.incomplete, plan.inDuplicates.incomplete)),
         QStringLiteral("Schede senza data di creazione, che avranno la data di oggi: %1")
@@ -101,17 +95,6 @@ QString ImportDetailsText(const TImportPlan &plan, TImportSource::Format format)
             .arg(c.length)
             .arg(ExchangeFieldLimit(c.field));
     });
-    AppendSection(out, QStringLiteral("Caratteri salvati come \"?\" (l'archivio non li pu\u00F2 contenere):"),
-                  plan.replaced, [&](const TImportReplaced &r) {
-                      QString text =
-                          QStringLiteral("%1 %2: %3")
-                              .arg(where)
-                              .arg(r.line)
-                              .arg(CountOf(r.characters, QStringLiteral("carattere"), QStringLiteral("caratteri")));
-                      if (!r.label.isEmpty())
-                          text += QStringLiteral(" (%1)").arg(r.label);
-                      return text;
-                  });
     AppendSection(out, QStringLiteral("Righe scartate:"), plan.skipped, [&](const TImportSkip &s) {
         QString text = QStringLiteral("%1 %2: %3").arg(where).arg(s.line).arg(s.reason);
         if (!s.text.isEmpty())

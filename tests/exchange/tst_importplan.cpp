@@ -158,6 +158,8 @@ private slots:
     void unreadableArchive();
     void roundTrip_data();
     void roundTrip();
+    void everyCharacterComesBack_data();
+    void everyCharacterComesBack();
     void summaryText_data();
     void summaryText();
     void failureText_data();
@@ -199,9 +201,6 @@ void TestImportPlan::previewCounts()
     QCOMPARE(plan.cuts[0].line, 9);
     QCOMPARE(plan.cuts[0].field, int(kTitolo));
     QCOMPARE(plan.cuts[0].length, qsizetype(136));
-    // The arrow and the face are kept as references: nothing is replaced.
-    QCOMPARE(plan.unencodable, qsizetype(0));
-    QVERIFY(plan.replaced.empty());
     QVERIFY(plan.unusedColumns.isEmpty());
     // Line 9 has no purpose; lines 3, 5 and 9 have no date.
     QCOMPARE(plan.incomplete, 1);
@@ -436,7 +435,6 @@ void TestImportPlan::cardStraightFromBytes()
                 QCOMPARE(facts.missingTitle, reference.missingTitle);
                 QCOMPARE(facts.missingPrompt, reference.missingPrompt);
                 QCOMPARE(facts.lengthBeforeCut, reference.lengthBeforeCut);
-                QCOMPARE(facts.unencodable, reference.unencodable);
                 QCOMPARE(facts.incomplete, reference.incomplete);
                 QCOMPARE(facts.datedToday, reference.datedToday);
                 if (!reference.usable)
@@ -586,25 +584,77 @@ void TestImportPlan::roundTrip()
     QCOMPARE(ReadBytes(target), ReadBytes(source));
 }
 
+void TestImportPlan::everyCharacterComesBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    const QList<QPair<const char *, QString>> texts = {
+        {"emoji", QStringLiteral("Lancio \U0001F680 fatto \u2705")},
+        {"flag", QStringLiteral("Italia \U0001F1EE\U0001F1F9")},
+        {"greek", QStringLiteral("\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1")},
+        {"cyrillic", QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440")},
+        {"chinese", QStringLiteral("\u7FFB\u8BD1\u52A9\u624B")},
+        {"turkish", QStringLiteral("Beyo\u011Flu \u0130stanbul")},
+        {"vietnamese", QStringLiteral("Ti\u1EBFng Vi\u1EC7t")},
+        {"combining accent", QStringLiteral("cafe\u0301")},
+        {"code page punctuation", QStringLiteral("\u20AC \u201Cs\u00EC\u201D \u2026 \u2013")},
+        {"typed &#65;", QStringLiteral("&#65;")},
+        {"typed &#x1F600;", QStringLiteral("&#x1F600;")},
+        {"typed &#9731;", QStringLiteral("HTML &#9731; qui")},
+        {"typed &#38;#9731;", QStringLiteral("&#38;#9731;")},
+    };
+    for (const auto &[name, text] : texts) {
+        for (const char *format : {"csv", "json"})
+            QTest::addRow("%s, %s", name, format) << text << QString::fromLatin1(format);
+    }
+}
+
+void TestImportPlan::everyCharacterComesBack()
+{
+    // Saved, read, exported and imported back: the same text, the same bytes.
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    TTestFolder folder;
+    const QString source = folder.Path(QStringLiteral("origine.gpt"));
+    const TScheda card = MakeCard({text, text, text, QStringLiteral("01/02/2025"), text + QStringLiteral("\r\n"), text,
+                                   text, QStringLiteral("S\u00EC")});
+    const TCardValues values = CardValues(card);
+    QCOMPARE(values[kTitolo], text);
+    QCOMPARE(values[kTesto], text + QStringLiteral("\r\n"));
+    QCOMPARE(values[kNote], text);
+    WriteArchive(source, {card});
+
+    const QString exported = folder.Path(QStringLiteral("giro.") + format);
+    QCOMPARE(ExportArchive(source, exported, FormatOfPath(exported), QStringLiteral("origine")).failure, QString());
+    QVERIFY(ReadBytes(exported).contains(text.toUtf8()));
+    const QString target = folder.Path(QStringLiteral("nuovo.gpt"));
+    const TImportSource imported = TImportSource::FromFile(exported);
+    const TImportPlan plan = PlanImport(imported, target, kToday);
+    QVERIFY(plan.cuts.empty());
+    QCOMPARE(RunImport(imported, plan, target, false, kToday).added, 1);
+    QCOMPARE(ReadBytes(target), ReadBytes(source));
+
+    // The Markdown export holds the text as it is, too.
+    const QString markdown = folder.Path(QStringLiteral("giro.md"));
+    QCOMPARE(ExportArchive(source, markdown, TExchangeFormat::Markdown, QStringLiteral("origine")).failure, QString());
+    QVERIFY(QString::fromUtf8(ReadBytes(markdown)).contains(text));
+}
+
 void TestImportPlan::summaryText_data()
 {
-    QTest::addColumn<QList<int>>("counts"); // added, duplicates, rows, cut cards, characters, their cards
+    QTest::addColumn<QList<int>>("counts"); // added, duplicates, rows, cut cards
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << QList<int>{12, 3, 2, 0, 0, 0} << QStringList()
+    QTest::newRow("plain") << QList<int>{12, 3, 2, 0} << QStringList()
                            << "Importate 12 schede, 3 duplicati saltati, 2 righe scartate.";
-    QTest::newRow("nothing") << QList<int>{0, 0, 0, 0, 0, 0} << QStringList()
+    QTest::newRow("nothing") << QList<int>{0, 0, 0, 0} << QStringList()
                              << "Importate 0 schede, 0 duplicati saltati, 0 righe scartate.";
-    QTest::newRow("singulars") << QList<int>{1, 1, 1, 1, 1, 1} << QStringList{"tags"}
+    QTest::newRow("singulars") << QList<int>{1, 1, 1, 1} << QStringList{"tags"}
                                << "Importata 1 scheda, 1 duplicato saltato, 1 riga scartata; 1 scheda con campi "
-                                  "tagliati; 1 carattere sostituito con \"?\" in 1 scheda; colonna non usata: tags.";
-    QTest::newRow("every part") << QList<int>{7, 2, 1, 3, 12, 2} << QStringList{"tags", "favorite"}
+                                  "tagliati; colonna non usata: tags.";
+    QTest::newRow("every part") << QList<int>{7, 2, 1, 3} << QStringList{"tags", "favorite"}
                                 << "Importate 7 schede, 2 duplicati saltati, 1 riga scartata; 3 schede con campi "
-                                   "tagliati; 12 caratteri sostituiti con \"?\" in 2 schede; colonne non usate: "
-                                   "tags, favorite.";
-    QTest::newRow("characters in one card") << QList<int>{2, 0, 0, 0, 5, 1} << QStringList()
-                                            << "Importate 2 schede, 0 duplicati saltati, 0 righe scartate; 5 "
-                                               "caratteri sostituiti con \"?\" in 1 scheda.";
+                                   "tagliati; colonne non usate: tags, favorite.";
 }
 
 void TestImportPlan::summaryText()
@@ -617,8 +667,6 @@ void TestImportPlan::summaryText()
     outcome.duplicatesSkipped = counts[1];
     outcome.rowsSkipped = counts[2];
     outcome.cardsCut = counts[3];
-    outcome.replacedCharacters = counts[4];
-    outcome.cardsWithReplaced = counts[5];
     outcome.unusedColumns = columns;
     QCOMPARE(ImportSummaryText(outcome), text);
 }

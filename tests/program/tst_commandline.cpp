@@ -214,9 +214,10 @@ void TestCommandLine::importByName()
     const TRun run = Run({QStringLiteral("import"), QStringLiteral("Nuovo"), Fixture("english_bom.csv")});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    // The list's "rating" column and its three arrows are said.
-    QCOMPARE(run.out, QStringLiteral("Importata 1 scheda, 0 duplicati saltati, 2 righe scartate; 3 caratteri "
-                                     "sostituiti con \"?\" in 1 scheda; colonna non usata: rating.\n"));
+    // The list's "rating" column is said; its three arrows are kept, so
+    // there is nothing to say about them.
+    QCOMPARE(run.out, QStringLiteral("Importata 1 scheda, 0 duplicati saltati, 2 righe scartate; colonna non usata: "
+                                     "rating.\n"));
     const QString archive = m_folder->Path(QStringLiteral("Nuovo.gpt"));
     QCOMPARE(ReadBytes(archive).size(), qsizetype(kCardSize));
     QCOMPARE(m_backups, QStringList{archive});
@@ -324,10 +325,9 @@ void TestCommandLine::importReports_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("summary");
-    QTest::newRow("letters the archive cannot hold")
+    QTest::newRow("letters beyond the code page, all kept")
         << "non_latin.json"
-        << "Importate 3 schede, 0 duplicati saltati, 0 righe scartate; 28 caratteri sostituiti con \"?\" in 3 "
-           "schede; colonne non usate: favorite, tags.";
+        << "Importate 3 schede, 0 duplicati saltati, 0 righe scartate; colonne non usate: favorite, tags.";
     QTest::newRow("a prompt longer than its field")
         << "long_prompt.csv"
         << "Importate 2 schede, 0 duplicati saltati, 0 righe scartate; 1 scheda con campi tagliati.";

@@ -343,15 +343,11 @@ void TestImportFlow::previewSaysWhatChanges_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("summary"); // lines the summary holds
     QTest::addColumn<QStringList>("details"); // lines the details hold
-    QTest::newRow("letters the archive cannot hold")
+    // Chinese, Spanish and Turkish letters are all kept: nothing to report.
+    QTest::newRow("letters beyond the code page, all kept")
         << "non_latin.json"
-        << QStringList{"Caratteri che l'archivio non pu\u00F2 contenere, salvati come \"?\": 28 in 3 schede",
-                       "Importate 3 schede, 0 duplicati saltati, 0 righe scartate; 28 caratteri sostituiti con \"?\" "
-                       "in 3 schede; colonne non usate: favorite, tags."}
-        << QStringList{"Caratteri salvati come \"?\" (l'archivio non li pu\u00F2 contenere):",
-                       "  Elemento 1: 24 caratteri (\u7FFB\u8BD1\u52A9\u624B)", "  Elemento 2: 2 caratteri (Resumen)",
-                       "  Elemento 3: 2 caratteri (Guida di Beyo\u011Flu)",
-                       "Chiavi non usate, che nessun campo della scheda accoglie: favorite, tags"};
+        << QStringList{"Importate 3 schede, 0 duplicati saltati, 0 righe scartate; colonne non usate: favorite, tags."}
+        << QStringList{"Chiavi non usate, che nessun campo della scheda accoglie: favorite, tags"};
     QTest::newRow("a prompt longer than its field")
         << "long_prompt.csv"
         << QStringList{"Campi che saranno tagliati ai limiti della scheda: 1",
