@@ -54,6 +54,7 @@ private slots:
     void malformedTemplatesAreRefused();
     void bothReportsWriteToPdf();
     void unwritablePdfIsReported();
+    void charactersBeyondTheCodePagePrint();
 };
 
 void TestReport::initTestCase()
@@ -247,6 +248,37 @@ void TestReport::unwritablePdfIsReported()
     QVERIFY(!WriteReportPdf(prepared, dir.path()));
     QVERIFY(!WriteReportPdf(prepared, dir.filePath(QStringLiteral("manca/scheda.pdf"))));
     QVERIFY(!WriteReportPdf(TPreparedReport(), dir.filePath(QStringLiteral("vuoto.pdf"))));
+}
+
+void TestReport::charactersBeyondTheCodePagePrint()
+{
+    // Emoji, Chinese and Cyrillic on the printed sheet: every character has
+    // a glyph from an embedded font, none prints as a "?" or a blank.
+    QTemporaryDir dir;
+    TReport sheet = CardSheetTemplate();
+    const QString title = QStringLiteral("Lancio \U0001F680 \u4E2D\u6587");
+    const QString prompt = QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u2705 \u2192 fine\r\n");
+    FillCardSheetReport(sheet, FillCardSheet({QStringLiteral("Ricette"), QStringLiteral("3"), title,
+                                              QStringLiteral("Categoria"), QStringLiteral("Autore"),
+                                              QStringLiteral("01/02/2025"), prompt, QStringLiteral("Scopo"),
+                                              QStringLiteral("Note")}));
+    const QString pdf = dir.filePath(QStringLiteral("scheda.pdf"));
+    QVERIFY(WriteReportPdf(sheet.Prepare(), pdf));
+    // The emoji from the black-and-white emoji font (a colour one cannot go
+    // into a PDF), the Chinese from a CJK font.
+    const QStringList families = EmbeddedFamilies(pdf);
+    QVERIFY2(families.contains(QStringLiteral("Symbola")), qPrintable(families.join(QLatin1Char(','))));
+    QVERIFY2(families.filter(QStringLiteral("CJK")).size() == 1, qPrintable(families.join(QLatin1Char(','))));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is missing: scripts/packages.sh installs poppler-utils");
+    QProcess process;
+    process.start(pdftotext, {pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString &word : {QStringLiteral("\u4E2D"), QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442"),
+                                QStringLiteral("\u2192 fine")})
+        QVERIFY2(text.contains(word), qPrintable(text));
 }
 
 QTEST_MAIN(TestReport)
