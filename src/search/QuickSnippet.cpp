@@ -31,6 +31,13 @@ QStringList FoldedWords(const QStringList &words)
     return folded;
 }
 
+// The last unit of the character whose first unit is at: a stretch never
+// ends inside a surrogate pair.
+int CharacterEnd(const QString &text, int at)
+{
+    return at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate() ? at + 1 : at;
+}
+
 // Sorts the ranges and joins those that overlap or touch.
 QList<TBoldRange> Joined(QList<TBoldRange> ranges)
 {
@@ -75,6 +82,8 @@ TSnippet MakeSnippet(const QString &text, const QStringList &words, int width)
             begin = next;
         while (begin < firstAt && IsBlank(text.at(begin)))
             ++begin;
+        if (begin > 0 && text.at(begin).isLowSurrogate())
+            --begin;
     }
 
     TSnippet snippet;
@@ -86,7 +95,8 @@ TSnippet MakeSnippet(const QString &text, const QStringList &words, int width)
         }
     }
     int i = begin;
-    for (; i < text.size() && snippet.text.size() < width; ++i) {
+    // The width never splits a surrogate pair: its second half comes too.
+    for (; i < text.size() && (snippet.text.size() < width || text.at(i).isLowSurrogate()); ++i) {
         if (IsBlank(text.at(i))) {
             if (!snippet.text.endsWith(QLatin1Char(' ')))
                 snippet.text.append(QLatin1Char(' '));
@@ -110,7 +120,7 @@ TSnippet MakeSnippet(const QString &text, const QStringList &words, int width)
     for (const QString &word : folded) {
         for (qsizetype at = map.folded.indexOf(word); at >= 0; at = map.folded.indexOf(word, at + 1)) {
             const int from = map.source.at(at);
-            const int to = map.source.at(at + word.size() - 1);
+            const int to = CharacterEnd(text, map.source.at(at + word.size() - 1));
             if (from < begin || to >= end)
                 continue;
             ranges.append({shownAt.at(from), shownAt.at(to) - shownAt.at(from) + 1});
@@ -127,7 +137,7 @@ QList<TBoldRange> FoundRanges(const QString &text, const QStringList &words)
     for (const QString &word : FoldedWords(words)) {
         for (qsizetype at = map.folded.indexOf(word); at >= 0; at = map.folded.indexOf(word, at + 1)) {
             const int from = map.source.at(at);
-            const int to = map.source.at(at + word.size() - 1);
+            const int to = CharacterEnd(text, map.source.at(at + word.size() - 1));
             ranges.append({from, to - from + 1});
         }
     }

@@ -258,10 +258,10 @@ void TestReport::charactersBeyondTheCodePagePrint()
     TReport sheet = CardSheetTemplate();
     const QString title = QStringLiteral("Lancio \U0001F680 \u4E2D\u6587");
     const QString prompt = QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u2705 \u2192 fine\r\n");
-    FillCardSheetReport(sheet, FillCardSheet({QStringLiteral("Ricette"), QStringLiteral("3"), title,
-                                              QStringLiteral("Categoria"), QStringLiteral("Autore"),
-                                              QStringLiteral("01/02/2025"), prompt, QStringLiteral("Scopo"),
-                                              QStringLiteral("Note")}));
+    FillCardSheetReport(
+        sheet, FillCardSheet({QStringLiteral("Ricette"), QStringLiteral("3"), title, QStringLiteral("Categoria"),
+                              QStringLiteral("Autore"), QStringLiteral("01/02/2025"), prompt, QStringLiteral("Scopo"),
+                              QStringLiteral("Note")}));
     const QString pdf = dir.filePath(QStringLiteral("scheda.pdf"));
     QVERIFY(WriteReportPdf(sheet.Prepare(), pdf));
     // The emoji from the black-and-white emoji font (a colour one cannot go

@@ -582,12 +582,14 @@ void TestQuickSearch::snippet_data()
     // Bold falls on whole characters beyond the code page: a pair is two units.
     QTest::newRow("emoji word") << QStringLiteral("Lancio \U0001F680\U0001F680 ok")
                                 << QStringList{QStringLiteral("\U0001F680")} << 160
-                                << QStringLiteral("Lancio \U0001F680\U0001F680 ok") << QList<int>{7, 2, 9, 2};
+                                << QStringLiteral("Lancio \U0001F680\U0001F680 ok") << QList<int>{7, 4};
     QTest::newRow("cyrillic typed in capitals")
         << QStringLiteral("\u0421\u043A\u0430\u0436\u0438 \u043F\u0440\u0438\u0432\u0435\u0442")
         << QStringList{QStringLiteral("\u041F\u0420\u0418")} << 160
-        << QStringLiteral("\u0421\u043A\u0430\u0436\u0438 \u043F\u0440\u0438\u0432\u0435\u0442")
-        << QList<int>{6, 3};
+        << QStringLiteral("\u0421\u043A\u0430\u0436\u0438 \u043F\u0440\u0438\u0432\u0435\u0442") << QList<int>{6, 3};
+    QTest::newRow("the width never splits a pair")
+        << QString(QStringLiteral("ab") + QStringLiteral("\U0001F680").repeated(10)) << QStringList{"ab"} << 5
+        << QStringLiteral("ab\U0001F680\U0001F680\u2026") << QList<int>{0, 2};
     QTest::newRow("turkish letter typed plain") << QStringLiteral("Beyo\u011Flu") << QStringList{"yogl"} << 160
                                                 << QStringLiteral("Beyo\u011Flu") << QList<int>{2, 4};
     // Found by the fuzz target: a word ending in control characters matched
