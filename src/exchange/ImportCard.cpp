@@ -72,19 +72,25 @@ public:
     void Put(char16_t unit)
     {
         const char byte = m_page.ofUnit[unit];
-        m_codec = m_codec || unit == u'&' || (byte == '?' && unit != u'?');
+        // Only "&#" may start a reference; any other "&" is its one byte.
+        m_codec = m_codec || (m_afterAmpersand && unit == u'#') || (byte == '?' && unit != u'?');
+        m_afterAmpersand = unit == u'&';
         Put(unit, 1, byte);
     }
     // A character outside the basic plane: the codec's work.
     void PutPair(char16_t high, char16_t)
     {
         m_codec = true;
+        m_afterAmpersand = false;
         Put(high, 2, '?');
     }
     // Printable ASCII (blanks included), one unit and one byte each.
     void PutPlain(const char *text, qsizetype size)
     {
-        m_codec = m_codec || std::memchr(text, '&', static_cast<std::size_t>(size)) != nullptr;
+        if (size > 0) {
+            m_codec = m_codec || (m_afterAmpersand && text[0] == '#') || MayHoldReference(text, size);
+            m_afterAmpersand = text[size - 1] == '&';
+        }
         const qsizetype kept = std::clamp<qsizetype>(m_limit - m_units, 0, size);
         std::memcpy(m_out + m_written, text, static_cast<std::size_t>(kept));
         m_written += kept;
@@ -134,6 +140,7 @@ private:
     bool m_lastCr = false;
     bool m_endsCrLf = false;
     bool m_codec = false;
+    bool m_afterAmpersand = false;
 };
 
 // One field's text as it will be stored, before the code page: for the label

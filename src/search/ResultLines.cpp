@@ -341,7 +341,9 @@ TFindStep FindNextInList(const QStringList &lines, int selected, const QString &
 TFindStep FindNextInList(const TResultList &lines, int selected, const QString &findText, const QString &lastFindText)
 {
     const QString key = AsciiLower(findText);
-    return FindStep(lines.Count(), selected, key, lastFindText, [&](int row) { return lines.LineHolds(row, key); });
+    const TResultList::TKey prepared(key);
+    return FindStep(lines.Count(), selected, key, lastFindText,
+                    [&](int row) { return lines.LineHolds(row, prepared); });
 }
 
 std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QString &line)
@@ -672,16 +674,20 @@ QStringList TResultList::Lines() const
     return lines;
 }
 
-bool TResultList::LineHolds(int row, const QString &keyLower) const
+TResultList::TKey::TKey(const QString &lower) : text(lower), bytes(ToCp1252(lower))
+{
+    // A key with a character the code page lacks occurs in no line of bytes.
+    inBytes = !lower.isEmpty() && FromCp1252(bytes) == lower;
+}
+
+bool TResultList::LineHolds(int row, const TKey &wanted) const
 {
     const Entry &entry = m_entries[std::size_t(row)];
     if (IsDecoded(entry))
-        return ContainsAsciiFolded(DecodedAt(entry), keyLower);
-    // A key with a character the code page lacks occurs in no line of its bytes.
-    const QByteArray keyBytes = ToCp1252(keyLower);
-    if (keyLower.isEmpty() || FromCp1252(keyBytes) != keyLower)
+        return ContainsAsciiFolded(DecodedAt(entry), wanted.text);
+    if (!wanted.inBytes)
         return false;
-    const std::string_view key(keyBytes.constData(), std::size_t(keyBytes.size()));
+    const std::string_view key(wanted.bytes.constData(), std::size_t(wanted.bytes.size()));
     TLineBytes bytes;
     const int length = LayOutLine(RecordFields(Record(entry.record)), bytes);
     if (std::size_t(length) < key.size())

@@ -69,9 +69,16 @@ public:
     // Every line, in the list's current order.
     QStringList Lines() const;
 
-    // Whether the line at row holds key, with the line's A-Z folded to a-z;
-    // key is already folded.
-    bool LineHolds(int row, const QString &keyLower) const;
+    // A key to find in the lines, A-Z already folded, prepared once for
+    // many lines: also in Windows-1252 when the code page holds it.
+    struct TKey {
+        explicit TKey(const QString &lower);
+        QString text;
+        QByteArray bytes;
+        bool inBytes = false;
+    };
+    // Whether the line at row holds key, with the line's A-Z folded to a-z.
+    bool LineHolds(int row, const TKey &key) const;
 
     // What the list holds, in bytes: all of it, and the part that is the
     // lines' own bytes (the sort keys).
