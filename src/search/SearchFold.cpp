@@ -235,16 +235,30 @@ char32_t FoldBeyond(char32_t code)
     return folded;
 }
 
-// The code point at text[i] and how many units it takes.
-char32_t CodeAt(const QString &text, qsizetype i, int &units)
+// The fold of one character: the code page's byte it folds as, or -1 and
+// the folded character beyond the code page.
+struct TFoldedCharacter {
+    int byte;
+    char32_t beyond;
+};
+
+// Calls fold(at, folded) for each character of text, at its first unit.
+template <class Fold> void FoldEach(const QString &text, Fold fold)
 {
-    const char16_t c = text.at(i).unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        units = 2;
-        return QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+    for (qsizetype i = 0; i < text.size();) {
+        const int at = int(i);
+        char32_t code = text.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), text.at(++i).unicode());
+        ++i;
+        const int byte = Cp1252Byte(code);
+        if (byte >= 0) {
+            fold(at, TFoldedCharacter{byte, 0});
+            continue;
+        }
+        const char32_t folded = FoldBeyond(code);
+        fold(at, TFoldedCharacter{Cp1252Byte(folded), folded});
     }
-    units = 1;
-    return c;
 }
 
 // In the index's bytes a character beyond the code page, once folded, is
@@ -266,25 +280,16 @@ int AppendFoldedText(const QString &text, char *out)
 {
     const auto &table = Tables().byByte;
     char *const begin = out;
-    for (qsizetype i = 0; i < text.size();) {
-        int units = 1;
-        const char32_t code = CodeAt(text, i, units);
-        i += units;
-        int byte = Cp1252Byte(code);
-        char32_t folded = code;
-        if (byte < 0) {
-            folded = FoldBeyond(code);
-            byte = Cp1252Byte(folded);
+    FoldEach(text, [&table, &out](int, TFoldedCharacter c) {
+        if (c.byte < 0) {
+            out = PutBeyond(out, c.beyond);
+            return;
         }
-        if (byte < 0) {
-            out = PutBeyond(out, folded);
-            continue;
-        }
-        const TFoldedByte &f = table[std::size_t(byte)];
+        const TFoldedByte &f = table[std::size_t(c.byte)];
         *out++ = f.bytes[0];
         if (f.length == 2)
             *out++ = f.bytes[1];
-    }
+    });
     return int(out - begin);
 }
 
@@ -298,37 +303,23 @@ TFoldMap FoldTextWithMap(const QString &text)
     TFoldMap map;
     map.folded.reserve(text.size());
     map.source.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const int at = int(i);
-        int units = 1;
-        const char32_t code = CodeAt(text, i, units);
-        i += units;
-        int byte = Cp1252Byte(code);
-        char32_t folded = code;
-        if (byte < 0) {
-            folded = FoldBeyond(code);
-            byte = Cp1252Byte(folded);
-        }
-        if (byte < 0) {
-            if (folded > 0xFFFF) {
-                map.folded.append(QChar(QChar::highSurrogate(folded)));
-                map.folded.append(QChar(QChar::lowSurrogate(folded)));
-                map.source.append(at);
-                map.source.append(at);
-            } else {
-                map.folded.append(QChar(char16_t(folded)));
-                map.source.append(at);
-            }
-            continue;
-        }
-        const auto &pair = Tables().unicode[std::size_t(byte)];
-        map.folded.append(QChar(pair[0]));
+    const auto put = [&map](int at, char16_t unit) {
+        map.folded.append(QChar(unit));
         map.source.append(at);
-        if (pair[1] != u'\0') {
-            map.folded.append(QChar(pair[1]));
-            map.source.append(at);
+    };
+    FoldEach(text, [&put](int at, TFoldedCharacter c) {
+        if (c.byte < 0 && c.beyond > 0xFFFF) {
+            put(at, QChar::highSurrogate(c.beyond));
+            put(at, QChar::lowSurrogate(c.beyond));
+        } else if (c.byte < 0) {
+            put(at, char16_t(c.beyond));
+        } else {
+            const auto &pair = Tables().unicode[std::size_t(c.byte)];
+            put(at, pair[0]);
+            if (pair[1] != u'\0')
+                put(at, pair[1]);
         }
-    }
+    });
     return map;
 }
 
