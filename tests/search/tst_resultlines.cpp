@@ -142,6 +142,7 @@ private slots:
     void listsSortedTogetherAreTheSortedList();
     void linesInOrderAreTheSortedLines_data();
     void linesInOrderAreTheSortedLines();
+    void titlesOfEveryAlphabetInOrder();
     void linesInOrderOfAnUnreadableArchive();
     void linesInOrderUpToAFailure_data();
     void linesInOrderUpToAFailure();
@@ -528,6 +529,35 @@ void TestResultLines::linesInOrderAreTheSortedLines()
     model.SetList(SearchCardsInOrder(path, SearchCriteria{}));
     QCOMPARE(model.rowCount(), int(written.size()));
     QCOMPARE(model.data(model.index(0, 0)).toString(), SearchCardsInOrder(path, SearchCriteria{}).LineAt(0));
+}
+
+void TestResultLines::titlesOfEveryAlphabetInOrder()
+{
+    // ASCII letters fold their case; every other character, a reference's
+    // included, sorts by its code: Latin, accented, Greek, Cyrillic.
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("Alfabeti.gpt"));
+    const QStringList titles = {QStringLiteral("\u042F\u0431\u043B\u043E\u043A\u043E"),
+                                QStringLiteral("Zeta"),
+                                QStringLiteral("\u00E9mile"),
+                                QStringLiteral("alfa"),
+                                QStringLiteral("\u03A9mega"),
+                                QStringLiteral("\u00C8lite"),
+                                QStringLiteral("\u0430\u0440\u0431\u0443\u0437"),
+                                QStringLiteral("Beta")};
+    QList<TScheda> cards;
+    for (const QString &title : titles)
+        cards << MakeListedCard(title, QStringLiteral("Categoria"));
+    WriteArchive(path, cards);
+    QStringList shown;
+    const TResultList list = SearchCardsInOrder(path, SearchCriteria{});
+    for (const QString &line : list.Lines())
+        shown << line.left(40).trimmed();
+    QCOMPARE(shown, (QStringList{QStringLiteral("alfa"), QStringLiteral("Beta"), QStringLiteral("Zeta"),
+                                 QStringLiteral("\u00C8lite"), QStringLiteral("\u00E9mile"),
+                                 QStringLiteral("\u03A9mega"), QStringLiteral("\u042F\u0431\u043B\u043E\u043A\u043E"),
+                                 QStringLiteral("\u0430\u0440\u0431\u0443\u0437")}));
+    QCOMPARE(CardsOf(list), (QList<int>{4, 8, 2, 6, 3, 5, 1, 7}));
 }
 
 void TestResultLines::linesInOrderOfAnUnreadableArchive()
