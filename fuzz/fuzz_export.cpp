@@ -1,5 +1,6 @@
 // Grid cells of any text, as users may type them: the export stays one line
-// of Windows-1252 with every markup character escaped.
+// of Windows-1252 with every markup character escaped, and a character the
+// code page lacks written as its numeric reference.
 #include "output/Export.h"
 #include "storage/Text.h"
 
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray document = BuildExportDocument(rows);
     if (document.contains('\n'))
         std::abort();
-    // Every '<' and '>' is markup of ours; every '&' starts one of the three references.
+    // Every '<' and '>' is markup of ours; every '&' starts one of the three
+    // escapes or the numeric reference of a character the code page lacks.
     const QByteArray head = BuildExportDocument({});
     qsizetype markup = 0;
     for (char c : document)
@@ -42,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (qsizetype i = document.indexOf('&'); i >= 0; i = document.indexOf('&', i + 1)) {
         const QByteArray rest = document.mid(i, 5);
-        if (!rest.startsWith("&amp;") && !rest.startsWith("&lt;") && !rest.startsWith("&gt;"))
+        if (rest.startsWith("&amp;") || rest.startsWith("&lt;") || rest.startsWith("&gt;"))
+            continue;
+        const qsizetype end = document.indexOf(';', i);
+        bool number = false;
+        const uint code = end > i + 2 && document.at(i + 1) == '#' ? document.mid(i + 2, end - i - 2).toUInt(&number) : 0;
+        if (!number || code > 0x10FFFF || Cp1252Byte(code) >= 0 || document.at(i + 2) == '0')
             std::abort();
     }
     // Windows-1252 one byte per character: decoding and encoding again is the identity.
