@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         const qsizetype end = document.indexOf(';', i);
         bool number = false;
-        const uint code = end > i + 2 && document.at(i + 1) == '#' ? document.mid(i + 2, end - i - 2).toUInt(&number) : 0;
+        const uint code =
+            end > i + 2 && document.at(i + 1) == '#' ? document.mid(i + 2, end - i - 2).toUInt(&number) : 0;
         if (!number || code > 0x10FFFF || Cp1252Byte(code) >= 0 || document.at(i + 2) == '0')
             std::abort();
     }

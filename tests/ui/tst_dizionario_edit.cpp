@@ -98,6 +98,7 @@ private slots:
     void requiredFields_data();
     void requiredFields();
     void newCardIsAppendedThenOverwritten();
+    void everyCharacterIsSavedWithinTheWidths();
     void firstCardOfAnArchive_data();
     void firstCardOfAnArchive();
     void newCardOnCardFourLeavesItAlone();
@@ -301,6 +302,43 @@ void TestDizionarioEdit::newCardIsAppendedThenOverwritten()
     const TScheda updated = CardFromBytes(CardAt(after, 4));
     QCOMPARE(DecodeField(updated.Note), QStringLiteral("Aggiunta"));
     QCOMPARE(QByteArray(updated.Completato, 3), QByteArray("No\0", 3));
+}
+
+void TestDizionarioEdit::everyCharacterIsSavedWithinTheWidths()
+{
+    // Pasted as a user does: each field stops at the bytes its card field
+    // stores, an emoji taking nine, and what is saved reads back the same.
+    auto *title = Find<QLineEdit>(m_editor, "txtParola");
+    auto *memo = Find<TMemo>(m_editor, "txtSpiegazione");
+    Fill(QString(), QStringLiteral("Prove"), QString(), QStringLiteral("Scopo"));
+    title->setFocus();
+    title->setText(QString(110, QLatin1Char('t')));
+    title->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("\U0001F680\U0001F680"));
+    QTest::keySequence(title, QKeySequence::Paste); // 110 + 9 fits, 110 + 18 does not
+    QCOMPARE(title->text(), QString(110, QLatin1Char('t')) + QStringLiteral("\U0001F680"));
+    QTest::keyClicks(title, QStringLiteral("z"));
+    QCOMPARE(title->text(), QString(110, QLatin1Char('t')) + QStringLiteral("\U0001F680z"));
+    QTest::keyClicks(title, QStringLiteral("z"));
+    QCOMPARE(title->text().size(), 113);
+
+    const QString prompt = QStringLiteral("Scrivi \u4E2D\u6587 e \u041F\u0440\u0438\u0432\u0435\u0442 \u2705");
+    memo->setFocus();
+    memo->SetText(QString(4970, QLatin1Char('p')));
+    memo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(prompt);
+    QTest::keySequence(memo, QKeySequence::Paste);
+    // After 4970 bytes: "Scrivi " and two Chinese letters of seven bytes
+    // each, " e ", and no room for a Cyrillic letter's seven.
+    QCOMPARE(memo->Text(), QString(4970, QLatin1Char('p')) + QStringLiteral("Scrivi \u4E2D\u6587 e \r\n"));
+
+    memo->SetText(prompt);
+    Find<TPictureButton>(m_editor, "cmdSalva")->click();
+    QCOMPARE(m_app->dialogs.LastText(), kInserted);
+    const TScheda stored = CardFromBytes(CardAt(ReadBytes(m_path), 4));
+    QCOMPARE(QByteArray(stored.Parola), QByteArray(110, 't') + "&#128640;z");
+    QCOMPARE(DecodeField(stored.Parola), title->text());
+    QCOMPARE(DecodeField(stored.Spiegazione), prompt + QStringLiteral("\r\n"));
 }
 
 void TestDizionarioEdit::firstCardOfAnArchive_data()
