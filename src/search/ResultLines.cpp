@@ -426,11 +426,16 @@ unsigned char *TResultList::NewRecord(int size, quint32 &record)
 
 void TResultList::Add(const TScheda &card, int position)
 {
-    const TLineFields fields = LineFields(card);
-    if (LineMayHoldReference(fields))
+    // Tested before the columns are cut: a reference that begins inside a
+    // column ends past it.
+    TLineFields fields{TrimmedField(card.Parola), TrimmedField(card.Settore), TrimmedField(card.Definizione)};
+    if (LineMayHoldReference(fields)) {
         AddDecoded(card, position);
-    else
-        AddRecord(fields.title, fields.category, fields.purpose, position);
+        return;
+    }
+    fields.title.size = std::min(fields.title.size, kResultTitleWidth);
+    fields.category.size = std::min(fields.category.size, kResultCategoryWidth);
+    AddRecord(fields.title, fields.category, fields.purpose, position);
 }
 
 void TResultList::AddDecoded(const TScheda &card, int position)

@@ -100,7 +100,7 @@ QList<TScheda> TrickyCards(int count)
         CardTexts texts;
         texts.parola = beyond.at(random.bounded(int(beyond.size())));
         texts.settore = random.bounded(2) ? beyond.at(random.bounded(int(beyond.size()))) : QStringLiteral("Cucina");
-        texts.definizione = beyond.at(random.bounded(int(beyond.size())));
+        texts.definizione = random.bounded(2) ? beyond.at(random.bounded(int(beyond.size()))) : QStringLiteral("Scopo");
         cards[i] = MakeCard(texts);
     }
     // Lines equal but for the case of ASCII letters, and equal lines.
