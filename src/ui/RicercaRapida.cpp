@@ -205,6 +205,8 @@ void TfrmRicercaRapida::FormShow()
     txtCerca->setFocus();
     ListScope();
     StartLoading();
+    // The indexes kept from before list their cards at once.
+    RunSearch();
     m_fileCheck.start();
 }
 
@@ -437,12 +439,12 @@ void TfrmRicercaRapida::RunSearch()
 
 void TfrmRicercaRapida::ShowCount()
 {
-    const bool ready = !m_loading && m_batch == 0;
-    // While archives are still being read, "no cards" may not be the last word.
-    int cards = m_lastResult.cards;
-    if (cards == 0 && !ready)
-        cards = -1;
-    SetStatus(lblTrovate, CountText(m_model->rowCount(), cards, IsAllArchives()));
+    // While archives are still being read, finding nothing is not news yet.
+    if (m_model->rowCount() == 0 && (m_loading || m_batch > 0)) {
+        SetStatus(lblTrovate, QString());
+        return;
+    }
+    SetStatus(lblTrovate, CountText(m_model->rowCount(), m_lastResult.cards, IsAllArchives()));
 }
 
 void TfrmRicercaRapida::SetStatus(QLabel *label, const QString &text)
