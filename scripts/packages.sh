@@ -8,7 +8,7 @@ LUMETRA_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
   libsodium-dev libxlsxwriter-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xauth xdotool
+  xvfb xauth xdotool xclip
   poppler-utils
   dpkg-dev lintian desktop-file-utils appstream
 )
