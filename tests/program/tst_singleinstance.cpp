@@ -163,6 +163,13 @@ void TestSingleInstance::addressFollowsTheDataFolder()
     QCOMPARE(
         InstanceAddressFor(data.path() + QStringLiteral("/Uno/"), data.path() + QStringLiteral("/nessuna")).serverName,
         bare.serverName);
+    // Each data folder has its running program.
+    TSingleInstance first(one);
+    TSingleInstance second(InstanceAddressFor(data.path() + QStringLiteral("/Due/"), runtime));
+    QCOMPARE(first.Claim(TInstanceRequest::Show, QByteArray(), 1000), TSingleInstance::TClaim::Running);
+    QCOMPARE(second.Claim(TInstanceRequest::Show, QByteArray(), 1000), TSingleInstance::TClaim::Running);
+    QVERIFY(first.IsListening());
+    QVERIFY(second.IsListening());
 }
 
 void TestSingleInstance::secondStartHandsOver_data()
