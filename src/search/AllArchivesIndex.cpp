@@ -26,6 +26,12 @@ std::shared_ptr<const TQuickIndex> TQuickIndexCache::Current(const QString &path
     return entry->index;
 }
 
+std::shared_ptr<const TQuickIndex> TQuickIndexCache::Latest(const QString &path) const
+{
+    const auto entry = m_entries.constFind(path);
+    return entry == m_entries.cend() ? nullptr : entry->index;
+}
+
 void TQuickIndexCache::Store(const QString &path, const TFileStamp &stamp, std::shared_ptr<const TQuickIndex> index)
 {
     m_entries.insert(path, {stamp, std::move(index)});

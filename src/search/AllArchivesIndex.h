@@ -30,6 +30,10 @@ public:
 
     // The index of the archive as its file is now, or null.
     std::shared_ptr<const TQuickIndex> Current(const QString &path) const;
+    // The index last read from the archive, whether or not its file has
+    // changed since; null when none was. What a search uses while the
+    // file's new index is being read.
+    std::shared_ptr<const TQuickIndex> Latest(const QString &path) const;
     // An index read from path, which looked like stamp before the reading began.
     void Store(const QString &path, const TFileStamp &stamp, std::shared_ptr<const TQuickIndex> index);
     // Lets go of every index but those of paths (archives that left the folder).

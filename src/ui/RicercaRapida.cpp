@@ -267,6 +267,10 @@ void TfrmRicercaRapida::StartLoading()
     for (const QString &path : m_scope) {
         if (TQuickIndexCache::Shared().Current(path))
             continue;
+        // Over every archive, one deleted since it was listed is not made
+        // again by reading it; it leaves the list at the next look.
+        if (IsAllArchives() && !QFileInfo::exists(path))
+            continue;
         const auto failed = m_failed.constFind(path);
         if (failed != m_failed.cend() && *failed == TFileStamp::Of(path))
             continue;
@@ -279,7 +283,7 @@ void TfrmRicercaRapida::StartLoading()
         m_batch = m_done = 0;
         ShowProgress();
         // Every index is there: the count now says what the archives hold.
-        if (ended && (IsAllArchives() || (!m_scope.isEmpty() && TQuickIndexCache::Shared().Current(m_scope.first()))))
+        if (ended && (IsAllArchives() || (!m_scope.isEmpty() && TQuickIndexCache::Shared().Latest(m_scope.first()))))
             ShowCount();
         return;
     }
@@ -287,7 +291,7 @@ void TfrmRicercaRapida::StartLoading()
         m_batch = m_done + missing;
     }
     ShowProgress();
-    if (!IsAllArchives() && !TQuickIndexCache::Shared().Current(next))
+    if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(next))
         SetStatus(lblTrovate, QStringLiteral("Lettura dell'archivio in corso..."));
     // The stamp is taken before reading, so a change during the reading is
     // seen by the next check and read again.
@@ -332,7 +336,7 @@ void TfrmRicercaRapida::LoaderFinished()
     ++m_done;
     if (!loaded) {
         m_failed.insert(path, TFileStamp::Of(path));
-        if (!IsAllArchives() && !TQuickIndexCache::Shared().Current(path))
+        if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(path))
             SetStatus(lblTrovate, QStringLiteral("Impossibile leggere l'archivio."));
     } else {
         m_failed.remove(path);
@@ -409,8 +413,10 @@ void TfrmRicercaRapida::RunSearch()
     m_typingPause.stop();
     std::vector<std::shared_ptr<const TQuickIndex>> indexes;
     bool any = false;
+    // An archive whose file changed is searched in its last index until the
+    // new one is read, so its cards do not leave the list meanwhile.
     for (const QString &path : m_scope) {
-        indexes.push_back(TQuickIndexCache::Shared().Current(path));
+        indexes.push_back(TQuickIndexCache::Shared().Latest(path));
         any |= bool(indexes.back());
     }
     // Over one archive, nothing is listed until its index is there.

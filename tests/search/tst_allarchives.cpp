@@ -127,6 +127,8 @@ void TestAllArchives::cacheFollowsTheFile()
     WriteArchive(a,
                  {Card(QStringLiteral("Uno"), QStringLiteral("x")), Card(QStringLiteral("Tre"), QStringLiteral("x"))});
     QVERIFY(!cache.Current(a));
+    // Until the new index is read, the last one still serves.
+    QCOMPARE(cache.Latest(a)->Count(), 1);
     // A change of time alone, the size the same.
     cache.Store(a, TFileStamp::Of(a), TQuickIndex::Build(a));
     QVERIFY(cache.Current(a));

@@ -444,6 +444,9 @@ void TestRicercaRapidaArchivi::archiveAddedAndRemovedWhileOpen()
         Rows(window), (QStringList{"Cena aziendale (Lavoro)", "Cena a Parigi (Viaggi)", "Email al cliente (Lavoro)"}),
         20000);
     QCOMPARE(Find<QLabel>(window, "lblTrovate")->text(), QStringLiteral("3 schede trovate"));
+    // Looking for it never makes the deleted archive again.
+    QTest::qWait(2 * TfrmRicercaRapida::kFileCheckMs);
+    QVERIFY(!QFileInfo::exists(m_cucina));
 }
 
 QTEST_MAIN(TestRicercaRapidaArchivi)
