@@ -22,6 +22,7 @@
 #include "ui/Segnalati.h"
 #include "ui/Splash.h"
 #include "ui/StampaLemma.h"
+#include "ui/StartupActivation.h"
 #include "ui/TrovaLemma.h"
 #include "ui/WindowFlow.h"
 
@@ -205,29 +206,6 @@ void TCoordinator::RunQuickSearch()
     });
 }
 
-namespace {
-
-// Brings a window forward: shown, not minimized, raised and given the focus.
-void BringForward(QWidget *window)
-{
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-// Lets the window system give this program the focus on behalf of the start
-// that asked: Wayland's activation reads the token from the environment
-// when a window asks to be activated.
-void UseActivationToken(const QByteArray &token)
-{
-    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        qputenv("XDG_ACTIVATION_TOKEN", token);
-}
-
-} // namespace
-
 TfrmRicercaRapida *TCoordinator::QuickSearchFromOutside() const
 {
     return m_outsideSearch;
@@ -246,25 +224,24 @@ QWidget *TCoordinator::CurrentWindow() const
 
 void TCoordinator::AnswerLaterStart(TInstanceRequest request, const QByteArray &token)
 {
-    UseActivationToken(token);
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        BringForward(modal);
+        ActivateForStart(modal, token);
         return;
     }
     if (request == TInstanceRequest::QuickSearch) {
         if (m_accessGranted) {
-            OpenQuickSearchFromOutside();
+            OpenQuickSearchFromOutside(token);
             return;
         }
         m_quickSearchAfterPassword = true;
     }
-    BringForward(CurrentWindow());
+    ActivateForStart(CurrentWindow(), token);
 }
 
-void TCoordinator::OpenQuickSearchFromOutside()
+void TCoordinator::OpenQuickSearchFromOutside(const QByteArray &token)
 {
     if (m_outsideSearch) {
-        BringForward(m_outsideSearch);
+        ActivateForStart(m_outsideSearch, token);
         m_outsideSearch->FocusSearchLine();
         return;
     }
@@ -280,7 +257,7 @@ void TCoordinator::OpenQuickSearchFromOutside()
     });
     connect(search, &TfrmRicercaRapida::cardOfArchiveRecalled, this, &TCoordinator::ShowCardOfArchive);
     m_outsideSearch = search;
-    BringForward(search);
+    ActivateForStart(search, token);
 }
 
 void TCoordinator::ShowCardOfArchive(const QString &archivePath, int position)
@@ -306,7 +283,7 @@ void TCoordinator::ShowCardOfArchive(const QString &archivePath, int position)
     }
     SwitchWindow(dizionario, current);
     dizionario->ShowCard(card, position);
-    BringForward(dizionario);
+    ActivateForStart(dizionario, QByteArray());
 }
 
 void TCoordinator::RunIncompleteCards()

@@ -109,7 +109,8 @@ private:
 
     void RunSearch();
     void RunQuickSearch();
-    void OpenQuickSearchFromOutside();
+    // The token of the start that asked, when one did.
+    void OpenQuickSearchFromOutside(const QByteArray &token = QByteArray());
     // Opens the archive in the editor at the card, as the open-archive window
     // would, and brings the editor forward; whether the card on screen may be
     // left has been asked already.

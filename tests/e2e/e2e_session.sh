@@ -163,7 +163,8 @@ printf '[{"title": "Itinerario a Lisbona", "prompt": "Prepara un itinerario di t
 [ -n "$(visible '^ Lumetra - Gestione archivio prompt$')" ] || fail "the import touched the running program's windows"
 printf 'prima' | xclip -selection clipboard
 status=0
-timeout 60 ./lumetra --ricerca-rapida >>"$work/lumetra.log" 2>&1 || status=$?
+# With the startup identifier a launcher gives, which the running program takes over.
+DESKTOP_STARTUP_ID="e2e-lanciatore-1_TIME1000" timeout 60 ./lumetra --ricerca-rapida >>"$work/lumetra.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "lumetra --ricerca-rapida handing over ended with status $status"
 kill -0 "$pid" 2>/dev/null || fail "the running program ended"
 quick=$(window ' Ricerca rapida') || fail "the quick search did not open in the running program"
