@@ -94,3 +94,45 @@ TArchivesResult SearchArchives(const std::vector<std::shared_ptr<const TQuickInd
     }
     return result;
 }
+
+QStringList ArchivesToRead(const QStringList &paths, const TQuickIndexCache &cache,
+                           const QHash<QString, TFileStamp> &failed, bool skipMissing)
+{
+    QStringList toRead;
+    for (const QString &path : paths) {
+        if (cache.Current(path))
+            continue;
+        const TFileStamp stamp = TFileStamp::Of(path);
+        if (skipMissing && stamp.size < 0)
+            continue;
+        const auto before = failed.constFind(path);
+        if (before != failed.cend() && *before == stamp)
+            continue;
+        toRead << path;
+    }
+    return toRead;
+}
+
+bool ForgetCopiesBeyondEnds(TPreferences &preferences, const QStringList &paths, const TQuickIndexCache &cache)
+{
+    bool forgot = false;
+    for (const QString &path : paths) {
+        if (const auto index = cache.Current(path))
+            forgot |= preferences.ForgetBeyond(QFileInfo(path).fileName(), index->Count());
+    }
+    return forgot;
+}
+
+TCopyRecency RecencyOfCopies(const QStringList &paths, const QList<TCopiedCard> &copies)
+{
+    TCopyRecency recency(std::size_t(paths.size()));
+    for (int a = 0; a < paths.size(); ++a) {
+        const QString name = QFileInfo(paths.at(a)).fileName();
+        QHash<int, int> &cards = recency[std::size_t(a)];
+        for (int i = 0; i < copies.size(); ++i) {
+            if (copies.at(i).archive == name && !cards.contains(copies.at(i).card - 1))
+                cards.insert(copies.at(i).card - 1, i);
+        }
+    }
+    return recency;
+}

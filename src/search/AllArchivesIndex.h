@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Preferences.h"
 #include "search/QuickIndex.h"
 
 #include <QDateTime>
@@ -76,3 +77,18 @@ using TCopyRecency = std::vector<QHash<int, int>>;
 // search as TQuickIndex::Search does, archive by archive.
 TArchivesResult SearchArchives(const std::vector<std::shared_ptr<const TQuickIndex>> &indexes, const TQuickQuery &query,
                                const TArchivesResult *previous, const TCopyRecency &recency);
+
+// The archives of paths that wait to be read: without an index of their
+// file as it is now in cache, and not failed as the file is now (failed
+// holds what each failed file looked like). With skipMissing, an archive
+// whose file is gone is not among them (reading would make it again).
+QStringList ArchivesToRead(const QStringList &paths, const TQuickIndexCache &cache,
+                           const QHash<QString, TFileStamp> &failed, bool skipMissing);
+
+// The copies of cards that lie beyond the end of their archive, as its
+// current index in cache counts it, leave preferences: the card there now
+// is not the one copied. Whether any left.
+bool ForgetCopiesBeyondEnds(TPreferences &preferences, const QStringList &paths, const TQuickIndexCache &cache);
+
+// For each archive of paths, its cards among copies (the latest first).
+TCopyRecency RecencyOfCopies(const QStringList &paths, const QList<TCopiedCard> &copies);

@@ -261,23 +261,11 @@ void TfrmRicercaRapida::StartLoading()
         return;
     }
     m_reloadWanted = false;
-    // The next archive of the scope without an index of the file as it is now.
-    QString next;
-    int missing = 0;
-    for (const QString &path : m_scope) {
-        if (TQuickIndexCache::Shared().Current(path))
-            continue;
-        // Over every archive, one deleted since it was listed is not made
-        // again by reading it; it leaves the list at the next look.
-        if (IsAllArchives() && !QFileInfo::exists(path))
-            continue;
-        const auto failed = m_failed.constFind(path);
-        if (failed != m_failed.cend() && *failed == TFileStamp::Of(path))
-            continue;
-        if (next.isEmpty())
-            next = path;
-        ++missing;
-    }
+    // Over every archive, one deleted since it was listed is not made again
+    // by reading it; it leaves the list at the next look.
+    const QStringList toRead = ArchivesToRead(m_scope, TQuickIndexCache::Shared(), m_failed, IsAllArchives());
+    const QString next = toRead.value(0);
+    const int missing = int(toRead.size());
     if (next.isEmpty()) {
         const bool ended = m_batch > 0;
         m_batch = m_done = 0;
@@ -384,28 +372,13 @@ void TfrmRicercaRapida::txtCercaChanged()
 
 TCopyRecency TfrmRicercaRapida::Recency()
 {
-    TCopyRecency recency(std::size_t(m_scope.size()));
-    bool forgot = false;
-    for (int a = 0; a < m_scope.size(); ++a) {
-        const QString name = QFileInfo(m_scope.at(a)).fileName();
-        if (const auto index = TQuickIndexCache::Shared().Current(m_scope.at(a)))
-            forgot |= m_preferences.ForgetBeyond(name, index->Count());
-        for (int i = 0; i < m_preferences.recentCopies.size(); ++i) {
-            const TCopiedCard &copied = m_preferences.recentCopies.at(i);
-            if (copied.archive == name && !recency[std::size_t(a)].contains(copied.card - 1))
-                recency[std::size_t(a)].insert(copied.card - 1, i);
-        }
-    }
-    if (forgot) {
+    if (ForgetCopiesBeyondEnds(m_preferences, m_scope, TQuickIndexCache::Shared())) {
         // A card whose archive has shrunk is no longer the card that was copied.
         TPreferences stored = ReadPreferences(PreferencesPath());
-        for (const QString &path : m_scope) {
-            if (const auto index = TQuickIndexCache::Shared().Current(path))
-                stored.ForgetBeyond(QFileInfo(path).fileName(), index->Count());
-        }
+        ForgetCopiesBeyondEnds(stored, m_scope, TQuickIndexCache::Shared());
         WritePreferences(PreferencesPath(), stored);
     }
-    return recency;
+    return RecencyOfCopies(m_scope, m_preferences.recentCopies);
 }
 
 void TfrmRicercaRapida::RunSearch()

@@ -38,6 +38,8 @@ private slots:
     void ranksThenRecentThenArchives();
     void narrowingFollowsEachArchive();
     void cacheFollowsTheFile();
+    void whatWaitsToBeRead();
+    void copiesOfEachArchive();
 };
 
 void TestAllArchives::ranksThenRecentThenArchives_data()
@@ -143,6 +145,57 @@ void TestAllArchives::cacheFollowsTheFile()
     QCOMPARE(cache.Size(), 2);
     cache.KeepOnly({a});
     QCOMPARE(cache.Size(), 1);
+}
+
+void TestAllArchives::whatWaitsToBeRead()
+{
+    QTemporaryDir dir;
+    const QString read = dir.filePath(QStringLiteral("Letto.gpt"));
+    const QString fresh = dir.filePath(QStringLiteral("Nuovo.gpt"));
+    const QString broken = dir.filePath(QStringLiteral("Rotto.gpt"));
+    const QString gone = dir.filePath(QStringLiteral("Sparito.gpt"));
+    for (const QString &path : {read, fresh, broken})
+        WriteArchive(path, {Card(QStringLiteral("Uno"), QStringLiteral("x"))});
+    TQuickIndexCache cache;
+    cache.Store(read, TFileStamp::Of(read), TQuickIndex::Build(read));
+    QHash<QString, TFileStamp> failed{{broken, TFileStamp::Of(broken)}};
+    const QStringList paths{read, fresh, broken, gone};
+    QCOMPARE(ArchivesToRead(paths, cache, failed, true), QStringList{fresh});
+    // One archive alone is read even when missing, as it always was.
+    QCOMPARE(ArchivesToRead(paths, cache, failed, false), (QStringList{fresh, gone}));
+    // A failed file that changed is tried again; a read one that changed is read again.
+    WriteArchive(broken, {});
+    WriteArchive(read, {});
+    QCOMPARE(ArchivesToRead(paths, cache, failed, true), (QStringList{read, fresh, broken}));
+}
+
+void TestAllArchives::copiesOfEachArchive()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("A.gpt"));
+    const QString b = dir.filePath(QStringLiteral("B.gpt"));
+    WriteArchive(a,
+                 {Card(QStringLiteral("Uno"), QStringLiteral("x")), Card(QStringLiteral("Due"), QStringLiteral("x"))});
+    WriteArchive(b, {Card(QStringLiteral("Tre"), QStringLiteral("x"))});
+    TPreferences preferences;
+    preferences.recentCopies = {{QStringLiteral("B.gpt"), 1},
+                                {QStringLiteral("A.gpt"), 2},
+                                {QStringLiteral("C.gpt"), 1},
+                                {QStringLiteral("B.gpt"), 4},
+                                {QStringLiteral("A.gpt"), 1}};
+    const TCopyRecency recency = RecencyOfCopies({a, b}, preferences.recentCopies);
+    QCOMPARE(recency.size(), std::size_t(2));
+    QCOMPARE(recency[0], (QHash<int, int>{{1, 1}, {0, 4}}));
+    QCOMPARE(recency[1], (QHash<int, int>{{0, 0}, {3, 3}}));
+    // Only an archive with a current index says where its end is.
+    TQuickIndexCache cache;
+    QVERIFY(!ForgetCopiesBeyondEnds(preferences, {a, b}, cache));
+    cache.Store(b, TFileStamp::Of(b), TQuickIndex::Build(b));
+    QVERIFY(ForgetCopiesBeyondEnds(preferences, {a, b}, cache));
+    QCOMPARE(preferences.recentCopies, (QList<TCopiedCard>{{QStringLiteral("B.gpt"), 1},
+                                                           {QStringLiteral("A.gpt"), 2},
+                                                           {QStringLiteral("C.gpt"), 1},
+                                                           {QStringLiteral("A.gpt"), 1}}));
 }
 
 QTEST_GUILESS_MAIN(TestAllArchives)
