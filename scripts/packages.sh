@@ -5,10 +5,10 @@ set -euo pipefail
 
 LUMETRA_PACKAGES=(
   g++ cmake ninja-build pkg-config ccache clang-format-14
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev libxcb1-dev
   libsodium-dev libxlsxwriter-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation fonts-noto-color-emoji fonts-noto-cjk fonts-symbola
-  xvfb xauth xdotool
+  xvfb xauth xdotool xclip
   poppler-utils
   dpkg-dev lintian desktop-file-utils appstream
 )

@@ -28,6 +28,8 @@ QString UsageText()
     return QStringLiteral(
         "Uso:\n"
         "  lumetra                                      apre il programma con le sue finestre\n"
+        "  lumetra --ricerca-rapida                     apre la ricerca rapida su tutti gli archivi (dopo la\n"
+        "                                               password, se non \u00E8 gi\u00E0 stata data)\n"
         "  lumetra import ARCHIVIO FILE [--duplicati]   aggiunge all'archivio le schede di un file .csv o .json\n"
         "  lumetra export ARCHIVIO FILE                 scrive le schede dell'archivio in un file .csv, .json,\n"
         "                                               .md, .xlsx o .xls (il formato segue l'estensione)\n"

@@ -3,6 +3,9 @@
 #include "backup/CardHistory.h"
 #include "base/Guides.h"
 #include "program/ImportFlow.h"
+#include "storage/ArchiveCatalog.h"
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
 #include "ui/AnteprimaLemma.h"
 #include "ui/ApriArchivio.h"
 #include "ui/Avvio.h"
@@ -19,10 +22,13 @@
 #include "ui/Segnalati.h"
 #include "ui/Splash.h"
 #include "ui/StampaLemma.h"
+#include "ui/StartupActivation.h"
 #include "ui/TrovaLemma.h"
 #include "ui/WindowFlow.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <type_traits>
@@ -49,8 +55,16 @@ template <std::size_t... Index> void TCoordinator::BuildAt(std::size_t index, st
 
 void TCoordinator::Wire(TfrmPassword *password)
 {
-    connect(password, &TfrmPassword::accessGranted, this,
-            [this, password] { SwitchWindow(Get<TfrmAvvio>(), password); });
+    connect(password, &TfrmPassword::accessGranted, this, [this, password] {
+        m_accessGranted = true;
+        SwitchWindow(Get<TfrmAvvio>(), password);
+        // Asked for by the start or while the password was awaited: the start
+        // window comes up behind it as usual.
+        if (m_quickSearchAfterPassword) {
+            m_quickSearchAfterPassword = false;
+            OpenQuickSearchFromOutside();
+        }
+    });
     connect(password, &TfrmPassword::changePasswordRequested, this,
             [this, password] { SwitchWindow(Get<TfrmCambiaPassword>(), password); });
     connect(password, &TfrmPassword::closed, this, &TCoordinator::programEnded);
@@ -121,13 +135,15 @@ void TCoordinator::Wire(TfrmDizionario *dizionario)
 
 TCoordinator::~TCoordinator()
 {
+    delete m_outsideSearch.data();
     // The reverse of the order of creation.
     for (auto it = m_inOrder.rbegin(); it != m_inOrder.rend(); ++it)
         delete *it;
 }
 
-void TCoordinator::Start()
+void TCoordinator::Start(TInstanceRequest request)
 {
+    m_quickSearchAfterPassword = request == TInstanceRequest::QuickSearch;
     TfrmPassword *password = Get<TfrmPassword>();
     password->installEventFilter(this);
     password->show();
@@ -182,11 +198,92 @@ void TCoordinator::RunSearch()
 void TCoordinator::RunQuickSearch()
 {
     TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunDialog<TfrmRicercaRapida>(dizionario, [dizionario](TfrmRicercaRapida &search) {
+    RunDialog<TfrmRicercaRapida>(dizionario, [this, dizionario](TfrmRicercaRapida &search) {
         search.SetArchive(dizionario->Archive().path);
         search.SetLeaveCheck([dizionario] { return dizionario->MayLeaveCard(); });
         connect(&search, &TfrmRicercaRapida::cardRecalled, dizionario, &TfrmDizionario::ShowCard);
+        connect(&search, &TfrmRicercaRapida::cardOfArchiveRecalled, this, &TCoordinator::ShowCardOfArchive);
     });
+}
+
+TfrmRicercaRapida *TCoordinator::QuickSearchFromOutside() const
+{
+    return m_outsideSearch;
+}
+
+QWidget *TCoordinator::CurrentWindow() const
+{
+    if (m_outsideSearch && m_outsideSearch->isVisible())
+        return m_outsideSearch;
+    for (QWidget *window : m_inOrder) {
+        if (window->isVisible() && !qobject_cast<QDialog *>(window))
+            return window;
+    }
+    return std::get<TfrmPassword *>(m_windows);
+}
+
+void TCoordinator::AnswerLaterStart(TInstanceRequest request, const QByteArray &token)
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        ActivateForStart(modal, token);
+        return;
+    }
+    if (request == TInstanceRequest::QuickSearch) {
+        if (m_accessGranted) {
+            OpenQuickSearchFromOutside(token);
+            return;
+        }
+        m_quickSearchAfterPassword = true;
+    }
+    ActivateForStart(CurrentWindow(), token);
+}
+
+void TCoordinator::OpenQuickSearchFromOutside(const QByteArray &token)
+{
+    if (m_outsideSearch) {
+        ActivateForStart(m_outsideSearch, token);
+        m_outsideSearch->FocusSearchLine();
+        return;
+    }
+    // A window of its own, without a parent: none of the others comes
+    // forward with it, and closing it gives the focus back to whatever
+    // application the user was in.
+    auto *search = new TfrmRicercaRapida(nullptr);
+    search->setAttribute(Qt::WA_DeleteOnClose);
+    search->SetOpenedFromOutside();
+    search->SetLeaveCheck([this] {
+        TfrmDizionario *dizionario = std::get<TfrmDizionario *>(m_windows);
+        return !dizionario || !dizionario->isVisible() || dizionario->MayLeaveCard();
+    });
+    connect(search, &TfrmRicercaRapida::cardOfArchiveRecalled, this, &TCoordinator::ShowCardOfArchive);
+    m_outsideSearch = search;
+    ActivateForStart(search, token);
+}
+
+void TCoordinator::ShowCardOfArchive(const QString &archivePath, int position)
+{
+    TScheda card;
+    try {
+        TArchiveFile file;
+        file.OpenOrCreate(archivePath);
+        file.ReadAt(position, card);
+        file.Close();
+    } catch (const EInOutError &) {
+        // As a line recalled from a list: a card that cannot be read is not shown.
+        return;
+    }
+    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    const QString path = TrimLow(archivePath);
+    if (dizionario->Archive().path != path)
+        dizionario->OpenArchive({path, ArchiveDisplayName(QFileInfo(path).fileName())});
+    QWidget *current = nullptr;
+    for (QWidget *window : m_inOrder) {
+        if (window->isVisible() && !qobject_cast<QDialog *>(window) && window != dizionario)
+            current = window;
+    }
+    SwitchWindow(dizionario, current);
+    dizionario->ShowCard(card, position);
+    ActivateForStart(dizionario, QByteArray());
 }
 
 void TCoordinator::RunIncompleteCards()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "program/SingleInstance.h"
+
 #include <QObject>
+#include <QPointer>
 
 #include <cstddef>
 #include <tuple>
@@ -9,6 +12,7 @@
 
 class QWidget;
 class TfrmPassword;
+class TfrmRicercaRapida;
 class TfrmAnteprimaLemma;
 class TfrmApriArchivio;
 class TfrmAvvio;
@@ -43,8 +47,21 @@ public:
     ~TCoordinator() override;
 
     // Shows the main window, the password window; after its first frame the
-    // other windows are made, one per pass of the event loop.
-    void Start();
+    // other windows are made, one per pass of the event loop. Asked for the
+    // quick search, it opens over every archive once the password is right.
+    void Start(TInstanceRequest request = TInstanceRequest::Show);
+
+    // A later start of the program asked for something: the current window
+    // comes forward, or the quick search opens over every archive (after the
+    // password, when it has not been given yet). While a modal window is
+    // open, that window comes forward and nothing else happens. token is the
+    // desktop's activation token of that start, which lets this program take
+    // the focus.
+    void AnswerLaterStart(TInstanceRequest request, const QByteArray &token);
+    // Whether the password has been given in this run.
+    bool AccessGranted() const { return m_accessGranted; }
+    // The quick search opened from outside, while it is open.
+    TfrmRicercaRapida *QuickSearchFromOutside() const;
 
     // One of the windows; asking for one not made yet builds every window
     // not made yet, in their order.
@@ -92,6 +109,15 @@ private:
 
     void RunSearch();
     void RunQuickSearch();
+    // The token of the start that asked, when one did.
+    void OpenQuickSearchFromOutside(const QByteArray &token = QByteArray());
+    // Opens the archive in the editor at the card, as the open-archive window
+    // would, and brings the editor forward; whether the card on screen may be
+    // left has been asked already.
+    void ShowCardOfArchive(const QString &archivePath, int position);
+    // The kept window on screen, or the quick search opened from outside
+    // over it; the password window when none is.
+    QWidget *CurrentWindow() const;
     void RunIncompleteCards();
     void RunExport();
     void RunImport();
@@ -102,4 +128,7 @@ private:
     TWindows m_windows{};
     std::vector<QWidget *> m_inOrder;
     std::size_t m_built = 0;
+    bool m_accessGranted = false;
+    bool m_quickSearchAfterPassword = false;
+    QPointer<TfrmRicercaRapida> m_outsideSearch;
 };

@@ -1,6 +1,8 @@
 #include "base/DataFolder.h"
+#include "base/ProgramFolder.h"
 #include "program/CommandLine.h"
 #include "program/Coordinator.h"
+#include "program/SingleInstance.h"
 #include "ui/FirstFrameProbe.h"
 #include "ui/LumetraApplication.h"
 
@@ -14,6 +16,12 @@ int main(int argc, char **argv)
     // import, export, --help, --version: no window opens.
     if (const int status = RunCommandLineIfAsked(argc, argv); status >= 0)
         return status;
+    const TInstanceRequest request = WindowRequestOf(argc, argv);
+    const QByteArray token = ActivationTokenOfThisStart();
+    // A program already running over the same data folder takes the request,
+    // before this one spends anything on windows.
+    if (HandOverToRunningProgram(argc, argv, request, token))
+        return 0;
     // Draw in software: the program must run the same on any graphics hardware.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     TLumetraApplication app(argc, argv);
@@ -21,8 +29,12 @@ int main(int argc, char **argv)
     InstallItalianTranslation(app);
     if (!PrepareDataFolder())
         return 1;
+    TSingleInstance instance(InstanceAddressFor(ProgramFolder()));
+    if (instance.Claim(request, token) == TSingleInstance::TClaim::HandedOver)
+        return 0;
     TCoordinator windows;
     QObject::connect(&windows, &TCoordinator::programEnded, &app, &QCoreApplication::quit);
-    windows.Start();
+    QObject::connect(&instance, &TSingleInstance::requested, &windows, &TCoordinator::AnswerLaterStart);
+    windows.Start(request);
     return app.exec();
 }

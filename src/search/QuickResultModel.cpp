@@ -25,27 +25,53 @@ TQuickResultModel::TQuickResultModel(QObject *parent) : QAbstractListModel(paren
 void TQuickResultModel::SetResult(const QString &archivePath, TQuickResult result)
 {
     beginResetModel();
-    m_archivePath = archivePath;
+    m_archivePaths = QStringList{archivePath};
+    m_archiveNames.clear();
     m_result = std::move(result);
+    m_hits.clear();
+    m_hits.reserve(m_result.cards.size());
+    for (int card : m_result.cards)
+        m_hits.push_back({0, card});
+    m_rows.clear();
+    endResetModel();
+}
+
+void TQuickResultModel::SetResult(const QStringList &archivePaths, const QStringList &archiveNames,
+                                  TArchivesResult result)
+{
+    beginResetModel();
+    m_archivePaths = archivePaths;
+    m_archiveNames = archiveNames;
+    m_hits = std::move(result.hits);
+    m_result = TQuickResult();
+    m_result.query = std::move(result.query);
+    m_result.perRank = result.perRank;
     m_rows.clear();
     endResetModel();
 }
 
 void TQuickResultModel::Clear()
 {
-    SetResult(m_archivePath, TQuickResult());
+    SetResult(m_archivePaths.value(0), TQuickResult());
 }
 
 int TQuickResultModel::PositionAt(int row) const
 {
-    if (row < 0 || row >= int(m_result.cards.size()))
+    if (row < 0 || row >= int(m_hits.size()))
         return 0;
-    return m_result.cards[std::size_t(row)] + 1;
+    return m_hits[std::size_t(row)].card + 1;
+}
+
+QString TQuickResultModel::ArchiveAt(int row) const
+{
+    if (row < 0 || row >= int(m_hits.size()))
+        return QString();
+    return m_archivePaths.value(m_hits[std::size_t(row)].archive);
 }
 
 int TQuickResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_result.cards.size());
+    return parent.isValid() ? 0 : int(m_hits.size());
 }
 
 const TQuickResultModel::TRow &TQuickResultModel::RowAt(int row) const
@@ -58,16 +84,32 @@ const TQuickResultModel::TRow &TQuickResultModel::RowAt(int row) const
     const int last = std::min(row + kRowsPerRead, rowCount());
     // A card that cannot be read (the archive changed meanwhile) shows empty.
     TArchiveFile file;
-    bool open = true;
-    try {
-        file.OpenOrCreate(m_archivePath);
-    } catch (const EInOutError &) {
+    bool open = false;
+    QString openPath;
+    const auto closeFile = [&file, &open] {
+        if (open) {
+            try {
+                file.Close();
+            } catch (const EInOutError &) {
+            }
+        }
         open = false;
-    }
+    };
     TScheda card;
     for (int r = row; r < last; ++r) {
         if (m_rows.contains(r))
             continue;
+        // Neighbouring rows mostly share their archive: it is opened once for them.
+        const QString path = ArchiveAt(r);
+        if (path != openPath || !open) {
+            closeFile();
+            openPath = path;
+            try {
+                file.OpenOrCreate(path);
+                open = true;
+            } catch (const EInOutError &) {
+            }
+        }
         TRow shown;
         try {
             if (open) {
@@ -80,12 +122,7 @@ const TQuickResultModel::TRow &TQuickResultModel::RowAt(int row) const
         }
         m_rows.insert(r, shown);
     }
-    if (open) {
-        try {
-            file.Close();
-        } catch (const EInOutError &) {
-        }
-    }
+    closeFile();
     return *m_rows.constFind(row);
 }
 
@@ -97,6 +134,10 @@ QVariant TQuickResultModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case PositionRole:
         return PositionAt(row);
+    case ArchiveRole:
+        return m_archiveNames.value(m_hits[std::size_t(row)].archive);
+    case ArchivePathRole:
+        return ArchiveAt(row);
     case RankRole: {
         int before = 0;
         for (int rank = 0; rank < 3; ++rank) {
@@ -120,6 +161,10 @@ QVariant TQuickResultModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(Flat(FoundRanges(RowAt(row).category, m_result.query.words)));
     case Qt::AccessibleTextRole: {
         const TRow &shown = RowAt(row);
+        const QString archive = m_archiveNames.value(m_hits[std::size_t(row)].archive);
+        if (!archive.isEmpty())
+            return QStringLiteral("%1, %2, archivio %3: %4")
+                .arg(shown.title, shown.category, archive, shown.snippet.text);
         return QStringLiteral("%1, %2: %3").arg(shown.title, shown.category, shown.snippet.text);
     }
     default:

@@ -76,7 +76,12 @@ void TQuickResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QFontMetrics titleMetrics(m_title);
     const int firstLine = area.top() + 5 + titleMetrics.ascent();
     // A long title gives way: the category keeps up to two fifths of the row.
-    const QString category = index.data(TQuickResultModel::CategoryRole).toString();
+    // Over several archives the archive's name follows the category.
+    const QString archive = index.data(TQuickResultModel::ArchiveRole).toString();
+    const QString ownCategory = index.data(TQuickResultModel::CategoryRole).toString();
+    const QString category = archive.isEmpty()       ? ownCategory
+                             : ownCategory.isEmpty() ? archive
+                                                     : ownCategory + QStringLiteral("  \u00B7  ") + archive;
     const QString separator = QStringLiteral("  \u2013  ");
     const int left = area.left() + kMargin;
     const int categoryRoom =

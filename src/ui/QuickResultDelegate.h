@@ -3,7 +3,8 @@
 #include <QStyledItemDelegate>
 
 // Draws one card found by the quick search on two lines: the title with its
-// category beside it (a long title elided so that the category shows), then
+// category beside it, and over several archives the archive's name (a long
+// title elided so that they show), then
 // the snippet of the prompt; on both lines the words found are bold.
 class TQuickResultDelegate : public QStyledItemDelegate {
     Q_OBJECT

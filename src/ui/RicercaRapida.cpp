@@ -1,7 +1,9 @@
 #include "ui/RicercaRapida.h"
 
 #include "base/MessageDialogs.h"
+#include "base/ProgramFolder.h"
 #include "search/QuickResultModel.h"
+#include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 #include "ui/DialogParts.h"
@@ -15,16 +17,23 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-QString CountText(int found, int cards)
+const QString kInstructionsFromEditor = QStringLiteral(
+    "Invio o doppio clic: mostra la scheda nell'editor  \u2022  Ctrl+C: copia il prompt  \u2022  Esc: chiude");
+const QString kInstructionsFromOutside =
+    QStringLiteral("Invio: copia il prompt  \u2022  Ctrl+Invio: mostra la scheda nell'editor  \u2022  Esc: chiude");
+
+QString CountText(int found, int cards, bool allArchives)
 {
     // Nothing to find at all is not the same news as nothing found.
     if (cards == 0)
-        return QStringLiteral("L'archivio non contiene schede.");
+        return allArchives ? QStringLiteral("Gli archivi non contengono schede.")
+                           : QStringLiteral("L'archivio non contiene schede.");
     if (found == 0)
         return QStringLiteral("Nessuna scheda trovata");
     if (found == 1)
@@ -47,7 +56,7 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
 
     txtCerca = new QLineEdit(pan);
     txtCerca->setObjectName(QStringLiteral("txtCerca"));
-    txtCerca->setGeometry(0, 56, width, 36);
+    txtCerca->setGeometry(0, 56, width - 370, 36);
     txtCerca->setPlaceholderText(
         QStringLiteral("Digitare una o pi\u00F9 parole: titolo, categoria, scopo, testo del prompt, note..."));
     txtCerca->setAccessibleName(QStringLiteral("Parole da cercare"));
@@ -62,6 +71,21 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     for (QWidget *button : txtCerca->findChildren<QToolButton *>())
         button->setAccessibleName(QStringLiteral("Cancella la ricerca"));
     ApplyFieldLook(txtCerca, Theme::kEmphasis, true);
+
+    // Where to search: every archive, or the editor's alone.
+    const auto makeScope = [pan](const char *name, const QString &text, QRect place) {
+        auto *option = new QRadioButton(text, pan);
+        option->setObjectName(QLatin1String(name));
+        option->setFont(Theme::Verdana(Theme::kLabel, true));
+        option->setCursor(Qt::PointingHandCursor);
+        option->setAccessibleName(text);
+        option->setAccessibleDescription(QStringLiteral("Dove cercare"));
+        option->setGeometry(place);
+        return option;
+    };
+    optTutte = makeScope("optTutte", QStringLiteral("Tutte le schede"), QRect(width - 358, 56, 165, 36));
+    optArchivio = makeScope("optArchivio", QStringLiteral("Solo questo archivio"), QRect(width - 190, 56, 190, 36));
+    optArchivio->setChecked(true);
 
     lblTrovate =
         MakeLabel(pan, QStringLiteral("lblTrovate"), QString(), Theme::Verdana(Theme::kLabel, true), Theme::kDarkCyan);
@@ -86,9 +110,21 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
         Theme::Sheet(QStringLiteral("QListView { border: 1px solid @FrameBlue; background: white; }")));
     lstRisultati->setAccessibleName(QStringLiteral("Schede trovate"));
 
-    lblIstruzioni = MakeLabel(pan, QStringLiteral("lblIstruzioni"),
-                              QStringLiteral("Invio o doppio clic: mostra la scheda nell'editor  \u2022  Ctrl+C: copia "
-                                             "il prompt  \u2022  Esc: chiude"),
+    // While archives are being read: how many, and how far; the list gives
+    // them its last line meanwhile.
+    lblIndicizzazione = MakeLabel(pan, QStringLiteral("lblIndicizzazione"), QString(),
+                                  Theme::Verdana(Theme::kText, true), Theme::kNavy);
+    lblIndicizzazione->setGeometry(0, 482, width - 230, 22);
+    lblIndicizzazione->setAccessibleDescription(QStringLiteral("Indicizzazione degli archivi"));
+    lblIndicizzazione->hide();
+    prgIndicizzazione = new QProgressBar(pan);
+    prgIndicizzazione->setObjectName(QStringLiteral("prgIndicizzazione"));
+    prgIndicizzazione->setGeometry(width - 220, 486, 220, 14);
+    prgIndicizzazione->setTextVisible(false);
+    prgIndicizzazione->setAccessibleName(QStringLiteral("Avanzamento dell'indicizzazione"));
+    prgIndicizzazione->hide();
+
+    lblIstruzioni = MakeLabel(pan, QStringLiteral("lblIstruzioni"), kInstructionsFromEditor,
                               Theme::Verdana(Theme::kText), Theme::kCrimson, Qt::AlignCenter);
     lblIstruzioni->setGeometry(0, 510, width, 22);
 
@@ -98,7 +134,9 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
                                  QRect(width - 350, 548, 170, 40));
     btnChiudi = MakeCommandButton(pan, QStringLiteral("btnChiudi"), QStringLiteral("door"), QStringLiteral("Chiudi"),
                                   QRect(width - 170, 548, 170, 40));
-    setTabOrder(txtCerca, lstRisultati);
+    setTabOrder(txtCerca, optTutte);
+    setTabOrder(optTutte, optArchivio);
+    setTabOrder(optArchivio, lstRisultati);
     setTabOrder(lstRisultati, btnMostra);
     setTabOrder(btnMostra, btnCopia);
     setTabOrder(btnCopia, btnChiudi);
@@ -110,6 +148,8 @@ TfrmRicercaRapida::TfrmRicercaRapida(QWidget *owner)
     connect(&m_typingPause, &QTimer::timeout, this, &TfrmRicercaRapida::RunSearch);
     connect(&m_fileCheck, &QTimer::timeout, this, &TfrmRicercaRapida::CheckArchiveFile);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TfrmRicercaRapida::CheckArchiveFile);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TfrmRicercaRapida::CheckArchiveFile);
+    connect(optTutte, &QRadioButton::toggled, this, &TfrmRicercaRapida::ScopeChosen);
     connect(&m_loader, &QFutureWatcher<TLoadedIndex>::finished, this, &TfrmRicercaRapida::LoaderFinished);
     connect(lstRisultati, &QListView::doubleClicked, this, &TfrmRicercaRapida::lstRisultatiDblClick);
     connect(btnMostra, &QPushButton::clicked, this, &TfrmRicercaRapida::btnMostraClick);
@@ -132,11 +172,86 @@ void TfrmRicercaRapida::SetArchive(const QString &path)
     m_archivePath = path;
 }
 
-void TfrmRicercaRapida::FormShow()
+void TfrmRicercaRapida::SetOpenedFromOutside()
+{
+    m_fromOutside = true;
+    // A window of its own: the rest of the program stays usable beside it.
+    setModal(false);
+    optArchivio->hide();
+    lblIstruzioni->setText(kInstructionsFromOutside);
+    txtCerca->setAccessibleDescription(kInstructionsFromOutside);
+}
+
+bool TfrmRicercaRapida::IsAllArchives() const
+{
+    return m_fromOutside || optTutte->isChecked();
+}
+
+void TfrmRicercaRapida::FocusSearchLine()
 {
     txtCerca->setFocus();
+    txtCerca->selectAll();
+}
+
+void TfrmRicercaRapida::FormShow()
+{
+    m_preferences = ReadPreferences(PreferencesPath());
+    // From the editor the scope last chosen there; from outside always every archive.
+    {
+        const QSignalBlocker quiet(optTutte);
+        optTutte->setChecked(m_fromOutside || m_preferences.quickSearchAllArchives);
+        optArchivio->setChecked(!optTutte->isChecked());
+    }
+    txtCerca->setFocus();
+    ListScope();
     StartLoading();
+    // The indexes kept from before list their cards at once.
+    RunSearch();
     m_fileCheck.start();
+}
+
+void TfrmRicercaRapida::ScopeChosen()
+{
+    if (!m_fromOutside) {
+        // Remembered for the next time the window opens from the editor.
+        TPreferences preferences = ReadPreferences(PreferencesPath());
+        preferences.quickSearchAllArchives = optTutte->isChecked();
+        WritePreferences(PreferencesPath(), preferences);
+        m_preferences = preferences;
+    }
+    m_lastResult = TArchivesResult();
+    ListScope();
+    RunSearch();
+    StartLoading();
+    txtCerca->setFocus();
+}
+
+void TfrmRicercaRapida::ListScope()
+{
+    QStringList paths;
+    QStringList names;
+    if (IsAllArchives()) {
+        const QString folder = ProgramFolder();
+        try {
+            for (const QString &name : ListArchives(folder)) {
+                paths << folder + name;
+                names << ArchiveDisplayName(name);
+            }
+        } catch (const EInOutError &) {
+            // A folder that cannot be read lists nothing, as an empty one.
+        }
+        // Archives that come and go in the folder are seen as they do.
+        if (!folder.isEmpty() && !m_watcher->directories().contains(folder))
+            m_watcher->addPath(folder);
+    } else if (!m_archivePath.isEmpty()) {
+        paths << m_archivePath;
+    }
+    m_scope = paths;
+    m_scopeNames = names;
+    for (const QString &path : m_scope) {
+        if (QFileInfo::exists(path) && !m_watcher->files().contains(path))
+            m_watcher->addPath(path);
+    }
 }
 
 void TfrmRicercaRapida::StartLoading()
@@ -146,19 +261,50 @@ void TfrmRicercaRapida::StartLoading()
         return;
     }
     m_reloadWanted = false;
-    if (!m_index)
+    // Over every archive, one deleted since it was listed is not made again
+    // by reading it; it leaves the list at the next look.
+    const QStringList toRead = ArchivesToRead(m_scope, TQuickIndexCache::Shared(), m_failed, IsAllArchives());
+    const QString next = toRead.value(0);
+    const int missing = int(toRead.size());
+    if (next.isEmpty()) {
+        const bool ended = m_batch > 0;
+        m_batch = m_done = 0;
+        ShowProgress();
+        // Every index is there: the count now says what the archives hold.
+        if (ended && (IsAllArchives() || (!m_scope.isEmpty() && TQuickIndexCache::Shared().Latest(m_scope.first()))))
+            ShowCount();
+        return;
+    }
+    if (m_batch == 0 || m_done + missing > m_batch) {
+        m_batch = m_done + missing;
+    }
+    ShowProgress();
+    if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(next))
         SetStatus(lblTrovate, QStringLiteral("Lettura dell'archivio in corso..."));
     // The stamp is taken before reading, so a change during the reading is
     // seen by the next check and read again.
-    const QFileInfo file(m_archivePath);
-    m_stampSize = file.exists() ? file.size() : -1;
-    m_stampModified = file.exists() ? file.lastModified() : QDateTime();
+    m_loadingPath = next;
+    m_loadingStamp = TFileStamp::Of(next);
     m_cancel = false;
     m_loading = true;
     // Off the window thread, so typing and painting go on while a large
     // archive is read.
-    const QString path = m_archivePath;
-    m_loader.setFuture(QtConcurrent::run([this, path] { return TQuickIndex::Build(path, &m_cancel); }));
+    m_loader.setFuture(QtConcurrent::run([this, next] { return TQuickIndex::Build(next, &m_cancel); }));
+}
+
+void TfrmRicercaRapida::ShowProgress()
+{
+    const bool indexing = m_batch > 0 && IsAllArchives();
+    if (indexing) {
+        SetStatus(lblIndicizzazione, m_batch == 1 ? QStringLiteral("Indicizzazione di 1 archivio\u2026")
+                                                  : QStringLiteral("Indicizzazione di %1 archivi\u2026").arg(m_batch));
+        prgIndicizzazione->setRange(0, m_batch);
+        prgIndicizzazione->setValue(m_done);
+    }
+    // The list gives up its last line to the progress while it shows.
+    lstRisultati->resize(lstRisultati->width(), indexing ? 354 : 380);
+    lblIndicizzazione->setVisible(indexing);
+    prgIndicizzazione->setVisible(indexing);
 }
 
 void TfrmRicercaRapida::LoaderFinished()
@@ -170,31 +316,53 @@ void TfrmRicercaRapida::LoaderFinished()
     } catch (...) {
         // What the reading raised: the index stays as it was.
     }
+    const QString path = m_loadingPath;
+    m_loadingPath.clear();
     // Reading creates a missing archive: from now on it can be watched.
-    if (!m_archivePath.isEmpty() && !m_watcher->files().contains(m_archivePath))
-        m_watcher->addPath(m_archivePath);
+    if (!path.isEmpty() && QFileInfo::exists(path) && !m_watcher->files().contains(path))
+        m_watcher->addPath(path);
+    ++m_done;
     if (!loaded) {
-        if (!m_index)
+        m_failed.insert(path, TFileStamp::Of(path));
+        if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(path))
             SetStatus(lblTrovate, QStringLiteral("Impossibile leggere l'archivio."));
     } else {
-        m_index = std::move(loaded);
+        m_failed.remove(path);
+        TQuickIndexCache::Shared().Store(path, m_loadingStamp, std::move(loaded));
         RunSearch();
         emit indexReady();
     }
-    if (m_reloadWanted)
-        StartLoading();
+    StartLoading();
 }
 
 void TfrmRicercaRapida::CheckArchiveFile()
 {
-    const QFileInfo file(m_archivePath);
-    const qint64 size = file.exists() ? file.size() : -1;
-    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
-    if (size != m_stampSize || modified != m_stampModified)
-        StartLoading();
-    // A file replaced on disk leaves the watcher's list.
-    if (file.exists() && !m_watcher->files().contains(m_archivePath))
-        m_watcher->addPath(m_archivePath);
+    const QStringList before = m_scope;
+    if (IsAllArchives())
+        ListScope();
+    bool changed = before != m_scope;
+    for (const QString &path : m_scope) {
+        if (!TQuickIndexCache::Shared().Current(path) && path != m_loadingPath)
+            changed = true;
+        // A file replaced on disk leaves the watcher's list.
+        if (QFileInfo::exists(path) && !m_watcher->files().contains(path))
+            m_watcher->addPath(path);
+    }
+    if (m_loading && !m_loadingPath.isEmpty() && TFileStamp::Of(m_loadingPath) != m_loadingStamp)
+        m_reloadWanted = true;
+    if (!changed)
+        return;
+    if (before != m_scope) {
+        // An archive left the folder: its cards leave the list at once.
+        QStringList everywhere = m_scope;
+        if (!m_archivePath.isEmpty())
+            everywhere << m_archivePath;
+        if (IsAllArchives())
+            TQuickIndexCache::Shared().KeepOnly(everywhere);
+        m_lastResult = TArchivesResult();
+        RunSearch();
+    }
+    StartLoading();
 }
 
 void TfrmRicercaRapida::txtCercaChanged()
@@ -202,34 +370,60 @@ void TfrmRicercaRapida::txtCercaChanged()
     m_typingPause.start();
 }
 
+TCopyRecency TfrmRicercaRapida::Recency()
+{
+    if (ForgetCopiesBeyondEnds(m_preferences, m_scope, TQuickIndexCache::Shared())) {
+        // A card whose archive has shrunk is no longer the card that was copied.
+        TPreferences stored = ReadPreferences(PreferencesPath());
+        ForgetCopiesBeyondEnds(stored, m_scope, TQuickIndexCache::Shared());
+        WritePreferences(PreferencesPath(), stored);
+    }
+    return RecencyOfCopies(m_scope, m_preferences.recentCopies);
+}
+
 void TfrmRicercaRapida::RunSearch()
 {
     m_typingPause.stop();
-    if (!m_index)
+    std::vector<std::shared_ptr<const TQuickIndex>> indexes;
+    bool any = false;
+    // An archive whose file changed is searched in its last index until the
+    // new one is read, so its cards do not leave the list meanwhile.
+    for (const QString &path : m_scope) {
+        indexes.push_back(TQuickIndexCache::Shared().Latest(path));
+        any |= bool(indexes.back());
+    }
+    // Over one archive, nothing is listed until its index is there.
+    if (!any && !IsAllArchives())
         return;
-    const int position = m_model->PositionAt(lstRisultati->currentIndex().row());
+    const int row = lstRisultati->currentIndex().row();
+    const TQuickHit chosen{int(m_scope.indexOf(m_model->ArchiveAt(row))), m_model->PositionAt(row) - 1};
     const bool sameWords = txtCerca->text() == m_shownText;
     m_shownText = txtCerca->text();
-    TQuickResult result = m_index->Search(ParseQuickQuery(m_shownText), &m_lastResult);
+    TArchivesResult result = SearchArchives(indexes, ParseQuickQuery(m_shownText), &m_lastResult, Recency());
     m_lastResult = result;
-    m_model->SetResult(m_archivePath, std::move(result));
+    m_model->SetResult(m_scope, IsAllArchives() ? m_scopeNames : QStringList(), std::move(result));
     // New words choose the best card; the same words over an archive read
     // again keep the card chosen before, while it is still found.
-    int row = 0;
-    if (sameWords && position > 0) {
-        const auto &cards = m_lastResult.cards;
-        const auto at = std::find(cards.begin(), cards.end(), position - 1);
-        if (at != cards.end())
-            row = int(at - cards.begin());
+    int current = 0;
+    if (sameWords && chosen.card >= 0 && chosen.archive >= 0) {
+        const auto &hits = m_lastResult.hits;
+        const auto at = std::find(hits.begin(), hits.end(), chosen);
+        if (at != hits.end())
+            current = int(at - hits.begin());
     }
     if (m_model->rowCount() > 0)
-        lstRisultati->setCurrentIndex(m_model->index(row, 0));
+        lstRisultati->setCurrentIndex(m_model->index(current, 0));
     ShowCount();
 }
 
 void TfrmRicercaRapida::ShowCount()
 {
-    SetStatus(lblTrovate, CountText(m_model->rowCount(), m_index ? m_index->Count() : -1));
+    // While archives are still being read, finding nothing is not news yet.
+    if (m_model->rowCount() == 0 && (m_loading || m_batch > 0)) {
+        SetStatus(lblTrovate, QString());
+        return;
+    }
+    SetStatus(lblTrovate, CountText(m_model->rowCount(), m_lastResult.cards, IsAllArchives()));
 }
 
 void TfrmRicercaRapida::SetStatus(QLabel *label, const QString &text)
@@ -243,12 +437,13 @@ bool TfrmRicercaRapida::ReadCurrentCard(TScheda &card, int &position)
     // The typing may be ahead of the list: the list catches up first.
     if (m_typingPause.isActive())
         RunSearch();
-    position = m_model->PositionAt(lstRisultati->currentIndex().row());
+    const int row = lstRisultati->currentIndex().row();
+    position = m_model->PositionAt(row);
     if (position <= 0)
         return false;
     try {
         TArchiveFile file;
-        file.OpenOrCreate(m_archivePath);
+        file.OpenOrCreate(m_model->ArchiveAt(row));
         file.ReadAt(position, card);
         file.Close();
         return true;
@@ -268,14 +463,30 @@ void TfrmRicercaRapida::btnMostraClick()
     // the window closes; a card that cannot be read closes it without a word.
     TScheda card;
     int position = 0;
-    if (ReadCurrentCard(card, position)) {
+    const bool read = ReadCurrentCard(card, position);
+    if (position <= 0)
+        return;
+    const QString archive = m_model->ArchiveAt(lstRisultati->currentIndex().row());
+    if (read) {
         if (m_mayLeave && !m_mayLeave())
             return;
-        emit cardRecalled(card, position);
-    } else if (position <= 0) {
-        return;
+        // A card of the editor's own archive is put there as it was read now;
+        // any other card opens its archive in the editor first.
+        if (!m_fromOutside && archive == m_archivePath)
+            emit cardRecalled(card, position);
+        else
+            emit cardOfArchiveRecalled(archive, position);
     }
     close();
+}
+
+void TfrmRicercaRapida::RememberCopy(const QString &archivePath, int position)
+{
+    // Read afresh: another window may have remembered a copy meanwhile.
+    TPreferences preferences = ReadPreferences(PreferencesPath());
+    preferences.RememberCopy({QFileInfo(archivePath).fileName(), position});
+    WritePreferences(PreferencesPath(), preferences);
+    m_preferences = preferences;
 }
 
 void TfrmRicercaRapida::btnCopiaClick()
@@ -289,7 +500,25 @@ void TfrmRicercaRapida::btnCopiaClick()
     }
     if (CopyPrompt(this, DecodeField(card.Spiegazione)) != TPromptCopy::Copied)
         return;
+    RememberCopy(m_model->ArchiveAt(lstRisultati->currentIndex().row()), position);
     SetStatus(lblStato, QStringLiteral("Prompt copiato negli Appunti."));
+}
+
+void TfrmRicercaRapida::CopyAndClose()
+{
+    TScheda card;
+    int position = 0;
+    if (!ReadCurrentCard(card, position)) {
+        if (position > 0)
+            SetStatus(lblStato, QStringLiteral("Impossibile leggere la scheda in archivio."));
+        return;
+    }
+    if (CopyPrompt(this, DecodeField(card.Spiegazione)) != TPromptCopy::Copied)
+        return;
+    RememberCopy(m_model->ArchiveAt(lstRisultati->currentIndex().row()), position);
+    // Closing gives the focus back to the application the user came from,
+    // where the prompt is pasted.
+    close();
 }
 
 void TfrmRicercaRapida::btnChiudiClick()
@@ -322,7 +551,12 @@ bool TfrmRicercaRapida::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        btnMostraClick();
+        // From outside, Enter copies and Ctrl+Enter shows the card; from the
+        // editor both show it, as Enter always has there.
+        if (m_fromOutside && !(key->modifiers() & Qt::ControlModifier))
+            CopyAndClose();
+        else
+            btnMostraClick();
         return true;
     }
     // The arrows move through the list while the typing goes on.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Preferences.h"
+#include "search/AllArchivesIndex.h"
 #include "search/QuickIndex.h"
 #include "storage/Scheda.h"
 #include "ui/Widgets.h"
@@ -10,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <atomic>
@@ -20,19 +24,29 @@
 class QFileSystemWatcher;
 class TQuickResultModel;
 
-// "Ricerca rapida": finds cards of the open archive from any words as they
-// are typed, across all eight fields, and hands a card to the editor or its
-// prompt to the clipboard. The archive is read once into a folded index
-// while the window is open, in the background, and read again whenever the
-// file changes on disk.
+// "Ricerca rapida": finds cards of the open archive, or of every archive of
+// the data folder, from any words as they are typed, across all eight
+// fields, and hands a card to the editor or its prompt to the clipboard.
+// Each archive is read into a folded index in the background; the indexes
+// stay while the program runs and are read again whenever a file changes on
+// disk. Opened from outside the program (a key of the desktop), it searches
+// every archive, and Enter copies the prompt and closes the window.
 class TfrmRicercaRapida : public TDialogWindow {
     Q_OBJECT
 public:
     explicit TfrmRicercaRapida(QWidget *owner);
     ~TfrmRicercaRapida() override;
 
-    // The archive to search (full path); set before the window shows.
+    // The archive open in the editor (full path); set before the window shows.
     void SetArchive(const QString &path);
+    // Opened from outside the program: every archive, Enter copies and
+    // closes; set before the window shows.
+    void SetOpenedFromOutside();
+    bool IsOpenedFromOutside() const { return m_fromOutside; }
+    // Whether the list covers every archive of the data folder.
+    bool IsAllArchives() const;
+    // Puts the focus into the search line, its text selected.
+    void FocusSearchLine();
     // Whether an index is being read.
     bool IsLoading() const { return m_loading; }
     // How long typing must pause before the list follows it.
@@ -45,8 +59,13 @@ public:
     void SetLeaveCheck(std::function<bool()> mayLeave) { m_mayLeave = std::move(mayLeave); }
 
 signals:
-    // The user chose a card to see in the editor: the card as read now, and its 1-based position.
+    // The user chose a card of the editor's archive to see in the editor:
+    // the card as read now, and its 1-based position.
     void cardRecalled(const TScheda &card, int position);
+    // The user chose a card to see in the editor that lies in another
+    // archive, or chose one in a window opened from outside: the archive
+    // (full path) and the card's 1-based position.
+    void cardOfArchiveRecalled(const QString &archivePath, int position);
     // A new index is in place and the list shows what it finds.
     void indexReady();
 
@@ -64,6 +83,7 @@ private slots:
     void btnChiudiClick();
     void CheckArchiveFile();
     void LoaderFinished();
+    void ScopeChosen();
 
 private:
     QWidget *imgLogo;
@@ -72,26 +92,46 @@ private:
     QListView *lstRisultati;
     QLabel *lblIstruzioni;
     QLabel *lblStato;
+    QRadioButton *optTutte, *optArchivio;
+    QLabel *lblIndicizzazione;
+    QProgressBar *prgIndicizzazione;
     QPushButton *btnMostra, *btnCopia, *btnChiudi;
 
+    // The archives the scope covers now, listed afresh, and their names.
+    void ListScope();
     void StartLoading();
+    void ShowProgress();
+    // Enter from outside: copies the prompt and, once copied, closes.
+    void CopyAndClose();
+    // Remembers a copied card among the recent ones.
+    void RememberCopy(const QString &archivePath, int position);
+    // The cards copied lately of each archive in the scope; forgets those
+    // beyond an archive's end.
+    TCopyRecency Recency();
     // The card of the current row read from the archive, with its position (0 if none).
     bool ReadCurrentCard(TScheda &card, int &position);
     void ShowCount();
     void SetStatus(QLabel *label, const QString &text);
 
-    QString m_archivePath;
+    QString m_archivePath; // the editor's archive; empty from outside
+    bool m_fromOutside = false;
     std::function<bool()> m_mayLeave;
     TQuickResultModel *m_model;
     QTimer m_typingPause;
     QTimer m_fileCheck;
     QFileSystemWatcher *m_watcher;
-    std::shared_ptr<const TQuickIndex> m_index;
-    TQuickResult m_lastResult;
+    QStringList m_scope;      // the archives searched (full paths), in their order
+    QStringList m_scopeNames; // their names
+    TArchivesResult m_lastResult;
     QString m_shownText; // the words the list shows cards for
-    // What the file looked like when the index was read.
-    qint64 m_stampSize = -1;
-    QDateTime m_stampModified;
+    TPreferences m_preferences;
+    // What failed to be read, as the file looked then: not read again until it changes.
+    QHash<QString, TFileStamp> m_failed;
+    int m_batch = 0; // archives to read since the list last had every index
+    int m_done = 0;  // of them, those read
+    // The archive being read, and what it looked like before the reading began.
+    QString m_loadingPath;
+    TFileStamp m_loadingStamp;
     // The reading in the background; it gives back the index, or raises.
     using TLoadedIndex = std::shared_ptr<const TQuickIndex>;
     QFutureWatcher<TLoadedIndex> m_loader;

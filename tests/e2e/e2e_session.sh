@@ -2,7 +2,7 @@
 # The built program started the way a user starts it, in a program folder of
 # its own under a virtual display, and driven with the keyboard (the mouse only
 # where a picture button has no key): wrong password, right password, a new
-# archive, a saved card.
+# archive, a saved card, and the quick search asked for by a second start.
 #   e2e_session.sh PROGRAM_FOLDER
 set -euo pipefail
 
@@ -154,6 +154,30 @@ size=$(stat -c %s "$work/Provee2e.gpt")
 [ "$size" -eq 5740 ] || fail "the archive holds $size bytes after one save"
 head -c 19 "$work/Provee2e.gpt" | grep -q 'Ricetta della nonna' || fail "the saved card has another title"
 ok "a card typed in the editor is saved as card 1"
+
+# A second archive, made by the command line, which runs alone beside the
+# running program; then the quick search asked for from outside finds its
+# card and Enter puts the prompt on the clipboard.
+printf '[{"title": "Itinerario a Lisbona", "prompt": "Prepara un itinerario di tre giorni a Lisbona.", "category": "Viaggi"}]' >"$work/viaggi.json"
+./lumetra import Viaggi "$work/viaggi.json" >"$work/import.log" 2>&1 || fail "the import beside the running program: $(cat "$work/import.log")"
+[ -n "$(visible '^ Lumetra - Gestione archivio prompt$')" ] || fail "the import touched the running program's windows"
+printf 'prima' | xclip -selection clipboard
+status=0
+# With the startup identifier a launcher gives, which the running program takes over.
+DESKTOP_STARTUP_ID="e2e-lanciatore-1_TIME1000" timeout 60 ./lumetra --ricerca-rapida >>"$work/lumetra.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "lumetra --ricerca-rapida handing over ended with status $status"
+kill -0 "$pid" 2>/dev/null || fail "the running program ended"
+quick=$(window ' Ricerca rapida') || fail "the quick search did not open in the running program"
+ok "lumetra --ricerca-rapida opens the quick search of the running program and ends with status 0"
+
+focus "$quick"
+keys type --delay 40 'lisbona'
+sleep 0.5
+keys key Return
+wait_gone '^ Ricerca rapida$' || fail "Enter did not close the quick search"
+copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+[ "$copied" = "Prepara un itinerario di tre giorni a Lisbona." ] || fail "the clipboard holds '$copied'"
+ok "typing finds the card of the other archive, Enter copies its prompt and closes the window"
 
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

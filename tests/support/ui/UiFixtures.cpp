@@ -3,6 +3,7 @@
 #include "backup/Backups.h"
 #include "base/OpenURL.h"
 #include "program/Coordinator.h"
+#include "search/AllArchivesIndex.h"
 #include "storage/Text.h"
 #include "ui/Dizionario.h"
 #include "ui/WindowFlow.h"
@@ -28,8 +29,10 @@ TCoordinator *g_windows = nullptr;
 
 TUiFixture::TUiFixture()
 {
-    // Each test is a run of its own: its first change to an archive is copied.
+    // Each test is a run of its own: its first change to an archive is copied,
+    // and no quick-search index is kept from another.
     ResetBackupRun();
+    TQuickIndexCache::Shared().Clear();
 }
 
 TUiFixture::~TUiFixture()
