@@ -489,36 +489,33 @@ void TfrmRicercaRapida::RememberCopy(const QString &archivePath, int position)
     m_preferences = preferences;
 }
 
-void TfrmRicercaRapida::btnCopiaClick()
+bool TfrmRicercaRapida::CopyCurrentPrompt()
 {
     TScheda card;
     int position = 0;
     if (!ReadCurrentCard(card, position)) {
         if (position > 0)
             SetStatus(lblStato, QStringLiteral("Impossibile leggere la scheda in archivio."));
-        return;
+        return false;
     }
     if (CopyPrompt(this, DecodeField(card.Spiegazione)) != TPromptCopy::Copied)
-        return;
+        return false;
     RememberCopy(m_model->ArchiveAt(lstRisultati->currentIndex().row()), position);
-    SetStatus(lblStato, QStringLiteral("Prompt copiato negli Appunti."));
+    return true;
+}
+
+void TfrmRicercaRapida::btnCopiaClick()
+{
+    if (CopyCurrentPrompt())
+        SetStatus(lblStato, QStringLiteral("Prompt copiato negli Appunti."));
 }
 
 void TfrmRicercaRapida::CopyAndClose()
 {
-    TScheda card;
-    int position = 0;
-    if (!ReadCurrentCard(card, position)) {
-        if (position > 0)
-            SetStatus(lblStato, QStringLiteral("Impossibile leggere la scheda in archivio."));
-        return;
-    }
-    if (CopyPrompt(this, DecodeField(card.Spiegazione)) != TPromptCopy::Copied)
-        return;
-    RememberCopy(m_model->ArchiveAt(lstRisultati->currentIndex().row()), position);
     // Closing gives the focus back to the application the user came from,
     // where the prompt is pasted.
-    close();
+    if (CopyCurrentPrompt())
+        close();
 }
 
 void TfrmRicercaRapida::btnChiudiClick()

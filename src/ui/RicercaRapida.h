@@ -103,6 +103,9 @@ private:
     void ShowProgress();
     // Enter from outside: copies the prompt and, once copied, closes.
     void CopyAndClose();
+    // Copies the selected card's prompt (through the variables step) and
+    // remembers the copy; false when nothing was copied.
+    bool CopyCurrentPrompt();
     // Remembers a copied card among the recent ones.
     void RememberCopy(const QString &archivePath, int position);
     // The cards copied lately of each archive in the scope; forgets those
