@@ -92,12 +92,22 @@ QString Column(const QString &text, int width)
     return column.leftJustified(width, QLatin1Char(' '));
 }
 
+// The three columns of a card's line made from its decoded text: title and
+// category cut to their columns and padded, the purpose whole.
+struct TDecodedColumns {
+    QString title, category, purpose;
+    QString Line() const { return title + QLatin1String("  ") + category + QLatin1String("  ") + purpose; }
+};
+TDecodedColumns DecodedColumns(const TScheda &card)
+{
+    return {Column(TrimLow(DecodeField(card.Parola)), kResultTitleWidth),
+            Column(TrimLow(DecodeField(card.Settore)), kResultCategoryWidth), TrimLow(DecodeField(card.Definizione))};
+}
+
 // The line of a card made from its decoded text.
 QString DecodedLine(const TScheda &card)
 {
-    return Column(TrimLow(DecodeField(card.Parola)), kResultTitleWidth) + QLatin1String("  ") +
-           Column(TrimLow(DecodeField(card.Settore)), kResultCategoryWidth) + QLatin1String("  ") +
-           TrimLow(DecodeField(card.Definizione));
+    return DecodedColumns(card).Line();
 }
 
 bool HeldByCodePage(const QString &text)
@@ -442,17 +452,16 @@ void TResultList::AddDecoded(const TScheda &card, int position)
 {
     // Fields with references: the line comes from their text. When the code
     // page holds all of it, its bytes make an ordinary record.
-    const QString title = Column(TrimLow(DecodeField(card.Parola)), kResultTitleWidth);
-    const QString category = Column(TrimLow(DecodeField(card.Settore)), kResultCategoryWidth);
-    const QString purpose = TrimLow(DecodeField(card.Definizione));
-    if (HeldByCodePage(title) && HeldByCodePage(category) && HeldByCodePage(purpose)) {
-        const QByteArray bytes[] = {ToCp1252(TrimLow(title)), ToCp1252(TrimLow(category)), ToCp1252(purpose)};
+    const TDecodedColumns columns = DecodedColumns(card);
+    if (HeldByCodePage(columns.title) && HeldByCodePage(columns.category) && HeldByCodePage(columns.purpose)) {
+        const QByteArray bytes[] = {ToCp1252(TrimLow(columns.title)), ToCp1252(TrimLow(columns.category)),
+                                    ToCp1252(columns.purpose)};
         AddRecord({bytes[0].constData(), int(bytes[0].size())}, {bytes[1].constData(), int(bytes[1].size())},
                   {bytes[2].constData(), int(bytes[2].size())}, position);
         return;
     }
     m_entries.push_back({0, kDecodedLine | quint32(m_decoded.size()), position});
-    m_decoded.push_back(title + QLatin1String("  ") + category + QLatin1String("  ") + purpose);
+    m_decoded.push_back(columns.Line());
     m_decodedBytes += std::size_t(m_decoded.back().size()) * sizeof(QChar);
     m_sorted = false;
 }

@@ -22,9 +22,9 @@ xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-// The startup-notification message that ends the start of token, as the
-// freedesktop.org specification writes it: in pieces of 20 bytes, the first
-// of type _NET_STARTUP_INFO_BEGIN, sent to the root window.
+// The startup-notification message that ends the start of token, sent the
+// way desktops' launchers expect it: in pieces of 20 bytes, the first of type
+// _NET_STARTUP_INFO_BEGIN, to the root window.
 void SendStartupEnd(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, const QByteArray &token)
 {
     QByteArray quoted = token;
