@@ -6,7 +6,7 @@
 // "S\u00EC", often "No", sometimes "No " or empty.
 
 #include "BenchSupport.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -75,27 +75,27 @@ inline QString Prose(QRandomGenerator &random, int maxLength)
     return text.left(maxLength);
 }
 
-inline TScheda RealisticCard(QRandomGenerator &random)
+inline TCard RealisticCard(QRandomGenerator &random)
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 0, sizeof card);
-    EncodeField(Words(random, kTitleWords, int(std::size(kTitleWords)), 1, 9), card.Parola);
-    EncodeField(Pick(random, kCategories), card.Settore);
-    EncodeField(Pick(random, kCreators), card.Creatore);
+    EncodeField(Words(random, kTitleWords, int(std::size(kTitleWords)), 1, 9), card.title);
+    EncodeField(Pick(random, kCategories), card.category);
+    EncodeField(Pick(random, kCreators), card.creator);
     EncodeField(QStringLiteral("%1/%2/%3")
                     .arg(random.bounded(1, 29), 2, 10, QLatin1Char('0'))
                     .arg(random.bounded(1, 13), 2, 10, QLatin1Char('0'))
                     .arg(random.bounded(2019, 2027)),
-                card.Anno);
-    EncodeField(Prose(random, 4800) + QStringLiteral("\r\n"), card.Spiegazione);
-    EncodeField(random.bounded(10) == 0 ? QString() : Prose(random, 250), card.Definizione);
-    EncodeField(random.bounded(3) == 0 ? QString() : Prose(random, 120), card.Note);
+                card.date);
+    EncodeField(Prose(random, 4800) + QStringLiteral("\r\n"), card.prompt);
+    EncodeField(random.bounded(10) == 0 ? QString() : Prose(random, 250), card.purpose);
+    EncodeField(random.bounded(3) == 0 ? QString() : Prose(random, 120), card.notes);
     const int mark = random.bounded(20);
     EncodeField(mark < 12    ? CompletedText(true)
                 : mark < 18  ? CompletedText(false)
                 : mark == 18 ? QStringLiteral("No ")
                              : QString(),
-                card.Completato);
+                card.completed);
     return card;
 }
 

@@ -4,7 +4,7 @@
 // of large archives from a card maker, and the plain copy that export-like
 // work is held against.
 
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,17 +39,17 @@ inline double Median(std::vector<double> values)
 
 // An archive of cards made by makeCard(1), makeCard(2)…, written a thousand
 // cards at a time.
-inline bool WriteCards(const QString &path, int cards, const std::function<TScheda(int)> &makeCard)
+inline bool WriteCards(const QString &path, int cards, const std::function<TCard(int)> &makeCard)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    std::vector<TScheda> block(1000);
+    std::vector<TCard> block(1000);
     for (int done = 0; done < cards;) {
         const int n = std::min(cards - done, int(block.size()));
         for (int i = 0; i < n; ++i)
             block[std::size_t(i)] = makeCard(done + i + 1);
-        const qint64 bytes = qint64(n) * qint64(sizeof(TScheda));
+        const qint64 bytes = qint64(n) * qint64(sizeof(TCard));
         if (file.write(reinterpret_cast<const char *>(block.data()), bytes) != bytes)
             return false;
         done += n;

@@ -16,7 +16,7 @@
 #include "search/AllArchivesIndex.h"
 #include "search/QuickResultModel.h"
 #include "storage/ArchiveCatalog.h"
-#include "ui/RicercaRapida.h"
+#include "ui/review/QuickSearchWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -93,16 +93,16 @@ void FirstFrames(const QStringList &paths)
         QCoreApplication::processEvents();
 
         TQuickIndexCache::Shared().Clear();
-        std::unique_ptr<TfrmRicercaRapida> window;
+        std::unique_ptr<TQuickSearchWindow> window;
         cold.push_back(FirstFrame([&window] {
-            window = std::make_unique<TfrmRicercaRapida>(nullptr);
+            window = std::make_unique<TQuickSearchWindow>(nullptr);
             window->SetOpenedFromOutside();
             return window.get();
         }));
         WaitForIndexes(paths);
         window.reset();
         warm.push_back(FirstFrame([&window] {
-            window = std::make_unique<TfrmRicercaRapida>(nullptr);
+            window = std::make_unique<TQuickSearchWindow>(nullptr);
             window->SetOpenedFromOutside();
             return window.get();
         }));

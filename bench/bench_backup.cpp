@@ -9,7 +9,7 @@
 #include "backup/Backups.h"
 #include "base/ProgramFolder.h"
 #include "storage/ArchiveFile.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,19 +30,19 @@ namespace {
 
 constexpr int kRuns = 5;
 
-TScheda BenchCard(int n)
+TCard BenchCard(int n)
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 0, sizeof card);
-    EncodeField(QStringLiteral("Prompt numero %1 per la scrittura di un articolo").arg(n), card.Parola);
-    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.Settore);
-    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.Creatore);
-    EncodeField(QStringLiteral("01/02/2025"), card.Anno);
+    EncodeField(QStringLiteral("Prompt numero %1 per la scrittura di un articolo").arg(n), card.title);
+    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.category);
+    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.creator);
+    EncodeField(QStringLiteral("01/02/2025"), card.date);
     EncodeField(QStringLiteral("Scrivi un testo chiaro e ordinato sull'argomento indicato. ").repeated(30) +
                     QStringLiteral("\r\n"),
-                card.Spiegazione);
-    EncodeField(QStringLiteral("Una bozza per l'articolo n. %1").arg(n), card.Definizione);
-    EncodeField(CompletedText(n % 2 == 0), card.Completato);
+                card.prompt);
+    EncodeField(QStringLiteral("Una bozza per l'articolo n. %1").arg(n), card.purpose);
+    EncodeField(CompletedText(n % 2 == 0), card.completed);
     return card;
 }
 

@@ -10,7 +10,7 @@
 #include "base/ProgramFolder.h"
 #include "output/Export.h"
 #include "output/ExportGrid.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,23 +24,22 @@
 
 namespace {
 
-TScheda BenchCard(int n)
+TCard BenchCard(int n)
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 0, sizeof card);
-    EncodeField(QStringLiteral("Prompt numero %1 per la scrittura di un articolo").arg(n), card.Parola);
-    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.Settore);
-    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.Creatore);
+    EncodeField(QStringLiteral("Prompt numero %1 per la scrittura di un articolo").arg(n), card.title);
+    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.category);
+    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.creator);
     EncodeField(
         QStringLiteral("%1/%2/2025").arg(1 + n % 28, 2, 10, QLatin1Char('0')).arg(1 + n % 12, 2, 10, QLatin1Char('0')),
-        card.Anno);
+        card.date);
     EncodeField(QStringLiteral("Scrivi un testo chiaro e ordinato sull'argomento indicato. ").repeated(30) +
                     QStringLiteral("\r\n"),
-                card.Spiegazione);
-    EncodeField(QStringLiteral("Ottenere una bozza & una scaletta <breve> per l'articolo n. %1").arg(n),
-                card.Definizione);
-    EncodeField(n % 3 ? QStringLiteral("Da rivedere con calma, citt\u00E0 e date") : QString(), card.Note);
-    EncodeField(CompletedText(n % 2 == 0), card.Completato);
+                card.prompt);
+    EncodeField(QStringLiteral("Ottenere una bozza & una scaletta <breve> per l'articolo n. %1").arg(n), card.purpose);
+    EncodeField(n % 3 ? QStringLiteral("Da rivedere con calma, citt\u00E0 e date") : QString(), card.notes);
+    EncodeField(CompletedText(n % 2 == 0), card.completed);
     return card;
 }
 

@@ -28,20 +28,20 @@ namespace {
 constexpr int kRuns = 7;
 constexpr int kAround = 2; // real cards on each side of the one read
 
-TScheda BenchCard(int n, int version)
+TCard BenchCard(int n, int version)
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 0, sizeof card);
-    EncodeField(QStringLiteral("Prompt numero %1").arg(n), card.Parola);
-    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.Settore);
-    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.Creatore);
-    EncodeField(QStringLiteral("01/02/2025"), card.Anno);
+    EncodeField(QStringLiteral("Prompt numero %1").arg(n), card.title);
+    EncodeField(QStringLiteral("Categoria %1").arg(n % 40), card.category);
+    EncodeField(QStringLiteral("Autore %1").arg(n % 7), card.creator);
+    EncodeField(QStringLiteral("01/02/2025"), card.date);
     EncodeField(QStringLiteral("Versione %1. ").arg(version) +
                     QStringLiteral("Scrivi un testo chiaro e ordinato sull'argomento indicato. ").repeated(60) +
                     QStringLiteral("\r\n"),
-                card.Spiegazione);
-    EncodeField(QStringLiteral("Una bozza per l'articolo n. %1").arg(n), card.Definizione);
-    EncodeField(CompletedText(n % 2 == 0), card.Completato);
+                card.prompt);
+    EncodeField(QStringLiteral("Una bozza per l'articolo n. %1").arg(n), card.purpose);
+    EncodeField(CompletedText(n % 2 == 0), card.completed);
     return card;
 }
 
@@ -53,7 +53,7 @@ bool WriteSparse(const QString &path, int cards, int k, int version)
         return false;
     bool ok = ::ftruncate(fd, qint64(cards) * kCardSize) == 0;
     for (int n = std::max(1, k - kAround); ok && n <= std::min(cards, k + kAround); ++n) {
-        const TScheda card = BenchCard(n, n == k ? version : 0);
+        const TCard card = BenchCard(n, n == k ? version : 0);
         ok = ::pwrite(fd, &card, sizeof card, qint64(n - 1) * kCardSize) == qint64(sizeof card);
     }
     return ::close(fd) == 0 && ok;

@@ -24,7 +24,7 @@ constexpr int kStepsPerBatch = 500;
 constexpr int kBatches = 15;
 
 // The last card is the same realistic card in both archives.
-bool WriteLastCard(const QString &path, int cards, const TScheda &last)
+bool WriteLastCard(const QString &path, int cards, const TCard &last)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -35,23 +35,23 @@ bool WriteLastCard(const QString &path, int cards, const TScheda &last)
     return file.write(reinterpret_cast<const char *>(&last), kCardSize) == kCardSize;
 }
 
-std::size_t StepToLast(const QString &path, TScheda &buffer)
+std::size_t StepToLast(const QString &path, TCard &buffer)
 {
     TArchiveFile file;
     file.OpenOrCreate(path);
     const NavDecision decision = NavigationTarget(NavCommand::Last, 1, file.Count());
     file.ReadAt(decision.card, buffer);
     std::size_t shown = 0;
-    for (const QString &text : {DecodeField(buffer.Parola), DecodeField(buffer.Settore), DecodeField(buffer.Creatore),
-                                DecodeField(buffer.Anno), DecodeField(buffer.Spiegazione),
-                                DecodeField(buffer.Definizione), DecodeField(buffer.Note)})
+    for (const QString &text :
+         {DecodeField(buffer.title), DecodeField(buffer.category), DecodeField(buffer.creator),
+          DecodeField(buffer.date), DecodeField(buffer.prompt), DecodeField(buffer.purpose), DecodeField(buffer.notes)})
         shown += std::size_t(text.size());
     shown += std::size_t(file.Position());
     file.Close();
     return shown;
 }
 
-double BatchMs(const QString &path, TScheda &buffer, std::size_t &sink)
+double BatchMs(const QString &path, TCard &buffer, std::size_t &sink)
 {
     QElapsedTimer timer;
     timer.start();
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     QRandomGenerator random(19);
-    const TScheda last = RealisticCard(random);
+    const TCard last = RealisticCard(random);
     const QString small = folder.filePath(QStringLiteral("Dieci.gpt"));
     const QString large = folder.filePath(QStringLiteral("Massimo.gpt"));
     if (!folder.isValid() || !WriteLastCard(small, 10, last) || !WriteLastCard(large, kMaxCards, last)) {
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     std::printf("archives: 10 cards, and %d cards (%.0f MiB, sparse)\n", kMaxCards,
                 double(QFile(large).size()) / (1 << 20));
 
-    TScheda buffer;
+    TCard buffer;
     std::size_t sink = 0;
     std::vector<double> smallMs, largeMs, ratios;
     for (int batch = 0; batch < kBatches; ++batch) {

@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "search/QuickIndex.h"
 #include "search/QuickResultModel.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,24 +67,24 @@ QString Prose(QRandomGenerator &random, const QStringList &vocabulary, int maxLe
 
 // The same shape as the card search's benchmark: prompts from a few words to
 // nearly the whole field, most fields filled.
-TScheda RealisticCard(QRandomGenerator &random, const QStringList &vocabulary)
+TCard RealisticCard(QRandomGenerator &random, const QStringList &vocabulary)
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 0, sizeof card);
     EncodeField(Words(random, kTitleWords, int(std::size(kTitleWords)), 1, 8) + QLatin1Char(' ') +
                     SomeWord(random, vocabulary),
-                card.Parola);
-    EncodeField(Pick(random, kCategories), card.Settore);
-    EncodeField(Pick(random, kCreators), card.Creatore);
+                card.title);
+    EncodeField(Pick(random, kCategories), card.category);
+    EncodeField(Pick(random, kCreators), card.creator);
     EncodeField(QStringLiteral("%1/%2/%3")
                     .arg(random.bounded(1, 29), 2, 10, QLatin1Char('0'))
                     .arg(random.bounded(1, 13), 2, 10, QLatin1Char('0'))
                     .arg(random.bounded(2019, 2027)),
-                card.Anno);
-    EncodeField(Prose(random, vocabulary, 4800) + QStringLiteral("\r\n"), card.Spiegazione);
-    EncodeField(random.bounded(10) == 0 ? QString() : Prose(random, vocabulary, 250), card.Definizione);
-    EncodeField(random.bounded(3) == 0 ? QString() : Prose(random, vocabulary, 120), card.Note);
-    EncodeField(random.bounded(20) < 12 ? CompletedText(true) : CompletedText(false), card.Completato);
+                card.date);
+    EncodeField(Prose(random, vocabulary, 4800) + QStringLiteral("\r\n"), card.prompt);
+    EncodeField(random.bounded(10) == 0 ? QString() : Prose(random, vocabulary, 250), card.purpose);
+    EncodeField(random.bounded(3) == 0 ? QString() : Prose(random, vocabulary, 120), card.notes);
+    EncodeField(random.bounded(20) < 12 ? CompletedText(true) : CompletedText(false), card.completed);
     return card;
 }
 

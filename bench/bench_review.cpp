@@ -9,9 +9,9 @@
 #include "BenchSupport.h"
 #include "search/ResultLines.h"
 #include "storage/ArchiveScan.h"
-#include "ui/LumetraApplication.h"
-#include "ui/ReviewWindow.h"
-#include "ui/TrovaLemma.h"
+#include "ui/review/CardSearchWindow.h"
+#include "ui/shell/LumetraApplication.h"
+#include "ui/widgets/ReviewWindow.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -69,18 +69,18 @@ int main(int argc, char **argv)
     std::vector<double> times;
     std::vector<double> ratios;
     for (int run = 0; run < kRuns; ++run) {
-        TfrmTrovaLemma window(nullptr);
+        TCardSearchWindow window(nullptr);
         window.SetArchivePath(path);
-        window.SetOpener(TSearchOpener::Dizionario);
+        window.SetOpener(TSearchOpener::Editor);
         window.show();
         QCoreApplication::processEvents();
-        auto *cerca = window.findChild<QPushButton *>(QStringLiteral("btnCerca"));
+        auto *searchButton = window.findChild<QPushButton *>(QStringLiteral("btnSearch"));
         QElapsedTimer timer;
         timer.start();
         PlainRead(path);
         const double readMs = MsSince(timer);
         timer.restart();
-        cerca->click();
+        searchButton->click();
         window.repaint(); // the list drawn, as the user sees it
         const double ms = MsSince(timer);
         times.push_back(ms);
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
 
         if (run == kRuns - 1 && !shots.isEmpty()) {
             QStringList eager;
-            ScanArchive(path, [&](const TScheda &card, int) { eager.append(FormatResultLine(card)); });
+            ScanArchive(path, [&](const TCard &card, int) { eager.append(FormatResultLine(card)); });
             SortResultLines(eager);
             auto *list = window.findChild<TResultListView *>(QStringLiteral("lstRecords"));
             const int count = list->model()->rowCount();

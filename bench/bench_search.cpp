@@ -12,7 +12,7 @@
 #include "search/ResultLines.h"
 #include "search/ResultListModel.h"
 #include "storage/ArchiveScan.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,7 +76,7 @@ void Measure(const QString &folder, int cards)
     const auto eager = [&path](const SearchCriteria &criteria) {
         const TCriteriaMatcher matcher(criteria);
         QStringList lines;
-        ScanArchive(path, [&](const TScheda &card, int) {
+        ScanArchive(path, [&](const TCard &card, int) {
             if (matcher.Matches(card))
                 lines.append(FormatResultLine(card));
         });
@@ -85,11 +85,11 @@ void Measure(const QString &folder, int cards)
     };
 
     SearchCriteria one;
-    one.parola = QStringLiteral("ricett");
+    one.title = QStringLiteral("ricett");
     SearchCriteria three;
-    three.parola = QStringLiteral("per");
-    three.settore = QStringLiteral("u");
-    three.anno = QStringLiteral("/2024");
+    three.title = QStringLiteral("per");
+    three.category = QStringLiteral("u");
+    three.date = QStringLiteral("/2024");
     TResultListModel oneModel, threeModel, allModel, incompleteModel;
     Report("search, one criterion", path, [&] { toModel(oneModel, one); });
     Report("search, three criteria", path, [&] { toModel(threeModel, three); });

@@ -7,7 +7,7 @@
 // PROGRAM defaults to the executable this build tree makes; it runs from a
 // folder of its own, as a portable copy does.
 #include "BenchSupport.h"
-#include "ui/FirstFrameProbe.h"
+#include "ui/shell/FirstFrameProbe.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,13 +15,13 @@
 namespace {
 
 // Every reader's view of one card, checked against the rules it follows.
-void UseCard(const TScheda &card)
+void UseCard(const TCard &card)
 {
-    const QString title = DecodeField(card.Parola);
-    (void)DecodeField(card.Creatore);
-    (void)DecodeField(card.Anno);
-    (void)DecodeField(card.Spiegazione);
-    (void)DecodeField(card.Note);
+    const QString title = DecodeField(card.title);
+    (void)DecodeField(card.creator);
+    (void)DecodeField(card.date);
+    (void)DecodeField(card.prompt);
+    (void)DecodeField(card.notes);
 
     const QString line = FormatResultLine(card);
     if (line.size() < 74 || line.mid(40, 2) != QLatin1String("  ") || line.mid(72, 2) != QLatin1String("  "))
@@ -29,15 +29,15 @@ void UseCard(const TScheda &card)
 
     // A piece of a field always finds its own card, in any ASCII case.
     SearchCriteria criteria;
-    criteria.parola = AsciiUpper(title.mid(title.size() / 3, 5));
-    criteria.settore = DecodeField(card.Settore).left(4);
+    criteria.title = AsciiUpper(title.mid(title.size() / 3, 5));
+    criteria.category = DecodeField(card.category).left(4);
     if (!CardMatchesCriteria(card, criteria))
         std::abort();
-    criteria.definizione = DecodeField(card.Definizione) + QStringLiteral("\u00E8 non c'\u00E8");
+    criteria.purpose = DecodeField(card.purpose) + QStringLiteral("\u00E8 non c'\u00E8");
     if (CardMatchesCriteria(card, criteria))
         std::abort();
 
-    const bool incomplete = TrimLow(DecodeField(card.Completato)) == QLatin1String("No");
+    const bool incomplete = TrimLow(DecodeField(card.completed)) == QLatin1String("No");
     if (IsIncompleteCard(card) != incomplete)
         std::abort();
 }
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (path.isEmpty())
         return 0;
     TArchiveFile file;
-    TScheda card;
+    TCard card;
     file.OpenOrCreate(path);
     const int count = file.Count();
-    if (count != static_cast<int>(size / sizeof(TScheda)))
+    if (count != static_cast<int>(size / sizeof(TCard)))
         std::abort();
     int read = 0;
     while (!file.AtEnd()) {

@@ -22,17 +22,17 @@ void Check(bool condition)
 // What every card the import stores holds: fields within their widths, the
 // one-line fields without breaks, a title, a prompt text, a date and one of
 // the two completed marks.
-void CheckStoredCard(const TScheda &card)
+void CheckStoredCard(const TCard &card)
 {
     const TCardValues values = CardValues(card);
     for (int f = 0; f < kExchangeFieldCount; ++f) {
         const QString &value = values[static_cast<std::size_t>(f)];
         Check(value.size() <= ExchangeFieldLimit(f));
-        if (f != kTesto)
+        if (f != kPrompt)
             Check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')));
     }
-    Check(!IsBlankLow(values[kTitolo]) && !IsBlankLow(values[kTesto]) && !IsBlankLow(values[kData]));
-    Check(values[kCompletato] == QStringLiteral("S\u00EC") || values[kCompletato] == QStringLiteral("No"));
+    Check(!IsBlankLow(values[kTitle]) && !IsBlankLow(values[kPrompt]) && !IsBlankLow(values[kDate]));
+    Check(values[kCompleted] == QStringLiteral("S\u00EC") || values[kCompleted] == QStringLiteral("No"));
 }
 
 QList<TImportRecord> Records(const TImportSource &source)
@@ -72,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TCardMaker maker(source, today);
     source.ForEachRow([&](const TImportRow &row) {
         Check(row.line >= 1);
-        TScheda made;
+        TCard made;
         std::memset(&made, 0x55, sizeof made);
         const TRowFacts facts = maker.Make(row, made);
         const TImportRecord record = source.Record(row);
         TImportRow texts;
         texts.line = row.line;
         texts.record = &record;
-        TScheda fromTexts;
+        TCard fromTexts;
         const TRowFacts textFacts = maker.Make(texts, fromTexts);
         Check(facts.usable == textFacts.usable && facts.missingTitle == textFacts.missingTitle &&
               facts.missingPrompt == textFacts.missingPrompt && facts.lengthBeforeCut == textFacts.lengthBeforeCut &&

@@ -1,7 +1,7 @@
 // Field bytes as another program or a damaged disk may leave them, and texts
 // as a user may type them: the two rules of the field codec.
+#include "storage/Card.h"
 #include "storage/FieldCodec.h"
-#include "storage/Scheda.h"
 #include "storage/Text.h"
 
 #include <cstdint>

@@ -40,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int k = size ? int(data[0] % 4) + 1 : 1;
     const TCardRead read = ReadOneCard(path, k);
-    const bool whole = size >= size_t(k) * sizeof(TScheda);
+    const bool whole = size >= size_t(k) * sizeof(TCard);
     if ((read.kind == TCardRead::Read) != whole || (!whole && read.kind != TCardRead::Missing))
         std::abort();
     if (whole) {
-        TScheda card;
+        TCard card;
         std::memcpy(&card, data + size_t(k - 1) * sizeof card, sizeof card);
         if (read.fields != CardFields(card))
             std::abort();

@@ -28,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     source.ForEachRow([&](const TImportRow &row) {
         Check(row.line > previous);
         previous = row.line;
-        TScheda card;
+        TCard card;
         if (!maker.Make(row, card).usable)
             return true;
         const TCardValues values = CardValues(card);
         for (int f = 0; f < kExchangeFieldCount; ++f)
             Check(values[static_cast<std::size_t>(f)].size() <= ExchangeFieldLimit(f));
-        Check(values[kCompletato] == QStringLiteral("S\u00EC") || values[kCompletato] == QStringLiteral("No"));
+        Check(values[kCompleted] == QStringLiteral("S\u00EC") || values[kCompleted] == QStringLiteral("No"));
         return true;
     });
     return 0;

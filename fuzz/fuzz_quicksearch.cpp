@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QString archive = path;
     const auto index = TQuickIndex::Build(archive, nullptr, 2);
-    const int count = int(size / sizeof(TScheda));
+    const int count = int(size / sizeof(TCard));
     if (index->Count() != count)
         std::abort();
     if (int(index->Search(ParseQuickQuery(QString())).cards.size()) != count)
@@ -55,15 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TArchiveFile file;
     file.OpenOrCreate(archive);
-    TScheda card;
+    TCard card;
     while (!file.AtEnd()) {
         file.ReadNext(card);
         const int position = file.Position();
-        const QString prompt = DecodeField(card.Spiegazione);
+        const QString prompt = DecodeField(card.prompt);
         CheckPlaceholders(prompt);
         // A piece of any word of a field finds its card.
-        const QString note = TrimLow(DecodeField(card.Note));
-        const QString word = note.section(QLatin1Char(' '), 0, 0).left(6);
+        const QString notes = TrimLow(DecodeField(card.notes));
+        const QString word = notes.section(QLatin1Char(' '), 0, 0).left(6);
         const TQuickResult result = index->Search(ParseQuickQuery(AsciiUpper(word)));
         if (!word.isEmpty() && word.at(0).unicode() > 32 &&
             std::find(result.cards.begin(), result.cards.end(), position - 1) == result.cards.end())

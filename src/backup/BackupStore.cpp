@@ -3,7 +3,7 @@
 #include "backup/FileCopy.h"
 #include "backup/Retention.h"
 #include "storage/ArchiveCatalog.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QCryptographicHash>
 #include <QDir>

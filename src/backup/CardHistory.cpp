@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QStringList CardFields(const TScheda &card)
+QStringList CardFields(const TCard &card)
 {
-    return {DecodeField(card.Parola), DecodeField(card.Settore),     DecodeField(card.Creatore),
-            DecodeField(card.Anno),   DecodeField(card.Spiegazione), DecodeField(card.Definizione),
-            DecodeField(card.Note),   DecodeField(card.Completato)};
+    return {DecodeField(card.title), DecodeField(card.category), DecodeField(card.creator),
+            DecodeField(card.date),  DecodeField(card.prompt),   DecodeField(card.purpose),
+            DecodeField(card.notes), DecodeField(card.completed)};
 }
 
 TCardRead ReadOneCard(const QString &path, int k)
@@ -28,7 +28,7 @@ TCardRead ReadOneCard(const QString &path, int k)
         return result;
     }
     struct stat st {};
-    TScheda card;
+    TCard card;
     const qint64 offset = qint64(k - 1) * kCardSize;
     if (::fstat(fd, &st) != 0) {
         result.error = errno;

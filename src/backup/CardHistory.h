@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/BackupStore.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,7 +11,7 @@
 // card at its place, so a card's history is one record read from each copy.
 
 // The eight fields of a card as text, in the order of the record.
-QStringList CardFields(const TScheda &card);
+QStringList CardFields(const TCard &card);
 
 // Card k (1-based) of one file, read alone.
 struct TCardRead {

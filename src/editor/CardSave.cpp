@@ -4,28 +4,28 @@
 
 RequiredField FirstMissingField(const TCardTexts &texts)
 {
-    if (IsBlankLow(texts.parola))
-        return RequiredField::Parola;
-    if (IsBlankLow(texts.settore))
-        return RequiredField::Settore;
-    if (IsBlankLow(texts.spiegazione))
-        return RequiredField::Spiegazione;
-    if (IsBlankLow(texts.definizione))
-        return RequiredField::Definizione;
+    if (IsBlankLow(texts.title))
+        return RequiredField::Title;
+    if (IsBlankLow(texts.category))
+        return RequiredField::Category;
+    if (IsBlankLow(texts.prompt))
+        return RequiredField::Prompt;
+    if (IsBlankLow(texts.purpose))
+        return RequiredField::Purpose;
     return RequiredField::None;
 }
 
 QString MissingFieldWarning(RequiredField field)
 {
     switch (field) {
-    case RequiredField::Parola:
+    case RequiredField::Title:
         return QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il titolo del prompt.");
-    case RequiredField::Settore:
+    case RequiredField::Category:
         return QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la categoria di "
                               "appartenenza del prompt.");
-    case RequiredField::Spiegazione:
+    case RequiredField::Prompt:
         return QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il testo del prompt.");
-    case RequiredField::Definizione:
+    case RequiredField::Purpose:
         return QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare lo scopo del prompt.");
     case RequiredField::None:
         break;
@@ -33,17 +33,17 @@ QString MissingFieldWarning(RequiredField field)
     return QString();
 }
 
-void FillCardFromTexts(const TCardTexts &texts, TScheda &buffer)
+void FillCardFromTexts(const TCardTexts &texts, TCard &buffer)
 {
-    buffer = TScheda{};
-    EncodeField(texts.parola, buffer.Parola);
-    EncodeField(texts.settore, buffer.Settore);
-    EncodeField(texts.creatore, buffer.Creatore);
-    EncodeField(texts.anno, buffer.Anno);
-    EncodeField(texts.spiegazione, buffer.Spiegazione);
-    EncodeField(texts.definizione, buffer.Definizione);
-    EncodeField(texts.note, buffer.Note);
-    EncodeField(CompletedText(texts.completato), buffer.Completato);
+    buffer = TCard{};
+    EncodeField(texts.title, buffer.title);
+    EncodeField(texts.category, buffer.category);
+    EncodeField(texts.creator, buffer.creator);
+    EncodeField(texts.date, buffer.date);
+    EncodeField(texts.prompt, buffer.prompt);
+    EncodeField(texts.purpose, buffer.purpose);
+    EncodeField(texts.notes, buffer.notes);
+    EncodeField(CompletedText(texts.completed), buffer.completed);
 }
 
 QString SavedMessage(bool appended)

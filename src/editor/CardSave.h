@@ -1,23 +1,23 @@
 #pragma once
 
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QString>
 
 // What the editor's controls hold for one card, untrimmed.
 struct TCardTexts {
-    QString parola;
-    QString settore;
-    QString creatore;
-    QString anno;
-    QString spiegazione; // the memo's stored form, CR LF behind every line
-    QString definizione;
-    QString note;
-    bool completato = false;
+    QString title;
+    QString category;
+    QString creator;
+    QString date;
+    QString prompt; // the memo's stored form, CR LF behind every line
+    QString purpose;
+    QString notes;
+    bool completed = false;
 };
 
 // The required fields, in the order a save tests them.
-enum class RequiredField { None, Parola, Settore, Spiegazione, Definizione };
+enum class RequiredField { None, Title, Category, Prompt, Purpose };
 
 // The first required field whose text is empty once trimmed, or None.
 RequiredField FirstMissingField(const TCardTexts &texts);
@@ -28,7 +28,7 @@ QString MissingFieldWarning(RequiredField field);
 // The buffer is cleared first, so nothing of the card the buffer held before
 // (a prompt text since shortened, another card's notes) is left behind the
 // terminators in the file.
-void FillCardFromTexts(const TCardTexts &texts, TScheda &buffer);
+void FillCardFromTexts(const TCardTexts &texts, TCard &buffer);
 
 // The information a successful save shows.
 QString SavedMessage(bool appended);

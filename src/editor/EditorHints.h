@@ -15,7 +15,7 @@ struct TEditorHint {
 const QList<TEditorHint> &EditorHints();
 
 // The background pieces of the editor: the mouse over one of them empties the
-// hint bar. "frmDizionario" is the window itself.
+// hint bar. "frmCardEditor" is the window itself.
 const QStringList &HintBackgroundPieces();
 
 // The hint bar's text until the mouse first crosses the background.

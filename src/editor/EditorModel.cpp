@@ -69,7 +69,7 @@ void TEditorModel::CloseArchive()
     m_file.Close();
 }
 
-int TEditorModel::ReadDecided(int card, TScheda &buffer)
+int TEditorModel::ReadDecided(int card, TCard &buffer)
 {
     TCloseOnThrow guard(m_file);
     if (!m_file.IsOpen())

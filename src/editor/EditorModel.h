@@ -47,7 +47,7 @@ public:
     // reports it. The screen is the window's: PutCard follows once it shows
     // the card. Throws, with nothing changed, when the card cannot be read
     // (an archive shortened by another program since the decision).
-    int ReadDecided(int card, TScheda &buffer);
+    int ReadDecided(int card, TCard &buffer);
 
     // Stores the fields: over the card on screen, or behind the last card
     // for a new one, which then becomes the card on screen. The fields are
@@ -61,5 +61,5 @@ private:
     int m_count = 0;
     TShownCard m_shown;
     TArchiveFile m_file;
-    TScheda m_buffer{};
+    TCard m_buffer{};
 };

@@ -21,17 +21,16 @@ bool TShownCard::IsChanged(const TCardTexts &current) const
     if (!m_newCard)
         return true;
     // Nothing worth keeping has been written on a new card yet.
-    for (const QString *field : {&current.parola, &current.settore, &current.creatore, &current.spiegazione,
-                                 &current.definizione, &current.note}) {
+    for (const QString *field :
+         {&current.title, &current.category, &current.creator, &current.prompt, &current.purpose, &current.notes}) {
         if (!IsBlankLow(*field))
             return true;
     }
-    return current.completato;
+    return current.completed;
 }
 
 bool SameTexts(const TCardTexts &a, const TCardTexts &b)
 {
-    return a.parola == b.parola && a.settore == b.settore && a.creatore == b.creatore && a.anno == b.anno &&
-           a.spiegazione == b.spiegazione && a.definizione == b.definizione && a.note == b.note &&
-           a.completato == b.completato;
+    return a.title == b.title && a.category == b.category && a.creator == b.creator && a.date == b.date &&
+           a.prompt == b.prompt && a.purpose == b.purpose && a.notes == b.notes && a.completed == b.completed;
 }

@@ -114,18 +114,17 @@ template <std::size_t N> QByteArrayView FieldBytes(const char (&field)[N])
     return QByteArrayView(field, zero ? static_cast<const char *>(zero) - field : qsizetype(N));
 }
 
-std::array<QByteArrayView, kExchangeFieldCount> CardFields(const TScheda &card)
+std::array<QByteArrayView, kExchangeFieldCount> CardFields(const TCard &card)
 {
-    return {FieldBytes(card.Parola), FieldBytes(card.Settore),     FieldBytes(card.Creatore),
-            FieldBytes(card.Anno),   FieldBytes(card.Spiegazione), FieldBytes(card.Definizione),
-            FieldBytes(card.Note),   FieldBytes(card.Completato)};
+    return {FieldBytes(card.title),  FieldBytes(card.category), FieldBytes(card.creator), FieldBytes(card.date),
+            FieldBytes(card.prompt), FieldBytes(card.purpose),  FieldBytes(card.notes),   FieldBytes(card.completed)};
 }
 
 // The most bytes one card takes in the CSV: three for each byte of its
 // fields (a doubled quote is two), two quotes and an apostrophe per field,
 // the separators and the CR LF.
 constexpr std::size_t kCsvCardRoom =
-    3 * (sizeof(TScheda) - kExchangeFieldCount) + 3 * kExchangeFieldCount + (kExchangeFieldCount - 1) + 2;
+    3 * (sizeof(TCard) - kExchangeFieldCount) + 3 * kExchangeFieldCount + (kExchangeFieldCount - 1) + 2;
 
 // A field that holds references, as the UTF-8 of the text they stand for
 // (never more bytes than PutUtf8 may take for the stored ones).
@@ -164,7 +163,7 @@ char *PutCsvField(char *out, QByteArrayView text)
 }
 
 // The card's CSV row at out, which has kCsvCardRoom bytes; returns the end.
-char *PutCsvCard(char *out, const TScheda &card)
+char *PutCsvCard(char *out, const TCard &card)
 {
     const auto fields = CardFields(card);
     for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -199,7 +198,7 @@ TCsvOutcome WriteCsvRows(TArchiveFile &file, int cards, QSaveFile &out, QString 
     try {
         ScanCards(
             file,
-            [&](const TScheda &card, int) {
+            [&](const TCard &card, int) {
                 end = PutCsvCard(end, card);
                 if (++inChunk == kSliceCards)
                     written = writeChunk();
@@ -266,7 +265,7 @@ QByteArray CsvHeader()
     return header;
 }
 
-void AppendCsvCard(QByteArray &out, const TScheda &card)
+void AppendCsvCard(QByteArray &out, const TCard &card)
 {
     const qsizetype start = out.size();
     out.resize(start + qsizetype(kCsvCardRoom));

@@ -33,14 +33,14 @@ const QHash<QString, int> &HeaderNames()
             for (const char *name : list)
                 map.insert(QString::fromLatin1(name), field);
         };
-        add(kTitolo, {"titolo", "title", "act", "nome", "name"});
-        add(kCategoria, {"categoria", "category"});
-        add(kCreatore, {"creatore", "autore", "author", "creator"});
-        add(kData, {"datacreazione", "datadicreazione", "data", "date", "creationdate", "created", "createdat"});
-        add(kTesto, {"testoprompt", "testodelprompt", "prompt", "testo", "text", "contenuto", "content"});
-        add(kScopo, {"scopo", "purpose", "descrizione", "description"});
-        add(kNote, {"note", "notes"});
-        add(kCompletato, {"completato", "schedacompletata", "completed"});
+        add(kTitle, {"titolo", "title", "act", "nome", "name"});
+        add(kCategory, {"categoria", "category"});
+        add(kCreator, {"creatore", "autore", "author", "creator"});
+        add(kDate, {"datacreazione", "datadicreazione", "data", "date", "creationdate", "created", "createdat"});
+        add(kPrompt, {"testoprompt", "testodelprompt", "prompt", "testo", "text", "contenuto", "content"});
+        add(kPurpose, {"scopo", "purpose", "descrizione", "description"});
+        add(kNotes, {"note", "notes"});
+        add(kCompleted, {"completato", "schedacompletata", "completed"});
         return map;
     }();
     return names;
@@ -85,22 +85,22 @@ int FieldOfHeaderName(const QString &name)
     return HeaderNames().value(NormalizedHeaderName(name), -1);
 }
 
-TCardValues CardValues(const TScheda &card)
+TCardValues CardValues(const TCard &card)
 {
-    return {DecodeField(card.Parola), DecodeField(card.Settore),     DecodeField(card.Creatore),
-            DecodeField(card.Anno),   DecodeField(card.Spiegazione), DecodeField(card.Definizione),
-            DecodeField(card.Note),   DecodeField(card.Completato)};
+    return {DecodeField(card.title), DecodeField(card.category), DecodeField(card.creator),
+            DecodeField(card.date),  DecodeField(card.prompt),   DecodeField(card.purpose),
+            DecodeField(card.notes), DecodeField(card.completed)};
 }
 
-void FillCard(const TCardValues &values, TScheda &card)
+void FillCard(const TCardValues &values, TCard &card)
 {
     std::memset(&card, 0, sizeof card);
-    EncodeField(values[kTitolo], card.Parola);
-    EncodeField(values[kCategoria], card.Settore);
-    EncodeField(values[kCreatore], card.Creatore);
-    EncodeField(values[kData], card.Anno);
-    EncodeField(values[kTesto], card.Spiegazione);
-    EncodeField(values[kScopo], card.Definizione);
-    EncodeField(values[kNote], card.Note);
-    EncodeField(values[kCompletato], card.Completato);
+    EncodeField(values[kTitle], card.title);
+    EncodeField(values[kCategory], card.category);
+    EncodeField(values[kCreator], card.creator);
+    EncodeField(values[kDate], card.date);
+    EncodeField(values[kPrompt], card.prompt);
+    EncodeField(values[kPurpose], card.purpose);
+    EncodeField(values[kNotes], card.notes);
+    EncodeField(values[kCompleted], card.completed);
 }

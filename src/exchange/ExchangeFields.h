@@ -2,13 +2,13 @@
 
 // The eight fields of a card as the import and export formats name them.
 
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QString>
 
 #include <array>
 
-enum TExchangeField { kTitolo, kCategoria, kCreatore, kData, kTesto, kScopo, kNote, kCompletato, kExchangeFieldCount };
+enum TExchangeField { kTitle, kCategory, kCreator, kDate, kPrompt, kPurpose, kNotes, kCompleted, kExchangeFieldCount };
 
 // One card's eight texts, in the order above.
 using TCardValues = std::array<QString, kExchangeFieldCount>;
@@ -47,6 +47,6 @@ template <class Text> Text UnguardedCell(const Text &cell)
 }
 
 // The card's texts as stored (DecodeField of each field), untrimmed.
-TCardValues CardValues(const TScheda &card);
+TCardValues CardValues(const TCard &card);
 // The texts into a zeroed record, each cut to its field.
-void FillCard(const TCardValues &values, TScheda &card);
+void FillCard(const TCardValues &values, TCard &card);

@@ -89,7 +89,7 @@ QString MarkdownFence(const QString &text)
 
 // Streams the archive's cards into a file through QSaveFile, in chunks.
 TExportResult WriteCards(const QString &archivePath, const QString &path, const QByteArray &head,
-                         const std::function<void(QByteArray &, const TScheda &, int)> &appendCard,
+                         const std::function<void(QByteArray &, const TCard &, int)> &appendCard,
                          const QByteArray &tail)
 {
     TExportResult result;
@@ -107,7 +107,7 @@ TExportResult WriteCards(const QString &archivePath, const QString &path, const 
     chunk.reserve(kChunkBytes + 64 * 1024);
     bool written = true;
     try {
-        ScanCards(file, [&](const TScheda &card, int position) {
+        ScanCards(file, [&](const TCard &card, int position) {
             appendCard(chunk, card, position);
             ++result.cards;
             if (chunk.size() >= kChunkBytes) {
@@ -234,7 +234,7 @@ QString FormatExtension(TExchangeFormat format)
     return QString();
 }
 
-void AppendJsonCard(QByteArray &out, const TScheda &card, int number, bool first)
+void AppendJsonCard(QByteArray &out, const TCard &card, int number, bool first)
 {
     out += first ? "\n  {\n    \"numero\": " : ",\n  {\n    \"numero\": ";
     out += QByteArray::number(number);
@@ -248,16 +248,16 @@ void AppendJsonCard(QByteArray &out, const TScheda &card, int number, bool first
     out += "\n  }";
 }
 
-void AppendMarkdownCard(QByteArray &out, const TScheda &card, int number)
+void AppendMarkdownCard(QByteArray &out, const TCard &card, int number)
 {
     const TCardValues values = CardValues(card);
-    QString text = QStringLiteral("## %1. %2\n\n").arg(number).arg(MarkdownInline(TrimLow(values[kTitolo])));
-    for (int f : {int(kCategoria), int(kCreatore), int(kData), int(kScopo), int(kNote), int(kCompletato)}) {
+    QString text = QStringLiteral("## %1. %2\n\n").arg(number).arg(MarkdownInline(TrimLow(values[kTitle])));
+    for (int f : {int(kCategory), int(kCreator), int(kDate), int(kPurpose), int(kNotes), int(kCompleted)}) {
         const QString value = MarkdownInline(TrimLow(values[static_cast<std::size_t>(f)]));
         text += QStringLiteral("- **%1:**").arg(ExchangeFieldName(f));
         text += value.isEmpty() ? QStringLiteral("\n") : QLatin1Char(' ') + value + QLatin1Char('\n');
     }
-    QString prompt = values[kTesto];
+    QString prompt = values[kPrompt];
     prompt.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     prompt.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!prompt.isEmpty() && !prompt.endsWith(QLatin1Char('\n')))
@@ -277,7 +277,7 @@ TExportResult ExportArchive(const QString &archivePath, const QString &path, TEx
         bool first = true;
         TExportResult result = WriteCards(
             archivePath, path, QByteArrayLiteral("["),
-            [&first](QByteArray &out, const TScheda &card, int number) {
+            [&first](QByteArray &out, const TCard &card, int number) {
                 AppendJsonCard(out, card, number, first);
                 first = false;
             },
@@ -288,7 +288,7 @@ TExportResult ExportArchive(const QString &archivePath, const QString &path, TEx
         const QByteArray head = QStringLiteral("# %1\n\n").arg(MarkdownInline(title)).toUtf8();
         return WriteCards(
             archivePath, path, head,
-            [](QByteArray &out, const TScheda &card, int number) { AppendMarkdownCard(out, card, number); },
+            [](QByteArray &out, const TCard &card, int number) { AppendMarkdownCard(out, card, number); },
             QByteArray());
     }
     case TExchangeFormat::Xlsx:

@@ -56,7 +56,7 @@ QString ExportSummaryText(int cards, const QString &path);
 // a text that a spreadsheet would take for a formula (= + - @ after any
 // apostrophes) gets one apostrophe in front, which the importer takes away.
 QByteArray CsvHeader(); // with the byte-order mark and the CR LF
-void AppendCsvCard(QByteArray &out, const TScheda &card);
+void AppendCsvCard(QByteArray &out, const TCard &card);
 // JSON: one object per card, the card number first, the keys in card order.
-void AppendJsonCard(QByteArray &out, const TScheda &card, int number, bool first);
-void AppendMarkdownCard(QByteArray &out, const TScheda &card, int number);
+void AppendJsonCard(QByteArray &out, const TCard &card, int number, bool first);
+void AppendMarkdownCard(QByteArray &out, const TCard &card, int number);

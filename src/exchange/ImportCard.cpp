@@ -383,11 +383,11 @@ template <class Rules> void TCardMaker::Take(const TRowCells &cells, int field, 
 bool TCardMaker::SaysCompleted(const TRowCells &cells)
 {
     if (cells.record) {
-        return cells.record->present[kCompletato] ? FileMarksCompleted(cells.record->values[kCompletato]) : true;
+        return cells.record->present[kCompleted] ? FileMarksCompleted(cells.record->values[kCompleted]) : true;
     }
-    if (!m_source.Columns()[kCompletato])
+    if (!m_source.Columns()[kCompleted])
         return true;
-    const QByteArrayView cell = cells.bytes[kCompletato];
+    const QByteArrayView cell = cells.bytes[kCompleted];
     std::string key(cell.data(), static_cast<std::size_t>(cell.size()));
     const auto known = m_completedMarks.find(key);
     if (known != m_completedMarks.end())
@@ -399,24 +399,24 @@ bool TCardMaker::SaysCompleted(const TRowCells &cells)
     return yes;
 }
 
-TRowFacts TCardMaker::Make(const TImportRow &row, TScheda &card)
+TRowFacts TCardMaker::Make(const TImportRow &row, TCard &card)
 {
     TRowCells given;
     Gather(row, given);
     std::memset(&card, 0, sizeof card);
-    char *const outs[kExchangeFieldCount] = {card.Parola,      card.Settore,     card.Creatore, card.Anno,
-                                             card.Spiegazione, card.Definizione, card.Note,     card.Completato};
+    char *const outs[kExchangeFieldCount] = {card.title,  card.category, card.creator, card.date,
+                                             card.prompt, card.purpose,  card.notes,   card.completed};
     std::array<TCellOut, kExchangeFieldCount> cells;
     TRowFacts facts;
     for (int f = 0; f < kExchangeFieldCount; ++f) {
-        if (f == kCompletato)
+        if (f == kCompleted)
             continue; // replaced by one of its two texts
         const qsizetype limit = ExchangeFieldLimit(f);
         TByteWriter writer(outs[f], limit);
-        TFieldRules<TByteWriter> rules(writer, f == kTesto);
+        TFieldRules<TByteWriter> rules(writer, f == kPrompt);
         Take(given, f, rules);
         // The editor's memo ends its last line too; never at the cost of a cut.
-        if (f == kTesto && !writer.BlankAll() && !writer.EndsCrLf() && writer.Units() + 2 <= limit) {
+        if (f == kPrompt && !writer.BlankAll() && !writer.EndsCrLf() && writer.Units() + 2 <= limit) {
             writer.Put(kCr);
             writer.Put(kLf);
         }
@@ -426,24 +426,24 @@ TRowFacts TCardMaker::Make(const TImportRow &row, TScheda &card)
         if (writer.NeedsCodec())
             StoreThroughCodec(given, f, outs[f], cells[static_cast<std::size_t>(f)], facts);
     }
-    facts.missingTitle = cells[kTitolo].blank;
-    facts.missingPrompt = cells[kTesto].blank;
+    facts.missingTitle = cells[kTitle].blank;
+    facts.missingPrompt = cells[kPrompt].blank;
     facts.usable = !facts.missingTitle && !facts.missingPrompt;
     if (!facts.usable)
         return facts;
 
-    if (cells[kData].blank) {
-        std::memset(card.Anno, 0, sizeof card.Anno);
-        std::memcpy(card.Anno, m_todayText.constData(),
-                    static_cast<std::size_t>(std::min<qsizetype>(m_todayText.size(), sizeof card.Anno - 1)));
-        cells[kData] = {};
+    if (cells[kDate].blank) {
+        std::memset(card.date, 0, sizeof card.date);
+        std::memcpy(card.date, m_todayText.constData(),
+                    static_cast<std::size_t>(std::min<qsizetype>(m_todayText.size(), sizeof card.date - 1)));
+        cells[kDate] = {};
         facts.datedToday = true;
-        facts.lengthBeforeCut[kData] = 0;
+        facts.lengthBeforeCut[kDate] = 0;
     }
-    facts.incomplete = cells[kCategoria].blank || cells[kScopo].blank;
+    facts.incomplete = cells[kCategory].blank || cells[kPurpose].blank;
     const bool completed = SaysCompleted(given);
     const QByteArray &mark = completed && !facts.incomplete ? m_marks[1] : m_marks[0];
-    std::memcpy(card.Completato, mark.constData(), static_cast<std::size_t>(mark.size()));
+    std::memcpy(card.completed, mark.constData(), static_cast<std::size_t>(mark.size()));
     return facts;
 }
 
@@ -453,11 +453,11 @@ void TCardMaker::StoreThroughCodec(const TRowCells &cells, int field, char *out,
     // width counts the bytes it takes, and a cut falls before a reference.
     const qsizetype limit = ExchangeFieldLimit(field);
     TTextWriter writer(std::numeric_limits<qsizetype>::max());
-    TFieldRules<TTextWriter> rules(writer, field == kTesto);
+    TFieldRules<TTextWriter> rules(writer, field == kPrompt);
     Take(cells, field, rules);
     QString text = writer.Text();
     const qsizetype length = StoredLength(text);
-    if (field == kTesto && !IsBlankLow(text) && !text.endsWith(QLatin1String("\r\n")) && length + 2 <= limit)
+    if (field == kPrompt && !IsBlankLow(text) && !text.endsWith(QLatin1String("\r\n")) && length + 2 <= limit)
         text += QLatin1String("\r\n");
     qsizetype kept = 0;
     const QByteArray bytes = EncodeStoredText(text, limit, &kept);
@@ -473,10 +473,10 @@ TCardValues TCardMaker::Texts(const TImportRow &row) const
     Gather(row, given);
     TCardValues values;
     for (int f = 0; f < kExchangeFieldCount; ++f) {
-        if (f == kCompletato)
+        if (f == kCompleted)
             continue;
         TTextWriter writer(ExchangeFieldLimit(f));
-        TFieldRules<TTextWriter> rules(writer, f == kTesto);
+        TFieldRules<TTextWriter> rules(writer, f == kPrompt);
         Take(given, f, rules);
         values[static_cast<std::size_t>(f)] = writer.Text();
     }

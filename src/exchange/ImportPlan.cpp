@@ -70,19 +70,19 @@ TKey DuplicateKey(QByteArrayView title, QByteArrayView prompt)
     return {qHash(prompt, titleA ^ seedB), qHash(prompt, titleB ^ seedA)};
 }
 
-TKey KeyOfCard(const TScheda &card)
+TKey KeyOfCard(const TCard &card)
 {
     const auto length = [](const char *field, std::size_t width) {
         const void *zero = std::memchr(field, 0, width);
         return zero ? static_cast<const char *>(zero) - field : static_cast<qsizetype>(width);
     };
-    return DuplicateKey(TrimmedBytes(card.Parola, length(card.Parola, sizeof card.Parola)),
-                        TrimmedBytes(card.Spiegazione, length(card.Spiegazione, sizeof card.Spiegazione)));
+    return DuplicateKey(TrimmedBytes(card.title, length(card.title, sizeof card.title)),
+                        TrimmedBytes(card.prompt, length(card.prompt, sizeof card.prompt)));
 }
 
 QString RowLabel(const TCardValues &values)
 {
-    for (int field : {int(kTitolo), int(kTesto), int(kCategoria), int(kScopo), int(kNote), int(kCreatore)}) {
+    for (int field : {int(kTitle), int(kPrompt), int(kCategory), int(kPurpose), int(kNotes), int(kCreator)}) {
         const QString text = TrimLow(OneLine(values[static_cast<std::size_t>(field)]));
         if (!text.isEmpty())
             return text.size() > 60 ? text.left(57) + QStringLiteral("...") : text;
@@ -113,7 +113,7 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
         TArchiveFile file;
         file.OpenOrCreate(archivePath);
         seen.reserve(static_cast<std::size_t>(file.Count()));
-        ScanCards(file, [&seen](const TScheda &card, int position) { seen.emplace(KeyOfCard(card), position); });
+        ScanCards(file, [&seen](const TCard &card, int position) { seen.emplace(KeyOfCard(card), position); });
         file.Close();
     } catch (const std::exception &error) {
         plan.error = QStringLiteral("Attenzione: il sistema non permette di leggere l'archivio.\r\n\r\n%1")
@@ -123,7 +123,7 @@ TImportPlan PlanImport(const TImportSource &source, const QString &archivePath, 
 
     // Rows that are skipped, repeat a card or lose characters are decoded once more for their label.
     TCardMaker maker(source, today);
-    TScheda card;
+    TCard card;
     QString failure;
     const auto labelOf = [&](const TImportRow &row) { return RowLabel(maker.Texts(row)); };
     const bool read = source.ForEachRow(
@@ -177,7 +177,7 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
     }
     // About a megabyte of cards per write.
     constexpr int kBlockCards = 182;
-    std::vector<TScheda> block(kBlockCards);
+    std::vector<TCard> block(kBlockCards);
     TArchiveFile file;
     int filled = 0;
     const auto flush = [&] {
@@ -200,7 +200,7 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
         QString failure;
         const bool read = source.ForEachRow(
             [&](const TImportRow &row) {
-                TScheda &card = block[static_cast<std::size_t>(filled)];
+                TCard &card = block[static_cast<std::size_t>(filled)];
                 const TRowFacts facts = maker.Make(row, card);
                 if (!facts.usable)
                     return true;

@@ -40,7 +40,7 @@ class TCardMaker {
 public:
     TCardMaker(const TImportSource &source, const QDate &today);
     // The record of a usable row, every byte behind the terminators zero.
-    TRowFacts Make(const TImportRow &row, TScheda &card);
+    TRowFacts Make(const TImportRow &row, TCard &card);
     // The row's texts as Make stores them, before the code page, each cut to
     // its field: for labels, so without the line end Make adds behind the
     // prompt's last line and without the completed mark.

@@ -75,7 +75,7 @@ void AddOnce(QStringList &names, const QString &name)
 
 bool HasTitleAndPrompt(const std::array<bool, kExchangeFieldCount> &columns)
 {
-    return columns[kTitolo] && columns[kTesto];
+    return columns[kTitle] && columns[kPrompt];
 }
 
 // A JSON value as the text of a field; false when it gives none.

@@ -158,7 +158,7 @@ TExportResult ExportXlsx(const QString &archivePath, const QString &path)
         for (int f = 0; f < kExchangeFieldCount; ++f) {
             const int grid = kGridColumnOf[f];
             const auto pixels = static_cast<uint32_t>(grid < 0 ? kPromptColumnPixels : ExportColumn(grid).width);
-            Check(worksheet_set_column_pixels(sheet, lxw_col_t(f), lxw_col_t(f), pixels, f == kTesto ? wrapped : top));
+            Check(worksheet_set_column_pixels(sheet, lxw_col_t(f), lxw_col_t(f), pixels, f == kPrompt ? wrapped : top));
         }
         worksheet_freeze_panes(sheet, 1, 0);
         for (int f = 0; f < kExchangeFieldCount; ++f)
@@ -166,18 +166,18 @@ TExportResult ExportXlsx(const QString &archivePath, const QString &path)
 
         lxw_row_t row = 0;
         try {
-            ScanCards(file, [&](const TScheda &card, int) {
+            ScanCards(file, [&](const TCard &card, int) {
                 TCardValues values = CardValues(card);
                 ++row;
                 // A cell's line breaks are single line feeds.
                 for (QString &text : values)
                     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-                Check(worksheet_set_row(sheet, row, RowPoints(values[kTesto]), nullptr));
+                Check(worksheet_set_row(sheet, row, RowPoints(values[kPrompt]), nullptr));
                 for (int f = 0; f < kExchangeFieldCount; ++f) {
                     const QString &text = values[static_cast<std::size_t>(f)];
                     if (!text.isEmpty())
                         Check(worksheet_write_string(sheet, row, lxw_col_t(f), text.toUtf8().constData(),
-                                                     f == kTesto ? wrapped : top));
+                                                     f == kPrompt ? wrapped : top));
                 }
                 ++result.cards;
             });

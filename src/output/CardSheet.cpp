@@ -5,15 +5,15 @@
 TCardSheetTexts FillCardSheet(const TCardSheetSources &sources)
 {
     return {
-        {QStringLiteral("lblNome"), TrimLow(sources.nome)},
-        {QStringLiteral("txtPagina"), QStringLiteral("p. ") + TrimLow(sources.posizione)},
-        {QStringLiteral("txtParola"), TrimLow(sources.parola)},
-        {QStringLiteral("txtSettore"), TrimLow(sources.settore)},
-        {QStringLiteral("txtCreatore"), TrimLow(sources.creatore)},
-        {QStringLiteral("txtAnno"), TrimLow(sources.anno)},
-        {QStringLiteral("txtSpiegazione"), TrimLow(sources.spiegazione)},
-        {QStringLiteral("txtDefinizione"), TrimLow(sources.definizione)},
-        {QStringLiteral("txtNote"), TrimLow(sources.note)},
+        {QStringLiteral("lblName"), TrimLow(sources.name)},
+        {QStringLiteral("txtPage"), QStringLiteral("p. ") + TrimLow(sources.position)},
+        {QStringLiteral("txtTitle"), TrimLow(sources.title)},
+        {QStringLiteral("txtCategory"), TrimLow(sources.category)},
+        {QStringLiteral("txtCreator"), TrimLow(sources.creator)},
+        {QStringLiteral("txtDate"), TrimLow(sources.date)},
+        {QStringLiteral("txtPrompt"), TrimLow(sources.prompt)},
+        {QStringLiteral("txtPurpose"), TrimLow(sources.purpose)},
+        {QStringLiteral("txtNotes"), TrimLow(sources.notes)},
     };
 }
 

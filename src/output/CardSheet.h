@@ -8,15 +8,15 @@
 
 // The editor's texts the card sheet is made from, as the controls hold them.
 struct TCardSheetSources {
-    QString nome;      // archive name label
-    QString posizione; // position label
-    QString parola;
-    QString settore;
-    QString creatore;
-    QString anno;
-    QString spiegazione; // the memo's whole text, lines joined by CR LF
-    QString definizione;
-    QString note;
+    QString name;     // archive name label
+    QString position; // position label
+    QString title;
+    QString category;
+    QString creator;
+    QString date;
+    QString prompt; // the memo's whole text, lines joined by CR LF
+    QString purpose;
+    QString notes;
 };
 
 // (text box name, text) in the order the boxes are filled.

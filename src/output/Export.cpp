@@ -4,8 +4,8 @@
 #include "search/FieldBytes.h"
 #include "storage/ArchiveFile.h"
 #include "storage/ArchiveScan.h"
+#include "storage/Card.h"
 #include "storage/FieldCodec.h"
-#include "storage/Scheda.h"
 #include "storage/Text.h"
 
 #include <QFileInfo>
@@ -220,12 +220,11 @@ void TExportRows::Reserve(int rows)
     m_rows.reserve(static_cast<std::size_t>(std::max(rows, 0)));
 }
 
-void TExportRows::AppendCard(const TScheda &card)
+void TExportRows::AppendCard(const TCard &card)
 {
-    const std::array<TFieldBytes, kExportCells> fields = {TrimmedField(card.Parola),      TrimmedField(card.Settore),
-                                                          TrimmedField(card.Creatore),    TrimmedField(card.Anno),
-                                                          TrimmedField(card.Definizione), TrimmedField(card.Note),
-                                                          TrimmedField(card.Completato)};
+    const std::array<TFieldBytes, kExportCells> fields = {
+        TrimmedField(card.title),   TrimmedField(card.category), TrimmedField(card.creator),  TrimmedField(card.date),
+        TrimmedField(card.purpose), TrimmedField(card.notes),    TrimmedField(card.completed)};
     qint64 size = 0;
     bool references = false;
     for (const TFieldBytes &field : fields) {
@@ -310,7 +309,7 @@ void ReadRows(TArchiveFile &file, TExportRows &rows, int &count)
     count = file.Count();
     rows.Reserve(count);
     ScanCards(
-        file, [&rows](const TScheda &card, int) { rows.AppendCard(card); }, 0, count);
+        file, [&rows](const TCard &card, int) { rows.AppendCard(card); }, 0, count);
     file.Close();
 }
 

@@ -17,7 +17,7 @@
 constexpr int kExportCells = 7;
 using TExportCells = std::array<QString, kExportCells>;
 
-struct TScheda;
+struct TCard;
 
 // The export grid's rows. A card's cells are kept as the card's stored
 // Windows-1252 bytes, trimmed, packed into a few large blocks, and decoded only
@@ -42,7 +42,7 @@ public:
 
     void Reserve(int rows);
     // A card row of the card's fields, each trimmed.
-    void AppendCard(const TScheda &card);
+    void AppendCard(const TCard &card);
     // A card row of the given texts, kept as they are.
     void AppendRow(const TExportCells &cells);
     void AppendBlankRows(int count);

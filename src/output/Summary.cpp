@@ -31,8 +31,8 @@ TReport SummaryTemplate()
 
 void FillSummaryReport(TReport &report, const QString &title, const QStringList &lines)
 {
-    report.Object(QStringLiteral("txtTitolo")).SetText(title);
-    TReportObject &list = report.Object(QStringLiteral("txtRiepilogo"));
+    report.Object(QStringLiteral("txtHeading")).SetText(title);
+    TReportObject &list = report.Object(QStringLiteral("txtSummary"));
     list.ClearLines();
     for (const QString &line : lines)
         list.AppendLine(line);

@@ -8,7 +8,7 @@
 #include "exchange/Exporters.h"
 #include "exchange/ImportPlan.h"
 #include "storage/ArchiveCatalog.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 #include "storage/Text.h"
 
 #include <QCoreApplication>

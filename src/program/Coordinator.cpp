@@ -6,25 +6,25 @@
 #include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
-#include "ui/AnteprimaLemma.h"
-#include "ui/ApriArchivio.h"
-#include "ui/Avvio.h"
-#include "ui/CambiaPassword.h"
-#include "ui/CreaArchivio.h"
-#include "ui/Cronologia.h"
-#include "ui/Dizionario.h"
-#include "ui/ExpDizionario.h"
-#include "ui/Guida.h"
-#include "ui/Info.h"
-#include "ui/Password.h"
-#include "ui/RicercaRapida.h"
-#include "ui/Ripristino.h"
-#include "ui/Segnalati.h"
-#include "ui/Splash.h"
-#include "ui/StampaLemma.h"
-#include "ui/StartupActivation.h"
-#include "ui/TrovaLemma.h"
-#include "ui/WindowFlow.h"
+#include "ui/access/PasswordChangeWindow.h"
+#include "ui/access/PasswordWindow.h"
+#include "ui/editor/CardEditorWindow.h"
+#include "ui/editor/CardPreviewWindow.h"
+#include "ui/editor/CardPrintWindow.h"
+#include "ui/editor/HistoryWindow.h"
+#include "ui/exchange/ExportWindow.h"
+#include "ui/review/CardSearchWindow.h"
+#include "ui/review/IncompleteCardsWindow.h"
+#include "ui/review/QuickSearchWindow.h"
+#include "ui/shell/StartupActivation.h"
+#include "ui/shell/WindowFlow.h"
+#include "ui/start/CreateArchiveWindow.h"
+#include "ui/start/CreditsWindow.h"
+#include "ui/start/HelpWindow.h"
+#include "ui/start/InfoWindow.h"
+#include "ui/start/OpenArchiveWindow.h"
+#include "ui/start/RestoreWindow.h"
+#include "ui/start/StartWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -53,11 +53,11 @@ template <std::size_t... Index> void TCoordinator::BuildAt(std::size_t index, st
     ((index == Index ? Make(std::get<Index>(m_windows)) : void()), ...);
 }
 
-void TCoordinator::Wire(TfrmPassword *password)
+void TCoordinator::Wire(TPasswordWindow *password)
 {
-    connect(password, &TfrmPassword::accessGranted, this, [this, password] {
+    connect(password, &TPasswordWindow::accessGranted, this, [this, password] {
         m_accessGranted = true;
-        SwitchWindow(Get<TfrmAvvio>(), password);
+        SwitchWindow(Get<TStartWindow>(), password);
         // Asked for by the start or while the password was awaited: the start
         // window comes up behind it as usual.
         if (m_quickSearchAfterPassword) {
@@ -65,72 +65,73 @@ void TCoordinator::Wire(TfrmPassword *password)
             OpenQuickSearchFromOutside();
         }
     });
-    connect(password, &TfrmPassword::changePasswordRequested, this,
-            [this, password] { SwitchWindow(Get<TfrmCambiaPassword>(), password); });
-    connect(password, &TfrmPassword::closed, this, &TCoordinator::programEnded);
+    connect(password, &TPasswordWindow::changePasswordRequested, this,
+            [this, password] { SwitchWindow(Get<TPasswordChangeWindow>(), password); });
+    connect(password, &TPasswordWindow::closed, this, &TCoordinator::programEnded);
 }
 
-void TCoordinator::Wire(TfrmApriArchivio *apriArchivio)
+void TCoordinator::Wire(TOpenArchiveWindow *openWindow)
 {
-    connect(apriArchivio, &TfrmApriArchivio::closed, this,
-            [this, apriArchivio] { SwitchWindow(Get<TfrmAvvio>(), apriArchivio); });
-    connect(apriArchivio, &TfrmApriArchivio::archiveChosen, this, [this, apriArchivio](const TOpenArchive &archive) {
-        TfrmDizionario *dizionario = Get<TfrmDizionario>();
-        dizionario->OpenArchive(archive);
-        SwitchWindow(dizionario, apriArchivio);
+    connect(openWindow, &TOpenArchiveWindow::closed, this,
+            [this, openWindow] { SwitchWindow(Get<TStartWindow>(), openWindow); });
+    connect(openWindow, &TOpenArchiveWindow::archiveChosen, this, [this, openWindow](const TOpenArchive &archive) {
+        TCardEditorWindow *editor = Get<TCardEditorWindow>();
+        editor->OpenArchive(archive);
+        SwitchWindow(editor, openWindow);
     });
-    connect(apriArchivio, &TfrmApriArchivio::guideRequested, this,
-            [apriArchivio](const TGuide &guide) { ShowGuide(apriArchivio, guide); });
-    connect(apriArchivio, &TfrmApriArchivio::restoreRequested, this, [apriArchivio](const QString &archiveName) {
-        RunDialog<TfrmRipristino>(apriArchivio,
-                                  [&archiveName](TfrmRipristino &restore) { restore.SetArchive(archiveName); });
+    connect(openWindow, &TOpenArchiveWindow::guideRequested, this,
+            [openWindow](const TGuide &guide) { ShowGuide(openWindow, guide); });
+    connect(openWindow, &TOpenArchiveWindow::restoreRequested, this, [openWindow](const QString &archiveName) {
+        RunDialog<TRestoreWindow>(openWindow,
+                                  [&archiveName](TRestoreWindow &restore) { restore.SetArchive(archiveName); });
     });
 }
 
-void TCoordinator::Wire(TfrmAvvio *avvio)
+void TCoordinator::Wire(TStartWindow *startWindow)
 {
-    connect(avvio, &TfrmAvvio::createArchiveRequested, this,
-            [this, avvio] { SwitchWindow(Get<TfrmCreaArchivio>(), avvio); });
-    connect(avvio, &TfrmAvvio::openArchiveRequested, this,
-            [this, avvio] { SwitchWindow(Get<TfrmApriArchivio>(), avvio); });
-    connect(avvio, &TfrmAvvio::infoRequested, this, [avvio] { RunDialog<TfrmInfo>(avvio); });
-    connect(avvio, &TfrmAvvio::creditsRequested, this, [avvio] { RunDialog<TfrmSplash>(avvio); });
-    connect(avvio, &TfrmAvvio::guideRequested, this, [avvio](const TGuide &guide) { ShowGuide(avvio, guide); });
-    connect(avvio, &TfrmAvvio::programEndRequested, this, &TCoordinator::programEnded);
+    connect(startWindow, &TStartWindow::createArchiveRequested, this,
+            [this, startWindow] { SwitchWindow(Get<TCreateArchiveWindow>(), startWindow); });
+    connect(startWindow, &TStartWindow::openArchiveRequested, this,
+            [this, startWindow] { SwitchWindow(Get<TOpenArchiveWindow>(), startWindow); });
+    connect(startWindow, &TStartWindow::infoRequested, this, [startWindow] { RunDialog<TInfoWindow>(startWindow); });
+    connect(startWindow, &TStartWindow::creditsRequested, this,
+            [startWindow] { RunDialog<TCreditsWindow>(startWindow); });
+    connect(startWindow, &TStartWindow::guideRequested, this,
+            [startWindow](const TGuide &guide) { ShowGuide(startWindow, guide); });
+    connect(startWindow, &TStartWindow::programEndRequested, this, &TCoordinator::programEnded);
 }
 
-void TCoordinator::Wire(TfrmCambiaPassword *cambiaPassword)
+void TCoordinator::Wire(TPasswordChangeWindow *changeWindow)
 {
-    connect(cambiaPassword, &TfrmCambiaPassword::closed, this, [this, cambiaPassword] {
-        TfrmPassword *password = Get<TfrmPassword>();
+    connect(changeWindow, &TPasswordChangeWindow::closed, this, [this, changeWindow] {
+        TPasswordWindow *password = Get<TPasswordWindow>();
         password->ClearEntry();
-        SwitchWindow(password, cambiaPassword);
+        SwitchWindow(password, changeWindow);
         password->FocusEntry();
     });
 }
 
-void TCoordinator::Wire(TfrmCreaArchivio *creaArchivio)
+void TCoordinator::Wire(TCreateArchiveWindow *createWindow)
 {
-    connect(creaArchivio, &TfrmCreaArchivio::closed, this,
-            [this, creaArchivio] { SwitchWindow(Get<TfrmAvvio>(), creaArchivio); });
-    connect(creaArchivio, &TfrmCreaArchivio::guideRequested, this,
-            [creaArchivio](const TGuide &guide) { ShowGuide(creaArchivio, guide); });
+    connect(createWindow, &TCreateArchiveWindow::closed, this,
+            [this, createWindow] { SwitchWindow(Get<TStartWindow>(), createWindow); });
+    connect(createWindow, &TCreateArchiveWindow::guideRequested, this,
+            [createWindow](const TGuide &guide) { ShowGuide(createWindow, guide); });
 }
 
-void TCoordinator::Wire(TfrmDizionario *dizionario)
+void TCoordinator::Wire(TCardEditorWindow *editor)
 {
-    connect(dizionario, &TfrmDizionario::closed, this,
-            [this, dizionario] { SwitchWindow(Get<TfrmAvvio>(), dizionario); });
-    connect(dizionario, &TfrmDizionario::searchRequested, this, &TCoordinator::RunSearch);
-    connect(dizionario, &TfrmDizionario::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
-    connect(dizionario, &TfrmDizionario::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
-    connect(dizionario, &TfrmDizionario::exportRequested, this, &TCoordinator::RunExport);
-    connect(dizionario, &TfrmDizionario::importRequested, this, &TCoordinator::RunImport);
-    connect(dizionario, &TfrmDizionario::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
-    connect(dizionario, &TfrmDizionario::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
-    connect(dizionario, &TfrmDizionario::historyRequested, this, &TCoordinator::RunHistory);
-    connect(dizionario, &TfrmDizionario::guideRequested, this,
-            [dizionario](const TGuide &guide) { ShowGuide(dizionario, guide); });
+    connect(editor, &TCardEditorWindow::closed, this, [this, editor] { SwitchWindow(Get<TStartWindow>(), editor); });
+    connect(editor, &TCardEditorWindow::searchRequested, this, &TCoordinator::RunSearch);
+    connect(editor, &TCardEditorWindow::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
+    connect(editor, &TCardEditorWindow::incompleteCardsRequested, this, &TCoordinator::RunIncompleteCards);
+    connect(editor, &TCardEditorWindow::exportRequested, this, &TCoordinator::RunExport);
+    connect(editor, &TCardEditorWindow::importRequested, this, &TCoordinator::RunImport);
+    connect(editor, &TCardEditorWindow::cardSheetPreviewRequested, this, &TCoordinator::RunCardSheetPreview);
+    connect(editor, &TCardEditorWindow::cardSheetPrintRequested, this, &TCoordinator::RunCardSheetPrint);
+    connect(editor, &TCardEditorWindow::historyRequested, this, &TCoordinator::RunHistory);
+    connect(editor, &TCardEditorWindow::guideRequested, this,
+            [editor](const TGuide &guide) { ShowGuide(editor, guide); });
 }
 
 TCoordinator::~TCoordinator()
@@ -144,14 +145,14 @@ TCoordinator::~TCoordinator()
 void TCoordinator::Start(TInstanceRequest request)
 {
     m_quickSearchAfterPassword = request == TInstanceRequest::QuickSearch;
-    TfrmPassword *password = Get<TfrmPassword>();
+    TPasswordWindow *password = Get<TPasswordWindow>();
     password->installEventFilter(this);
     password->show();
 }
 
 bool TCoordinator::eventFilter(QObject *watched, QEvent *event)
 {
-    TfrmPassword *password = std::get<TfrmPassword *>(m_windows);
+    TPasswordWindow *password = std::get<TPasswordWindow *>(m_windows);
     if (watched == password && event->type() == QEvent::Paint) {
         password->removeEventFilter(this);
         // Queued behind the frame being painted: the password window is on
@@ -186,27 +187,27 @@ void TCoordinator::BuildAll()
 
 void TCoordinator::RunSearch()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunDialog<TfrmTrovaLemma>(dizionario, [dizionario](TfrmTrovaLemma &search) {
-        search.SetArchivePath(dizionario->Archive().path);
-        search.SetOpener(TSearchOpener::Dizionario);
-        search.SetLeaveCheck([dizionario] { return dizionario->MayLeaveCard(); });
-        connect(&search, &TReviewWindow::cardRecalled, dizionario, &TfrmDizionario::ShowCard);
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    RunDialog<TCardSearchWindow>(editor, [editor](TCardSearchWindow &search) {
+        search.SetArchivePath(editor->Archive().path);
+        search.SetOpener(TSearchOpener::Editor);
+        search.SetLeaveCheck([editor] { return editor->MayLeaveCard(); });
+        connect(&search, &TReviewWindow::cardRecalled, editor, &TCardEditorWindow::ShowCard);
     });
 }
 
 void TCoordinator::RunQuickSearch()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunDialog<TfrmRicercaRapida>(dizionario, [this, dizionario](TfrmRicercaRapida &search) {
-        search.SetArchive(dizionario->Archive().path);
-        search.SetLeaveCheck([dizionario] { return dizionario->MayLeaveCard(); });
-        connect(&search, &TfrmRicercaRapida::cardRecalled, dizionario, &TfrmDizionario::ShowCard);
-        connect(&search, &TfrmRicercaRapida::cardOfArchiveRecalled, this, &TCoordinator::ShowCardOfArchive);
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    RunDialog<TQuickSearchWindow>(editor, [this, editor](TQuickSearchWindow &search) {
+        search.SetArchive(editor->Archive().path);
+        search.SetLeaveCheck([editor] { return editor->MayLeaveCard(); });
+        connect(&search, &TQuickSearchWindow::cardRecalled, editor, &TCardEditorWindow::ShowCard);
+        connect(&search, &TQuickSearchWindow::cardOfArchiveRecalled, this, &TCoordinator::ShowCardOfArchive);
     });
 }
 
-TfrmRicercaRapida *TCoordinator::QuickSearchFromOutside() const
+TQuickSearchWindow *TCoordinator::QuickSearchFromOutside() const
 {
     return m_outsideSearch;
 }
@@ -219,7 +220,7 @@ QWidget *TCoordinator::CurrentWindow() const
         if (window->isVisible() && !qobject_cast<QDialog *>(window))
             return window;
     }
-    return std::get<TfrmPassword *>(m_windows);
+    return std::get<TPasswordWindow *>(m_windows);
 }
 
 void TCoordinator::AnswerLaterStart(TInstanceRequest request, const QByteArray &token)
@@ -248,21 +249,21 @@ void TCoordinator::OpenQuickSearchFromOutside(const QByteArray &token)
     // A window of its own, without a parent: none of the others comes
     // forward with it, and closing it gives the focus back to whatever
     // application the user was in.
-    auto *search = new TfrmRicercaRapida(nullptr);
+    auto *search = new TQuickSearchWindow(nullptr);
     search->setAttribute(Qt::WA_DeleteOnClose);
     search->SetOpenedFromOutside();
     search->SetLeaveCheck([this] {
-        TfrmDizionario *dizionario = std::get<TfrmDizionario *>(m_windows);
-        return !dizionario || !dizionario->isVisible() || dizionario->MayLeaveCard();
+        TCardEditorWindow *editor = std::get<TCardEditorWindow *>(m_windows);
+        return !editor || !editor->isVisible() || editor->MayLeaveCard();
     });
-    connect(search, &TfrmRicercaRapida::cardOfArchiveRecalled, this, &TCoordinator::ShowCardOfArchive);
+    connect(search, &TQuickSearchWindow::cardOfArchiveRecalled, this, &TCoordinator::ShowCardOfArchive);
     m_outsideSearch = search;
     ActivateForStart(search, token);
 }
 
 void TCoordinator::ShowCardOfArchive(const QString &archivePath, int position)
 {
-    TScheda card;
+    TCard card;
     try {
         TArchiveFile file;
         file.OpenOrCreate(archivePath);
@@ -272,69 +273,69 @@ void TCoordinator::ShowCardOfArchive(const QString &archivePath, int position)
         // As a line recalled from a list: a card that cannot be read is not shown.
         return;
     }
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
     const QString path = TrimLow(archivePath);
-    if (dizionario->Archive().path != path)
-        dizionario->OpenArchive({path, ArchiveDisplayName(QFileInfo(path).fileName())});
+    if (editor->Archive().path != path)
+        editor->OpenArchive({path, ArchiveDisplayName(QFileInfo(path).fileName())});
     QWidget *current = nullptr;
     for (QWidget *window : m_inOrder) {
-        if (window->isVisible() && !qobject_cast<QDialog *>(window) && window != dizionario)
+        if (window->isVisible() && !qobject_cast<QDialog *>(window) && window != editor)
             current = window;
     }
-    SwitchWindow(dizionario, current);
-    dizionario->ShowCard(card, position);
-    ActivateForStart(dizionario, QByteArray());
+    SwitchWindow(editor, current);
+    editor->ShowCard(card, position);
+    ActivateForStart(editor, QByteArray());
 }
 
 void TCoordinator::RunIncompleteCards()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunDialog<TfrmSegnalati>(dizionario, [dizionario](TfrmSegnalati &list) {
-        list.SetArchivePath(dizionario->Archive().path);
-        list.SetLeaveCheck([dizionario] { return dizionario->MayLeaveCard(); });
-        connect(&list, &TReviewWindow::cardRecalled, dizionario, &TfrmDizionario::ShowCard);
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    RunDialog<TIncompleteCardsWindow>(editor, [editor](TIncompleteCardsWindow &list) {
+        list.SetArchivePath(editor->Archive().path);
+        list.SetLeaveCheck([editor] { return editor->MayLeaveCard(); });
+        connect(&list, &TReviewWindow::cardRecalled, editor, &TCardEditorWindow::ShowCard);
     });
 }
 
 void TCoordinator::RunExport()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunDialog<TfrmExpDizionario>(dizionario, [this, dizionario](TfrmExpDizionario &exportWindow) {
-        exportWindow.SetArchivePath(dizionario->Archive().path);
-        connect(&exportWindow, &TfrmExpDizionario::guideRequested, this,
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    RunDialog<TExportWindow>(editor, [this, editor](TExportWindow &exportWindow) {
+        exportWindow.SetArchivePath(editor->Archive().path);
+        connect(&exportWindow, &TExportWindow::guideRequested, this,
                 [this, &exportWindow](const TGuide &guide) { ShowGuide(&exportWindow, guide); });
     });
 }
 
 void TCoordinator::RunImport()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunImportFlow(dizionario, dizionario->Archive().path);
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    RunImportFlow(editor, editor->Archive().path);
 }
 
 void TCoordinator::RunCardSheetPreview()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunDialog<TfrmAnteprimaLemma>(
-        dizionario, [dizionario](TfrmAnteprimaLemma &preview) { preview.SetSources(dizionario->CardSheetSources()); });
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    RunDialog<TCardPreviewWindow>(
+        editor, [editor](TCardPreviewWindow &preview) { preview.SetSources(editor->CardSheetSources()); });
 }
 
 void TCoordinator::RunCardSheetPrint()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    RunDialog<TfrmStampaLemma>(
-        dizionario, [dizionario](TfrmStampaLemma &print) { print.SetSources(dizionario->CardSheetSources()); });
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    RunDialog<TCardPrintWindow>(editor,
+                                [editor](TCardPrintWindow &print) { print.SetSources(editor->CardSheetSources()); });
 }
 
 void TCoordinator::RunHistory()
 {
-    TfrmDizionario *dizionario = Get<TfrmDizionario>();
-    const QString archive = dizionario->Archive().path;
-    const int position = dizionario->Model().Position();
+    TCardEditorWindow *editor = Get<TCardEditorWindow>();
+    const QString archive = editor->Archive().path;
+    const int position = editor->Model().Position();
     // The stored card is read when the window opens, as every action reads the archive afresh.
     const TCardRead saved = ReadOneCard(archive, position);
-    RunDialog<TfrmCronologia>(dizionario, [&](TfrmCronologia &history) {
-        history.SetCard(archive, position, dizionario->CardOnScreen(), dizionario->CardChanged(), saved);
-        connect(&history, &TfrmCronologia::versionRestored, dizionario, &TfrmDizionario::RestoreVersion);
+    RunDialog<THistoryWindow>(editor, [&](THistoryWindow &history) {
+        history.SetCard(archive, position, editor->CardOnScreen(), editor->CardChanged(), saved);
+        connect(&history, &THistoryWindow::versionRestored, editor, &TCardEditorWindow::RestoreVersion);
     });
 }

@@ -11,21 +11,21 @@
 #include <vector>
 
 class QWidget;
-class TfrmPassword;
-class TfrmRicercaRapida;
-class TfrmAnteprimaLemma;
-class TfrmApriArchivio;
-class TfrmAvvio;
-class TfrmCambiaPassword;
-class TfrmCreaArchivio;
-class TfrmDizionario;
-class TfrmExpDizionario;
-class TfrmGuida;
-class TfrmInfo;
-class TfrmSegnalati;
-class TfrmSplash;
-class TfrmStampaLemma;
-class TfrmTrovaLemma;
+class TPasswordWindow;
+class TQuickSearchWindow;
+class TCardPreviewWindow;
+class TOpenArchiveWindow;
+class TStartWindow;
+class TPasswordChangeWindow;
+class TCreateArchiveWindow;
+class TCardEditorWindow;
+class TExportWindow;
+class THelpWindow;
+class TInfoWindow;
+class TIncompleteCardsWindow;
+class TCreditsWindow;
+class TCardPrintWindow;
+class TCardSearchWindow;
 struct TGuide;
 
 // Owns the fourteen windows and moves between them: every window only says what
@@ -38,9 +38,9 @@ public:
     // the others follow once it is on screen. The dialogs among them are the
     // start-up instances, never shown (each use makes a fresh one).
     using TWindows =
-        std::tuple<TfrmPassword *, TfrmAnteprimaLemma *, TfrmApriArchivio *, TfrmAvvio *, TfrmCambiaPassword *,
-                   TfrmCreaArchivio *, TfrmDizionario *, TfrmExpDizionario *, TfrmGuida *, TfrmInfo *, TfrmSegnalati *,
-                   TfrmSplash *, TfrmStampaLemma *, TfrmTrovaLemma *>;
+        std::tuple<TPasswordWindow *, TCardPreviewWindow *, TOpenArchiveWindow *, TStartWindow *,
+                   TPasswordChangeWindow *, TCreateArchiveWindow *, TCardEditorWindow *, TExportWindow *, THelpWindow *,
+                   TInfoWindow *, TIncompleteCardsWindow *, TCreditsWindow *, TCardPrintWindow *, TCardSearchWindow *>;
 
     // Creates the password window; none is shown yet.
     TCoordinator();
@@ -61,7 +61,7 @@ public:
     // Whether the password has been given in this run.
     bool AccessGranted() const { return m_accessGranted; }
     // The quick search opened from outside, while it is open.
-    TfrmRicercaRapida *QuickSearchFromOutside() const;
+    TQuickSearchWindow *QuickSearchFromOutside() const;
 
     // One of the windows; asking for one not made yet builds every window
     // not made yet, in their order.
@@ -99,12 +99,12 @@ private:
     // The signals of each window that leads somewhere, connected as soon as
     // it is made; a handler reaches another window through Get, which builds
     // what is still missing. Windows with nothing to connect have no Wire.
-    void Wire(TfrmPassword *password);
-    void Wire(TfrmApriArchivio *apriArchivio);
-    void Wire(TfrmAvvio *avvio);
-    void Wire(TfrmCambiaPassword *cambiaPassword);
-    void Wire(TfrmCreaArchivio *creaArchivio);
-    void Wire(TfrmDizionario *dizionario);
+    void Wire(TPasswordWindow *password);
+    void Wire(TOpenArchiveWindow *openWindow);
+    void Wire(TStartWindow *startWindow);
+    void Wire(TPasswordChangeWindow *changeWindow);
+    void Wire(TCreateArchiveWindow *createWindow);
+    void Wire(TCardEditorWindow *editor);
     void Wire(QWidget *) {}
 
     void RunSearch();
@@ -130,5 +130,5 @@ private:
     std::size_t m_built = 0;
     bool m_accessGranted = false;
     bool m_quickSearchAfterPassword = false;
-    QPointer<TfrmRicercaRapida> m_outsideSearch;
+    QPointer<TQuickSearchWindow> m_outsideSearch;
 };

@@ -3,10 +3,10 @@
 #include "backup/Backups.h"
 #include "base/MessageDialogs.h"
 #include "exchange/ImportReport.h"
-#include "ui/FileDialogs.h"
-#include "ui/Guida.h"
-#include "ui/Importa.h"
-#include "ui/WindowFlow.h"
+#include "ui/exchange/ImportPreviewWindow.h"
+#include "ui/shell/FileDialogs.h"
+#include "ui/shell/WindowFlow.h"
+#include "ui/start/HelpWindow.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -62,8 +62,8 @@ int RunImportFlow(QWidget *owner, const QString &archivePath)
     bool withDuplicates = false;
     {
         // A fresh preview owned by the caller, shown modally and gone when it closes.
-        TfrmImporta preview(owner);
-        QObject::connect(&preview, &TfrmImporta::guideRequested, &preview,
+        TImportPreviewWindow preview(owner);
+        QObject::connect(&preview, &TImportPreviewWindow::guideRequested, &preview,
                          [&preview](const TGuide &guide) { ShowGuide(&preview, guide); });
         preview.SetPlan(plan, ImportSourceDescription(source, QFileInfo(path).fileName()), source.Kind());
         ExecDialog(preview);

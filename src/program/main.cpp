@@ -3,8 +3,8 @@
 #include "program/CommandLine.h"
 #include "program/Coordinator.h"
 #include "program/SingleInstance.h"
-#include "ui/FirstFrameProbe.h"
-#include "ui/LumetraApplication.h"
+#include "ui/shell/FirstFrameProbe.h"
+#include "ui/shell/LumetraApplication.h"
 
 #include <csignal>
 

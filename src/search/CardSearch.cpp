@@ -13,8 +13,8 @@
 int CountGivenCriteria(const SearchCriteria &criteria)
 {
     int given = 0;
-    for (const QString *text : {&criteria.parola, &criteria.settore, &criteria.creatore, &criteria.anno,
-                                &criteria.definizione, &criteria.note}) {
+    for (const QString *text :
+         {&criteria.title, &criteria.category, &criteria.creator, &criteria.date, &criteria.purpose, &criteria.notes}) {
         if (!IsBlankLow(*text))
             ++given;
     }
@@ -23,8 +23,8 @@ int CountGivenCriteria(const SearchCriteria &criteria)
 
 TCriteriaMatcher::TCriteriaMatcher(const SearchCriteria &criteria)
 {
-    const QString *texts[FieldCount] = {&criteria.parola, &criteria.settore,     &criteria.creatore,
-                                        &criteria.anno,   &criteria.definizione, &criteria.note};
+    const QString *texts[FieldCount] = {&criteria.title, &criteria.category, &criteria.creator,
+                                        &criteria.date,  &criteria.purpose,  &criteria.notes};
     for (int i = 0; i < FieldCount; ++i) {
         Pattern &pattern = m_patterns[i];
         if (IsBlankLow(*texts[i]))
@@ -55,7 +55,7 @@ template <std::size_t N> bool TCriteriaMatcher::FieldHolds(const char (&field)[N
            std::string_view::npos;
 }
 
-bool TCriteriaMatcher::Matches(const TScheda &card) const
+bool TCriteriaMatcher::Matches(const TCard &card) const
 {
     if (m_none)
         return true;
@@ -63,11 +63,11 @@ bool TCriteriaMatcher::Matches(const TScheda &card) const
         const Pattern &pattern = m_patterns[field];
         return !pattern.given || FieldHolds(text, pattern);
     };
-    return holds(Parola, card.Parola) && holds(Settore, card.Settore) && holds(Creatore, card.Creatore) &&
-           holds(Anno, card.Anno) && holds(Definizione, card.Definizione) && holds(Note, card.Note);
+    return holds(title, card.title) && holds(category, card.category) && holds(creator, card.creator) &&
+           holds(date, card.date) && holds(purpose, card.purpose) && holds(notes, card.notes);
 }
 
-bool CardMatchesCriteria(const TScheda &card, const SearchCriteria &criteria)
+bool CardMatchesCriteria(const TCard &card, const SearchCriteria &criteria)
 {
     return TCriteriaMatcher(criteria).Matches(card);
 }
@@ -76,7 +76,7 @@ TResultList SearchCards(const QString &archivePath, const SearchCriteria &criter
 {
     const TCriteriaMatcher matcher(criteria);
     TResultList lines;
-    ScanArchive(archivePath, [&](const TScheda &card, int position) {
+    ScanArchive(archivePath, [&](const TCard &card, int position) {
         if (matcher.Matches(card))
             lines.Add(card, position);
     });
@@ -87,5 +87,5 @@ TResultList SearchCardsInOrder(const QString &archivePath, const SearchCriteria 
 {
     const TCriteriaMatcher matcher(criteria);
     return LinesInOrder(
-        archivePath, [&matcher](const TScheda &card) { return matcher.Matches(card); }, TReadFailure::Raise);
+        archivePath, [&matcher](const TCard &card) { return matcher.Matches(card); }, TReadFailure::Raise);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "search/ResultLines.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,12 +11,12 @@
 
 // The six criteria of a card search, each exactly as typed.
 struct SearchCriteria {
-    QString parola;
-    QString settore;
-    QString creatore;
-    QString anno;
-    QString definizione;
-    QString note;
+    QString title;
+    QString category;
+    QString creator;
+    QString date;
+    QString purpose;
+    QString notes;
 };
 
 // How many criteria are given: a criterion is given when it is not blank.
@@ -25,7 +25,7 @@ int CountGivenCriteria(const SearchCriteria &criteria);
 // Whether the card holds every given criterion in its field, as a substring,
 // with only A-Z folded to a-z on both sides. Criteria are not trimmed: blanks
 // in them are part of the searched text. No given criterion matches any card.
-bool CardMatchesCriteria(const TScheda &card, const SearchCriteria &criteria);
+bool CardMatchesCriteria(const TCard &card, const SearchCriteria &criteria);
 
 // The matching rule prepared once for a whole scan: each given criterion is
 // folded and turned into the bytes a field would hold, so that every card is
@@ -34,10 +34,10 @@ bool CardMatchesCriteria(const TScheda &card, const SearchCriteria &criteria);
 class TCriteriaMatcher {
 public:
     explicit TCriteriaMatcher(const SearchCriteria &criteria);
-    bool Matches(const TScheda &card) const;
+    bool Matches(const TCard &card) const;
 
 private:
-    enum Field { Parola, Settore, Creatore, Anno, Definizione, Note, FieldCount };
+    enum Field { title, category, creator, date, purpose, notes, FieldCount };
     struct Pattern {
         bool given = false;
         QString text;         // A-Z folded

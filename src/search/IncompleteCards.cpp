@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-bool IsIncompleteCard(const TScheda &card)
+bool IsIncompleteCard(const TCard &card)
 {
-    const TFieldBytes mark = TrimmedField(card.Completato);
+    const TFieldBytes mark = TrimmedField(card.completed);
     return mark.size == 2 && std::memcmp(mark.data, "No", 2) == 0;
 }
 
@@ -17,7 +17,7 @@ TResultList ListIncompleteCards(const QString &archivePath)
 {
     TResultList lines;
     try {
-        ScanArchive(archivePath, [&](const TScheda &card, int position) {
+        ScanArchive(archivePath, [&](const TCard &card, int position) {
             if (IsIncompleteCard(card))
                 lines.Add(card, position);
         });

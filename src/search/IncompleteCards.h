@@ -1,14 +1,14 @@
 #pragma once
 
 #include "search/ResultLines.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QString>
 #include <QStringList>
 
 // Whether the card's completed mark, trimmed, is exactly "No". An empty mark
 // or any other text does not count.
-bool IsIncompleteCard(const TScheda &card);
+bool IsIncompleteCard(const TCard &card);
 
 // The result lines of the incomplete cards, in file order (the list sorts
 // them). A failure while reading ends the list quietly: what was read so far

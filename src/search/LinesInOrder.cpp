@@ -50,7 +50,7 @@ private:
     std::exception_ptr m_error;
 };
 
-void ReadPieces(const QString &archivePath, const std::function<bool(const TScheda &)> &keep, TReading &reading,
+void ReadPieces(const QString &archivePath, const std::function<bool(const TCard &)> &keep, TReading &reading,
                 TResultList &lines)
 {
     int number = 0;
@@ -61,7 +61,7 @@ void ReadPieces(const QString &archivePath, const std::function<bool(const TSche
             number = first;
             ScanCards(
                 file,
-                [&](const TScheda &card, int position) {
+                [&](const TCard &card, int position) {
                     // 0-based, the card that a failure from here on is in.
                     number = position - 1;
                     if (keep(card))
@@ -92,7 +92,7 @@ bool EndsQuietly(const std::exception_ptr &error, TReadFailure failure)
 
 } // namespace
 
-TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TScheda &)> &keep,
+TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TCard &)> &keep,
                          TReadFailure failure)
 {
     int count = 0;

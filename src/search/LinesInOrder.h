@@ -1,7 +1,7 @@
 #pragma once
 
 #include "search/ResultLines.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QString>
 
@@ -20,5 +20,5 @@ enum class TReadFailure {
 // instead of one. keep is called on those threads; what it raises counts as
 // a failure to read that card.
 // A missing archive is created empty and gives no lines.
-TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TScheda &)> &keep,
+TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TCard &)> &keep,
                          TReadFailure failure);

@@ -24,7 +24,7 @@ namespace {
 
 // What one card can take once folded: every byte doubled, a zero after each
 // field, and the sixteen-byte stores of the folding.
-constexpr std::size_t kCardRoom = 2 * sizeof(TScheda) + 8 + 16;
+constexpr std::size_t kCardRoom = 2 * sizeof(TCard) + 8 + 16;
 constexpr std::size_t kLargestBlock = std::size_t(64) << 20;
 
 std::atomic<quint64> g_generations{0};
@@ -137,7 +137,7 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
     };
     ScanArchive(
         archivePath,
-        [&](const TScheda &card, int position) {
+        [&](const TCard &card, int position) {
             if (cancel && (position & 255) == 0 && cancel->load(std::memory_order_relaxed))
                 throw EInOutError(ECANCELED, "reading stopped");
             if (room < kCardRoom) {
@@ -150,14 +150,10 @@ void TQuickIndex::ReadPart(const QString &archivePath, int first, int last, cons
             }
             // Best places first: title, then category and purpose.
             const TStoredField fields[] = {
-                {card.Parola, int(sizeof card.Parola)},
-                {card.Settore, int(sizeof card.Settore)},
-                {card.Definizione, int(sizeof card.Definizione)},
-                {card.Creatore, int(sizeof card.Creatore)},
-                {card.Anno, int(sizeof card.Anno)},
-                {card.Spiegazione, int(sizeof card.Spiegazione)},
-                {card.Note, int(sizeof card.Note)},
-                {card.Completato, int(sizeof card.Completato)},
+                {card.title, int(sizeof card.title)},     {card.category, int(sizeof card.category)},
+                {card.purpose, int(sizeof card.purpose)}, {card.creator, int(sizeof card.creator)},
+                {card.date, int(sizeof card.date)},       {card.prompt, int(sizeof card.prompt)},
+                {card.notes, int(sizeof card.notes)},     {card.completed, int(sizeof card.completed)},
             };
             int ends[std::size(fields)];
             const int length = AppendFoldedFields(fields, int(std::size(fields)), at, ends);

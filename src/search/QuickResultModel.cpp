@@ -95,7 +95,7 @@ const TQuickResultModel::TRow &TQuickResultModel::RowAt(int row) const
         }
         open = false;
     };
-    TScheda card;
+    TCard card;
     for (int r = row; r < last; ++r) {
         if (m_rows.contains(r))
             continue;
@@ -114,9 +114,9 @@ const TQuickResultModel::TRow &TQuickResultModel::RowAt(int row) const
         try {
             if (open) {
                 file.ReadAt(PositionAt(r), card);
-                shown.title = TrimLow(DecodeField(card.Parola));
-                shown.category = TrimLow(DecodeField(card.Settore));
-                shown.snippet = MakeSnippet(DecodeField(card.Spiegazione), m_result.query.words);
+                shown.title = TrimLow(DecodeField(card.title));
+                shown.category = TrimLow(DecodeField(card.category));
+                shown.snippet = MakeSnippet(DecodeField(card.prompt), m_result.query.words);
             }
         } catch (const EInOutError &) {
         }

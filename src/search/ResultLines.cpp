@@ -34,8 +34,8 @@ char16_t FoldUpper(char16_t c)
 // The line in Windows-1252 bytes (blanks are the same byte in both); returns
 // its length. Long scans lay lines out here without allocating anything.
 constexpr int kColumnsWidth = kResultTitleWidth + 2 + kResultCategoryWidth + 2;
-constexpr int kPurposeWidth = int(sizeof(TScheda::Definizione)) - 1;
-using TLineBytes = char[kColumnsWidth + sizeof(TScheda::Definizione)];
+constexpr int kPurposeWidth = int(sizeof(TCard::purpose)) - 1;
+using TLineBytes = char[kColumnsWidth + sizeof(TCard::purpose)];
 
 // The three fields a line shows, trimmed; title and category already cut to
 // their columns.
@@ -43,9 +43,9 @@ struct TLineFields {
     TFieldBytes title, category, purpose;
 };
 
-TLineFields LineFields(const TScheda &card)
+TLineFields LineFields(const TCard &card)
 {
-    TLineFields fields{TrimmedField(card.Parola), TrimmedField(card.Settore), TrimmedField(card.Definizione)};
+    TLineFields fields{TrimmedField(card.title), TrimmedField(card.category), TrimmedField(card.purpose)};
     fields.title.size = std::min(fields.title.size, kResultTitleWidth);
     fields.category.size = std::min(fields.category.size, kResultCategoryWidth);
     return fields;
@@ -61,7 +61,7 @@ int LayOutLine(const TLineFields &fields, TLineBytes &bytes)
     return kColumnsWidth + fields.purpose.size;
 }
 
-int LayOutLine(const TScheda &card, TLineBytes &bytes)
+int LayOutLine(const TCard &card, TLineBytes &bytes)
 {
     return LayOutLine(LineFields(card), bytes);
 }
@@ -76,10 +76,10 @@ bool LineMayHoldReference(const TLineFields &fields)
     }
     return false;
 }
-bool LineMayHoldReference(const TScheda &card)
+bool LineMayHoldReference(const TCard &card)
 {
     return LineMayHoldReference(
-        TLineFields{TrimmedField(card.Parola), TrimmedField(card.Settore), TrimmedField(card.Definizione)});
+        TLineFields{TrimmedField(card.title), TrimmedField(card.category), TrimmedField(card.purpose)});
 }
 
 // A column of a line made from text: at most width units, never half of a
@@ -98,14 +98,14 @@ struct TDecodedColumns {
     QString title, category, purpose;
     QString Line() const { return title + QLatin1String("  ") + category + QLatin1String("  ") + purpose; }
 };
-TDecodedColumns DecodedColumns(const TScheda &card)
+TDecodedColumns DecodedColumns(const TCard &card)
 {
-    return {Column(TrimLow(DecodeField(card.Parola)), kResultTitleWidth),
-            Column(TrimLow(DecodeField(card.Settore)), kResultCategoryWidth), TrimLow(DecodeField(card.Definizione))};
+    return {Column(TrimLow(DecodeField(card.title)), kResultTitleWidth),
+            Column(TrimLow(DecodeField(card.category)), kResultCategoryWidth), TrimLow(DecodeField(card.purpose))};
 }
 
 // The line of a card made from its decoded text.
-QString DecodedLine(const TScheda &card)
+QString DecodedLine(const TCard &card)
 {
     return DecodedColumns(card).Line();
 }
@@ -282,7 +282,7 @@ TFindStep FindStep(int count, int selected, const QString &key, const QString &l
 
 } // namespace
 
-QString FormatResultLine(const TScheda &card)
+QString FormatResultLine(const TCard &card)
 {
     if (LineMayHoldReference(card))
         return DecodedLine(card);
@@ -367,7 +367,7 @@ std::optional<TFoundCard> FindCardForLine(const QString &archivePath, const QStr
     const bool possible = FromCp1252(wantedBytes) == wanted;
     std::optional<TFoundCard> found;
     try {
-        ScanArchive(archivePath, [&](const TScheda &card, int position) {
+        ScanArchive(archivePath, [&](const TCard &card, int position) {
             if (LineMayHoldReference(card)) {
                 if (TrimLow(DecodedLine(card)) == wanted)
                     found = TFoundCard{card, position};
@@ -434,11 +434,11 @@ unsigned char *TResultList::NewRecord(int size, quint32 &record)
     return out;
 }
 
-void TResultList::Add(const TScheda &card, int position)
+void TResultList::Add(const TCard &card, int position)
 {
     // Tested before the columns are cut: a reference that begins inside a
     // column ends past it.
-    TLineFields fields{TrimmedField(card.Parola), TrimmedField(card.Settore), TrimmedField(card.Definizione)};
+    TLineFields fields{TrimmedField(card.title), TrimmedField(card.category), TrimmedField(card.purpose)};
     if (LineMayHoldReference(fields)) {
         AddDecoded(card, position);
         return;
@@ -448,7 +448,7 @@ void TResultList::Add(const TScheda &card, int position)
     AddRecord(fields.title, fields.category, fields.purpose, position);
 }
 
-void TResultList::AddDecoded(const TScheda &card, int position)
+void TResultList::AddDecoded(const TCard &card, int position)
 {
     // Fields with references: the line comes from their text. When the code
     // page holds all of it, its bytes make an ordinary record.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "search/FieldBytes.h"
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,7 @@
 // category in 30 columns, two blanks, then the whole purpose. Each field is
 // trimmed first; lengths count UTF-16 code units, and a surrogate pair that
 // a column would cut is left out, the column padded instead.
-QString FormatResultLine(const TScheda &card);
+QString FormatResultLine(const TCard &card);
 
 constexpr int kResultTitleWidth = 40;
 constexpr int kResultCategoryWidth = 30;
@@ -42,7 +42,7 @@ public:
 
     // Adds the line of a card; position is its 1-based number in the archive.
     // Cards come in file order.
-    void Add(const TScheda &card, int position);
+    void Add(const TCard &card, int position);
     // Room for lines lines, so that a list whose size is known grows
     // without moving.
     void Reserve(int lines);
@@ -94,7 +94,7 @@ private:
     static bool IsDecoded(const Entry &entry);
     const QString &DecodedAt(const Entry &entry) const;
     void AddRecord(TFieldBytes title, TFieldBytes category, TFieldBytes purpose, int position);
-    void AddDecoded(const TScheda &card, int position);
+    void AddDecoded(const TCard &card, int position);
     void SortRecords(Entry *begin, Entry *end);
     const unsigned char *Record(quint32 record) const;
     void SortRun(Entry *begin, Entry *end, int column);
@@ -137,7 +137,7 @@ TFindStep FindNextInList(const TResultList &lines, int selected, const QString &
 bool ContainsAsciiFolded(const QString &text, const QString &keyLower);
 
 struct TFoundCard {
-    TScheda card;
+    TCard card;
     int position = 0; // 1-based, in file order
 };
 

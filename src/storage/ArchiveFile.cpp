@@ -258,7 +258,7 @@ int TArchiveFile::CountCards(const QString &path)
     return count;
 }
 
-void TArchiveFile::ReadAt(int k, TScheda &card)
+void TArchiveFile::ReadAt(int k, TCard &card)
 {
     RequireOpen();
     if (k < 1 || k > Count())
@@ -277,7 +277,7 @@ void TArchiveFile::MoveTo(int position)
     m_position = position;
 }
 
-void TArchiveFile::ReadCards(int first, int count, TScheda *cards)
+void TArchiveFile::ReadCards(int first, int count, TCard *cards)
 {
     RequireOpen();
     if (count <= 0)
@@ -290,7 +290,7 @@ void TArchiveFile::ReadCards(int first, int count, TScheda *cards)
     m_position = first + count - 1;
 }
 
-void TArchiveFile::WriteAt(int k, const TScheda &card)
+void TArchiveFile::WriteAt(int k, const TCard &card)
 {
     RequireOpen();
     DropReadAhead();
@@ -317,7 +317,7 @@ void TArchiveFile::WriteAt(int k, const TScheda &card)
     m_size = std::max(m_size, offset + kCardSize);
 }
 
-void TArchiveFile::Append(const TScheda &card)
+void TArchiveFile::Append(const TCard &card)
 {
     RequireOpen();
     DropReadAhead();
@@ -337,7 +337,7 @@ void TArchiveFile::Append(const TScheda &card)
     m_size = std::max(size, offset + kCardSize);
 }
 
-void TArchiveFile::AppendCards(const TScheda *cards, int count, int &appended)
+void TArchiveFile::AppendCards(const TCard *cards, int count, int &appended)
 {
     appended = 0;
     RequireOpen();
@@ -368,12 +368,12 @@ void TArchiveFile::AppendCards(const TScheda *cards, int count, int &appended)
         RaiseInOutError(EOVERFLOW);
 }
 
-void TArchiveFile::ReadNext(TScheda &card)
+void TArchiveFile::ReadNext(TCard &card)
 {
     std::memcpy(&card, &ReadNextInPlace(), kCardSize);
 }
 
-const TScheda &TArchiveFile::ReadNextInPlace()
+const TCard &TArchiveFile::ReadNextInPlace()
 {
     RequireOpen();
     const qint64 offset = qint64(m_position) * kCardSize;
@@ -388,7 +388,7 @@ const TScheda &TArchiveFile::ReadNextInPlace()
         }
     }
     ++m_position;
-    return *reinterpret_cast<const TScheda *>(m_block.get() + (offset - m_blockStart));
+    return *reinterpret_cast<const TCard *>(m_block.get() + (offset - m_blockStart));
 }
 
 bool TArchiveFile::AtEnd()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QString>
 
@@ -44,26 +44,26 @@ public:
     // Opens the archive only to count its cards (a missing one is created
     // empty, as OpenOrCreate does) and closes it; raises EInOutError.
     static int CountCards(const QString &path);
-    void ReadAt(int k, TScheda &card);
-    void WriteAt(int k, const TScheda &card);
+    void ReadAt(int k, TCard &card);
+    void WriteAt(int k, const TCard &card);
     // Writes the card behind the last whole card, under an exclusive lock so
     // that two programs appending to one shared archive never collide.
-    void Append(const TScheda &card);
+    void Append(const TCard &card);
     // Appends count cards in one write under the same lock; appended tells how
     // many went in whole. A failure part-way keeps those cards, cuts away the
     // piece of the card that was being written, and raises the I/O error.
-    void AppendCards(const TScheda *cards, int count, int &appended);
+    void AppendCards(const TCard *cards, int count, int &appended);
     // Cards first to first + count - 1 (1-based) in one read, straight into
     // cards; raises as ReadAt does when the file holds fewer. Readers that
     // take the archive in stretches use it instead of the read-ahead block.
-    void ReadCards(int first, int count, TScheda *cards);
+    void ReadCards(int first, int count, TCard *cards);
     // Puts the file before card position + 1, so that the next sequential read
     // gives that card; raises when the archive holds fewer than position cards.
     void MoveTo(int position);
-    void ReadNext(TScheda &card);
+    void ReadNext(TCard &card);
     // ReadNext without the copy: the card as it lies in the read-ahead block,
     // valid until the next call on this object. Long scans use it.
-    const TScheda &ReadNextInPlace();
+    const TCard &ReadNextInPlace();
     bool AtEnd();
     int Position() const { return m_position; }
     void Close();

@@ -19,8 +19,8 @@ template <class Visit> void ScanCards(TArchiveFile &file, Visit &&visit, int fro
     if (from > 0)
         file.MoveTo(from);
     while (!file.AtEnd() && (to < 0 || file.Position() < to)) {
-        const TScheda &card = file.ReadNextInPlace();
-        if constexpr (std::is_same_v<std::invoke_result_t<Visit &, const TScheda &, int>, bool>) {
+        const TCard &card = file.ReadNextInPlace();
+        if constexpr (std::is_same_v<std::invoke_result_t<Visit &, const TCard &, int>, bool>) {
             if (!visit(card, file.Position()))
                 return;
         } else {

@@ -43,7 +43,7 @@ QStringList Daily(const QString &today, int fromDaysAgo, int toDaysAgo)
     return times;
 }
 
-TScheda Card(const QString &title)
+TCard Card(const QString &title)
 {
     return MakeListedCard(title, QStringLiteral("Categoria"), QStringLiteral("Scopo"));
 }
@@ -231,7 +231,7 @@ void TestBackups::copyIsWholeAndNamed()
     const QString archive = folder.Path(QStringLiteral("Idee varie.gpt"));
     // Two cards and a trailing piece: the copy holds every byte, not just the cards.
     QByteArray bytes;
-    for (const TScheda &card : {Card(QStringLiteral("a")), Card(QStringLiteral("b"))})
+    for (const TCard &card : {Card(QStringLiteral("a")), Card(QStringLiteral("b"))})
         bytes.append(reinterpret_cast<const char *>(&card), kCardSize);
     bytes.append("coda", 4);
     WriteBytes(archive, bytes);

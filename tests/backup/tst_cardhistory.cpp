@@ -17,9 +17,9 @@ const QDateTime kNewest(QDate(2026, 3, 15), QTime(18, 0, 0));
 constexpr int kCard = 2;
 
 // Card 2 titled title; the cards around it stay the same in every copy.
-QList<TScheda> Archive(const QString &title, int cards = 3)
+QList<TCard> Archive(const QString &title, int cards = 3)
 {
-    QList<TScheda> list;
+    QList<TCard> list;
     for (int n = 1; n <= cards; ++n) {
         const QString name = n == kCard ? title : QStringLiteral("Altra %1").arg(n);
         list << MakeCard({name, QStringLiteral("Categoria"), QStringLiteral("Autore"), QStringLiteral("01/02/2026"),
@@ -186,9 +186,9 @@ void TestCardHistory::versionsHoldEveryField()
 {
     const QString folder = CopyFolder(ProgramFolder(), kArchive);
     QVERIFY(QDir().mkpath(folder));
-    QList<TScheda> old = Archive(QStringLiteral("Vecchio"));
-    EncodeField(QStringLiteral("Scrivi in modo pi\u00F9 chiaro.\r\nPoi riassumi.\r\n"), old[kCard - 1].Spiegazione);
-    EncodeField(QStringLiteral("S\u00EC"), old[kCard - 1].Completato);
+    QList<TCard> old = Archive(QStringLiteral("Vecchio"));
+    EncodeField(QStringLiteral("Scrivi in modo pi\u00F9 chiaro.\r\nPoi riassumi.\r\n"), old[kCard - 1].prompt);
+    EncodeField(QStringLiteral("S\u00EC"), old[kCard - 1].completed);
     WriteArchive(folder + CopyFileName(kArchive, CopyTime(0)), old);
 
     const QList<TCardVersion> versions = CopyVersions(ListCopies(ProgramFolder(), kArchive), kCard);

@@ -23,10 +23,10 @@ namespace {
 TCardTexts Complete()
 {
     TCardTexts t;
-    t.parola = QStringLiteral("Titolo");
-    t.settore = QStringLiteral("Categoria");
-    t.spiegazione = QStringLiteral("Testo\r\n");
-    t.definizione = QStringLiteral("Scopo");
+    t.title = QStringLiteral("Titolo");
+    t.category = QStringLiteral("Categoria");
+    t.prompt = QStringLiteral("Testo\r\n");
+    t.purpose = QStringLiteral("Scopo");
     return t;
 }
 } // namespace
@@ -44,15 +44,15 @@ void TestCardSave::firstMissingField_data()
     QTest::newRow("all empty: the title first") << ""
                                                 << ""
                                                 << ""
-                                                << "" << RequiredField::Parola;
-    QTest::newRow("title of blanks, tabs and breaks") << blank << ok << ok << ok << RequiredField::Parola;
+                                                << "" << RequiredField::Title;
+    QTest::newRow("title of blanks, tabs and breaks") << blank << ok << ok << ok << RequiredField::Title;
     QTest::newRow("category next") << ok << ""
                                    << ""
-                                   << "" << RequiredField::Settore;
+                                   << "" << RequiredField::Category;
     QTest::newRow("prompt before purpose") << ok << ok << ""
-                                           << "" << RequiredField::Spiegazione;
-    QTest::newRow("prompt of empty lines") << ok << ok << "\r\n\r\n  \r\n" << ok << RequiredField::Spiegazione;
-    QTest::newRow("purpose last") << ok << ok << ok << "   " << RequiredField::Definizione;
+                                           << "" << RequiredField::Prompt;
+    QTest::newRow("prompt of empty lines") << ok << ok << "\r\n\r\n  \r\n" << ok << RequiredField::Prompt;
+    QTest::newRow("purpose last") << ok << ok << ok << "   " << RequiredField::Purpose;
     QTest::newRow("leading blanks are no gap") << "  x" << ok << ok << ok << RequiredField::None;
     // A no-break space is above code 32: it counts as text.
     QTest::newRow("no-break space is text") << QStringLiteral("\u00A0") << ok << ok << ok << RequiredField::None;
@@ -60,43 +60,43 @@ void TestCardSave::firstMissingField_data()
 
 void TestCardSave::firstMissingField()
 {
-    QFETCH(QString, parola);
-    QFETCH(QString, settore);
-    QFETCH(QString, spiegazione);
-    QFETCH(QString, definizione);
+    QFETCH(QString, title);
+    QFETCH(QString, category);
+    QFETCH(QString, prompt);
+    QFETCH(QString, purpose);
     QFETCH(RequiredField, missing);
     TCardTexts t;
-    t.parola = parola;
-    t.settore = settore;
-    t.spiegazione = spiegazione;
-    t.definizione = definizione;
+    t.title = title;
+    t.category = category;
+    t.prompt = prompt;
+    t.purpose = purpose;
     QCOMPARE(FirstMissingField(t), missing);
 }
 
 void TestCardSave::fillStoresTextsUntrimmed()
 {
     TCardTexts t = Complete();
-    t.parola = QStringLiteral("  Ricetta \u00E8 ");
-    t.creatore = QString();
-    t.anno = QStringLiteral("non so");
-    t.note = QString(300, QLatin1Char('n'));
-    t.completato = true;
-    TScheda card;
+    t.title = QStringLiteral("  Ricetta \u00E8 ");
+    t.creator = QString();
+    t.date = QStringLiteral("non so");
+    t.notes = QString(300, QLatin1Char('n'));
+    t.completed = true;
+    TCard card;
     FillCardFromTexts(t, card);
-    QCOMPARE(QByteArray(card.Parola, 13), QByteArray("  Ricetta \xE8 \0", 13));
-    QCOMPARE(card.Creatore[0], '\0');
-    QCOMPARE(DecodeField(card.Anno), QStringLiteral("non so"));
-    QCOMPARE(DecodeField(card.Spiegazione), QStringLiteral("Testo\r\n"));
-    QCOMPARE(DecodeField(card.Note), QString(250, QLatin1Char('n')));
-    QCOMPARE(QByteArray(card.Completato, 3), QByteArray("S\xEC\0", 3));
-    t.completato = false;
+    QCOMPARE(QByteArray(card.title, 13), QByteArray("  Ricetta \xE8 \0", 13));
+    QCOMPARE(card.creator[0], '\0');
+    QCOMPARE(DecodeField(card.date), QStringLiteral("non so"));
+    QCOMPARE(DecodeField(card.prompt), QStringLiteral("Testo\r\n"));
+    QCOMPARE(DecodeField(card.notes), QString(250, QLatin1Char('n')));
+    QCOMPARE(QByteArray(card.completed, 3), QByteArray("S\xEC\0", 3));
+    t.completed = false;
     FillCardFromTexts(t, card);
-    QCOMPARE(QByteArray(card.Completato, 3), QByteArray("No\0", 3));
+    QCOMPARE(QByteArray(card.completed, 3), QByteArray("No\0", 3));
 }
 
 void TestCardSave::fillClearsWhatTheBufferHeld()
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 'Z', sizeof card);
     FillCardFromTexts(Complete(), card);
     const QByteArray bytes(reinterpret_cast<const char *>(&card), sizeof card);
@@ -111,29 +111,28 @@ void TestCardSave::changedSinceShown_data()
     QTest::addColumn<TCardTexts>("current");
     QTest::addColumn<bool>("changed");
     TCardTexts empty;
-    empty.anno = QStringLiteral("17/12/2026");
+    empty.date = QStringLiteral("17/12/2026");
     const TCardTexts card = Complete();
     const auto with = [](TCardTexts texts, QString TCardTexts::*field, const QString &text) {
         texts.*field = text;
         return texts;
     };
     TCardTexts checked = card;
-    checked.completato = true;
+    checked.completed = true;
     TCardTexts emptyChecked = empty;
-    emptyChecked.completato = true;
+    emptyChecked.completed = true;
 
     QTest::newRow("card as shown") << false << card << false;
-    QTest::newRow("card, title") << false << with(card, &TCardTexts::parola, QStringLiteral("Altro")) << true;
-    QTest::newRow("card, a blank added") << false << with(card, &TCardTexts::note, QStringLiteral(" ")) << true;
-    QTest::newRow("card, prompt") << false << with(card, &TCardTexts::spiegazione, QStringLiteral("Testo\r\nx\r\n"))
-                                  << true;
-    QTest::newRow("card, date") << false << with(card, &TCardTexts::anno, QStringLiteral("01/01/2020")) << true;
+    QTest::newRow("card, title") << false << with(card, &TCardTexts::title, QStringLiteral("Altro")) << true;
+    QTest::newRow("card, a blank added") << false << with(card, &TCardTexts::notes, QStringLiteral(" ")) << true;
+    QTest::newRow("card, prompt") << false << with(card, &TCardTexts::prompt, QStringLiteral("Testo\r\nx\r\n")) << true;
+    QTest::newRow("card, date") << false << with(card, &TCardTexts::date, QStringLiteral("01/01/2020")) << true;
     QTest::newRow("card, check") << false << checked << true;
     QTest::newRow("new card as shown") << true << empty << false;
-    QTest::newRow("new card, date only") << true << with(empty, &TCardTexts::anno, QString()) << false;
-    QTest::newRow("new card, blanks only") << true << with(empty, &TCardTexts::note, QStringLiteral(" \t")) << false;
-    QTest::newRow("new card, title") << true << with(empty, &TCardTexts::parola, QStringLiteral("T")) << true;
-    QTest::newRow("new card, creator") << true << with(empty, &TCardTexts::creatore, QStringLiteral("Io")) << true;
+    QTest::newRow("new card, date only") << true << with(empty, &TCardTexts::date, QString()) << false;
+    QTest::newRow("new card, blanks only") << true << with(empty, &TCardTexts::notes, QStringLiteral(" \t")) << false;
+    QTest::newRow("new card, title") << true << with(empty, &TCardTexts::title, QStringLiteral("T")) << true;
+    QTest::newRow("new card, creator") << true << with(empty, &TCardTexts::creator, QStringLiteral("Io")) << true;
     QTest::newRow("new card, check") << true << emptyChecked << true;
 }
 
@@ -146,7 +145,7 @@ void TestCardSave::changedSinceShown()
     TCardTexts put = Complete();
     if (newCard) {
         put = TCardTexts();
-        put.anno = QStringLiteral("17/12/2026");
+        put.date = QStringLiteral("17/12/2026");
         shown.PutNewCard(put);
     } else {
         shown.PutCard(put);

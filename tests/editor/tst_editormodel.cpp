@@ -41,15 +41,15 @@ int OpenFiles()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
-TScheda Numbered(int number)
+TCard Numbered(int number)
 {
     return MakeListedCard(QStringLiteral("Titolo %1").arg(number), QStringLiteral("Categoria"),
                           QStringLiteral("Scopo"));
 }
 
-QList<TScheda> Cards(int count)
+QList<TCard> Cards(int count)
 {
-    QList<TScheda> cards;
+    QList<TCard> cards;
     for (int i = 1; i <= count; ++i)
         cards << Numbered(i);
     return cards;
@@ -69,10 +69,10 @@ void TestEditorModel::init()
 TCardTexts TestEditorModel::Texts(const QString &title) const
 {
     TCardTexts texts;
-    texts.parola = title;
-    texts.settore = QStringLiteral("Categoria");
-    texts.spiegazione = QStringLiteral("Testo\r\n");
-    texts.definizione = QStringLiteral("Scopo");
+    texts.title = title;
+    texts.category = QStringLiteral("Categoria");
+    texts.prompt = QStringLiteral("Testo\r\n");
+    texts.purpose = QStringLiteral("Scopo");
     return texts;
 }
 
@@ -116,11 +116,11 @@ void TestEditorModel::stepsAtBothEnds()
     QCOMPARE(int(decision.kind), kind);
     QCOMPARE(m_model->Count(), 3);
     if (decision.kind == NavDecision::ShowCard) {
-        TScheda card{};
+        TCard card{};
         const int position = m_model->ReadDecided(decision.card, card);
         QCOMPARE(position, after);
-        QCOMPARE(DecodeField(card.Parola), QStringLiteral("Titolo %1").arg(after));
-        m_model->PutCard(position, Texts(DecodeField(card.Parola)));
+        QCOMPARE(DecodeField(card.title), QStringLiteral("Titolo %1").arg(after));
+        m_model->PutCard(position, Texts(DecodeField(card.title)));
     }
     QCOMPARE(m_model->Position(), after);
     QCOMPARE(m_model->PositionText(), QString::number(after));
@@ -148,7 +148,7 @@ void TestEditorModel::saveOfANewCard()
 {
     const QByteArray before = ReadBytes(m_path);
     TCardTexts blank;
-    blank.anno = QStringLiteral("05/03/2025");
+    blank.date = QStringLiteral("05/03/2025");
     m_model->PutNewCard(blank);
     QCOMPARE(m_model->PositionText(), QString());
     const TCardTexts typed = Texts(QStringLiteral("  Nuovo "));
@@ -164,7 +164,7 @@ void TestEditorModel::saveOfANewCard()
 
     // A second save of the same card overwrites it: the archive grows by one card only.
     TCardTexts edited = typed;
-    edited.note = QStringLiteral("Note");
+    edited.notes = QStringLiteral("Note");
     QVERIFY(m_model->IsChanged(edited));
     QVERIFY(!m_model->Save(edited));
     QCOMPARE(m_model->Position(), 4);
@@ -201,7 +201,7 @@ void TestEditorModel::archiveShortenedMeanwhile()
     const NavDecision previous = m_model->Decide(NavCommand::Previous);
     QCOMPARE(int(previous.kind), int(NavDecision::ShowCard));
     QCOMPARE(previous.card, 4);
-    TScheda card{};
+    TCard card{};
     QVERIFY_THROWS_EXCEPTION(std::exception, m_model->ReadDecided(previous.card, card));
     QCOMPARE(m_model->Position(), 5);
     QCOMPARE(m_model->Count(), 2);
@@ -217,7 +217,7 @@ void TestEditorModel::archiveShortenedMeanwhile()
     const NavDecision last = m_model->Decide(NavCommand::Last);
     QCOMPARE(last.card, 2);
     QCOMPARE(m_model->ReadDecided(last.card, card), 2);
-    QCOMPARE(DecodeField(card.Parola), QStringLiteral("Titolo 2"));
+    QCOMPARE(DecodeField(card.title), QStringLiteral("Titolo 2"));
 }
 
 void TestEditorModel::archiveThatCannotBeOpened()

@@ -29,14 +29,14 @@ TRows CellsOf(const QString &csvPath)
     return rows;
 }
 
-TRows Expected(const QList<TScheda> &cards)
+TRows Expected(const QList<TCard> &cards)
 {
     TRows rows;
     QStringList header;
     for (int f = 0; f < kExchangeFieldCount; ++f)
         header << ExchangeFieldName(f);
     rows << header;
-    for (const TScheda &card : cards) {
+    for (const TCard &card : cards) {
         QStringList row;
         for (QString value : CardValues(card)) {
             value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -74,7 +74,7 @@ void TestExchangeLibreOffice::sameCells()
         QSKIP("LibreOffice is not installed");
 
     TTestFolder folder;
-    const QList<TScheda> cards = {
+    const QList<TCard> cards = {
         MakeCard({QStringLiteral("Riassunto perch\u00E9 breve"), QStringLiteral("Scrittura; testi"),
                   QStringLiteral("Jos\u00E9 Nu\u00F1ez"), QStringLiteral("03/02/2025"),
                   QStringLiteral("Riassumi, con \"virgolette\" e \u20AC.\r\nSeconda riga \u201Cbella\u201D.\r\n"),

@@ -15,7 +15,7 @@
 
 namespace {
 
-TScheda SampleCard()
+TCard SampleCard()
 {
     return MakeCard({QStringLiteral("Prezzi, sconti"), QStringLiteral("Vendite"), QStringLiteral("Jos\u00E9"),
                      QStringLiteral("03/02/2025"), QStringLiteral("Di' \"ciao\"\r\nSeconda riga\r\n"),
@@ -23,7 +23,7 @@ TScheda SampleCard()
 }
 
 // Cards of every shape the CSV writer treats apart, told apart by number.
-TScheda VariedCard(int n)
+TCard VariedCard(int n)
 {
     static const QString kTexts[] = {
         QStringLiteral("Scrivi un testo chiaro e ordinato sull'argomento indicato, in tre parti."),
@@ -140,8 +140,8 @@ void TestExporters::csvQuoting()
     QFETCH(QString, text);
     QFETCH(QByteArray, field);
     CardTexts texts;
-    texts.parola = text;
-    texts.completato = QString();
+    texts.title = text;
+    texts.completed = QString();
     QByteArray out;
     AppendCsvCard(out, MakeCard(texts));
     QCOMPARE(out, field + ",,,,,,\r\n");
@@ -183,10 +183,10 @@ void TestExporters::csvAgreesWithStoredText()
 {
     QFETCH(QString, text);
     CardTexts texts;
-    texts.parola = text;
-    texts.spiegazione = text.repeated(3);
-    texts.completato = QString();
-    const TScheda card = MakeCard(texts);
+    texts.title = text;
+    texts.prompt = text.repeated(3);
+    texts.completed = QString();
+    const TCard card = MakeCard(texts);
     const auto csvField = [](const QString &stored) {
         QByteArray field = stored.toUtf8();
         const bool quote = field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n');
@@ -200,15 +200,15 @@ void TestExporters::csvAgreesWithStoredText()
     };
     QByteArray out;
     AppendCsvCard(out, card);
-    QCOMPARE(out, csvField(DecodeField(card.Parola)) + ",,,," + csvField(DecodeField(card.Spiegazione)) + ",,,\r\n");
+    QCOMPARE(out, csvField(DecodeField(card.title)) + ",,,," + csvField(DecodeField(card.prompt)) + ",,,\r\n");
 }
 
 // A field without its terminator fills the whole width.
 void TestExporters::csvFieldAtFullWidth()
 {
-    TScheda card = MakeCard({});
-    std::memset(card.Parola, 'x', sizeof card.Parola);
-    std::memset(card.Completato, 'S', sizeof card.Completato);
+    TCard card = MakeCard({});
+    std::memset(card.title, 'x', sizeof card.title);
+    std::memset(card.completed, 'S', sizeof card.completed);
     QByteArray out;
     AppendCsvCard(out, card);
     QCOMPARE(out, QByteArray(121, 'x') + ",,,,,,,SSS\r\n");
@@ -228,7 +228,7 @@ void TestExporters::csvOfManyCards()
     QFETCH(int, count);
     TTestFolder folder;
     const QString archive = folder.Path(QStringLiteral("a.gpt"));
-    QList<TScheda> cards;
+    QList<TCard> cards;
     QByteArray expected = CsvHeader();
     for (int n = 1; n <= count; ++n) {
         cards.append(VariedCard(n));
@@ -315,8 +315,8 @@ void TestExporters::markdownDocument()
 void TestExporters::markdownFenceOutgrowsBackticks()
 {
     CardTexts texts;
-    texts.parola = QStringLiteral("Codice");
-    texts.spiegazione = QStringLiteral("Esempio:\r\n````cpp\r\nint x;\r\n````");
+    texts.title = QStringLiteral("Codice");
+    texts.prompt = QStringLiteral("Esempio:\r\n````cpp\r\nint x;\r\n````");
     QByteArray out;
     AppendMarkdownCard(out, MakeCard(texts), 7);
     const QString text = QString::fromUtf8(out);
@@ -374,7 +374,7 @@ void TestExporters::failureKeepsEarlierFile()
     QFETCH(int, limit);
     TTestFolder folder;
     const QString archive = folder.Path(QStringLiteral("a.gpt"));
-    QList<TScheda> list;
+    QList<TCard> list;
     for (int i = 0; i < cards; ++i)
         list.append(i < 20 ? SampleCard() : VariedCard(i)); // the varied ones make the file outgrow the limit
     WriteArchive(archive, list);
@@ -434,7 +434,7 @@ void TestExporters::workbookCheck()
 {
     TTestFolder folder;
     const QString archive = folder.Path(QStringLiteral("a.gpt"));
-    QList<TScheda> list;
+    QList<TCard> list;
     for (int i = 0; i < 60; ++i)
         list.append(VariedCard(i));
     WriteArchive(archive, list);

@@ -18,20 +18,20 @@ namespace {
 
 const QDate kToday(2025, 6, 30);
 
-TScheda Card(const QString &title, const QString &prompt)
+TCard Card(const QString &title, const QString &prompt)
 {
     CardTexts texts;
-    texts.parola = title;
-    texts.spiegazione = prompt;
+    texts.title = title;
+    texts.prompt = prompt;
     return MakeCard(texts);
 }
 
-QList<TScheda> ReadCards(const QString &path)
+QList<TCard> ReadCards(const QString &path)
 {
-    QList<TScheda> cards;
+    QList<TCard> cards;
     const QByteArray bytes = ReadBytes(path);
     for (qsizetype offset = 0; offset + kCardSize <= bytes.size(); offset += kCardSize) {
-        TScheda card;
+        TCard card;
         std::memcpy(&card, bytes.constData() + offset, kCardSize);
         cards.append(card);
     }
@@ -44,7 +44,7 @@ TImportSource Csv(const QByteArray &bytes)
 }
 
 // The card a row of texts becomes, as a JSON row's does.
-TRowFacts MakeFromTexts(const TImportRecord &record, TScheda &card)
+TRowFacts MakeFromTexts(const TImportRecord &record, TCard &card)
 {
     const TImportSource none = TImportSource::FromBytes("[]", TImportSource::Format::Json);
     TCardMaker maker(none, kToday);
@@ -56,7 +56,7 @@ TRowFacts MakeFromTexts(const TImportRecord &record, TScheda &card)
 
 // What a row's texts should become, worked out the plain way: every rule on a
 // whole QString, then the code page.
-TRowFacts ReferenceCard(const TImportRecord &record, TScheda &card)
+TRowFacts ReferenceCard(const TImportRecord &record, TCard &card)
 {
     TRowFacts facts;
     TCardValues values;
@@ -64,7 +64,7 @@ TRowFacts ReferenceCard(const TImportRecord &record, TScheda &card)
         const auto i = static_cast<std::size_t>(f);
         QString value = record.values[i];
         value.remove(QChar(0));
-        if (f == kTesto) {
+        if (f == kPrompt) {
             value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
             if (!IsBlankLow(value) && !value.endsWith(QStringLiteral("\r\n")) &&
@@ -74,7 +74,7 @@ TRowFacts ReferenceCard(const TImportRecord &record, TScheda &card)
             value.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
         }
         // The width counts stored bytes; whole characters go until the rest fits.
-        if (f != kCompletato && StoredLength(value) > ExchangeFieldLimit(f)) {
+        if (f != kCompleted && StoredLength(value) > ExchangeFieldLimit(f)) {
             facts.lengthBeforeCut[i] = StoredLength(value);
             value.truncate(ExchangeFieldLimit(f));
             while (StoredLength(value) > ExchangeFieldLimit(f))
@@ -82,20 +82,20 @@ TRowFacts ReferenceCard(const TImportRecord &record, TScheda &card)
         }
         values[i] = value;
     }
-    facts.missingTitle = IsBlankLow(values[kTitolo]);
-    facts.missingPrompt = IsBlankLow(values[kTesto]);
+    facts.missingTitle = IsBlankLow(values[kTitle]);
+    facts.missingPrompt = IsBlankLow(values[kPrompt]);
     facts.usable = !facts.missingTitle && !facts.missingPrompt;
     std::memset(&card, 0, sizeof card);
     if (!facts.usable)
         return facts;
-    if (IsBlankLow(values[kData])) {
-        values[kData] = kToday.toString(QStringLiteral("dd/MM/yyyy"));
+    if (IsBlankLow(values[kDate])) {
+        values[kDate] = kToday.toString(QStringLiteral("dd/MM/yyyy"));
         facts.datedToday = true;
-        facts.lengthBeforeCut[kData] = 0;
+        facts.lengthBeforeCut[kDate] = 0;
     }
-    facts.incomplete = IsBlankLow(values[kCategoria]) || IsBlankLow(values[kScopo]);
-    const bool completed = !record.present[kCompletato] || FileMarksCompleted(record.values[kCompletato]);
-    values[kCompletato] = CompletedText(completed && !facts.incomplete);
+    facts.incomplete = IsBlankLow(values[kCategory]) || IsBlankLow(values[kPurpose]);
+    const bool completed = !record.present[kCompleted] || FileMarksCompleted(record.values[kCompleted]);
+    values[kCompleted] = CompletedText(completed && !facts.incomplete);
     FillCard(values, card);
     return facts;
 }
@@ -199,7 +199,7 @@ void TestImportPlan::previewCounts()
 
     QCOMPARE(plan.cuts.size(), std::size_t(1));
     QCOMPARE(plan.cuts[0].line, 9);
-    QCOMPARE(plan.cuts[0].field, int(kTitolo));
+    QCOMPARE(plan.cuts[0].field, int(kTitle));
     QCOMPARE(plan.cuts[0].length, qsizetype(136));
     QVERIFY(plan.unusedColumns.isEmpty());
     // Line 9 has no purpose; lines 3, 5 and 9 have no date.
@@ -222,21 +222,21 @@ void TestImportPlan::storedCards()
     QCOMPARE(outcome.duplicatesSkipped, 2);
     QCOMPARE(outcome.rowsSkipped, 2);
 
-    const QList<TScheda> cards = ReadCards(archive);
+    const QList<TCard> cards = ReadCards(archive);
     QCOMPARE(cards.size(), 3);
     // Every byte behind the terminators is zero, as in a card the editor wrote.
-    const TScheda expected =
+    const TCard expected =
         MakeCard({QStringLiteral("Nuovo"), QStringLiteral("Cat"), QString(), QStringLiteral("01/01/2025"),
                   QStringLiteral("Testo nuovo\r\n"), QStringLiteral("Scopo"), QString(), QStringLiteral("S\u00EC")});
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&cards[1]), kCardSize),
              QByteArray(reinterpret_cast<const char *>(&expected), kCardSize));
-    const TScheda &cut = cards[2];
-    QCOMPARE(DecodeField(cut.Parola), QStringLiteral("Lungo ") + QString(114, QLatin1Char('x')));
-    QCOMPARE(DecodeField(cut.Spiegazione), QStringLiteral("\u2192 \U0001F600 \u20AC\r\n"));
-    QCOMPARE(QByteArray(cut.Spiegazione), QByteArray("&#8594; &#128512; \x80\r\n"));
-    QCOMPARE(DecodeField(cut.Anno), QStringLiteral("30/06/2025"));
+    const TCard &cut = cards[2];
+    QCOMPARE(DecodeField(cut.title), QStringLiteral("Lungo ") + QString(114, QLatin1Char('x')));
+    QCOMPARE(DecodeField(cut.prompt), QStringLiteral("\u2192 \U0001F600 \u20AC\r\n"));
+    QCOMPARE(QByteArray(cut.prompt), QByteArray("&#8594; &#128512; \x80\r\n"));
+    QCOMPARE(DecodeField(cut.date), QStringLiteral("30/06/2025"));
     // No purpose: not completed, whatever the file says.
-    QCOMPARE(QByteArray(cut.Completato, 3), QByteArray("No\0", 3));
+    QCOMPARE(QByteArray(cut.completed, 3), QByteArray("No\0", 3));
 }
 
 void TestImportPlan::duplicatesOnRequest()
@@ -249,10 +249,10 @@ void TestImportPlan::duplicatesOnRequest()
     const TImportOutcome outcome = RunImport(source, plan, archive, true, kToday);
     QCOMPARE(outcome.added, 4);
     QCOMPARE(outcome.duplicatesSkipped, 0);
-    const QList<TScheda> cards = ReadCards(archive);
+    const QList<TCard> cards = ReadCards(archive);
     QCOMPARE(cards.size(), 5);
-    QCOMPARE(DecodeField(cards[2].Parola), QStringLiteral("  Esistente "));
-    QCOMPARE(DecodeField(cards[3].Spiegazione), QStringLiteral("Testo nuovo  \r\n"));
+    QCOMPARE(DecodeField(cards[2].title), QStringLiteral("  Esistente "));
+    QCOMPARE(DecodeField(cards[3].prompt), QStringLiteral("Testo nuovo  \r\n"));
 }
 
 void TestImportPlan::completedMark_data()
@@ -285,9 +285,9 @@ void TestImportPlan::completedMark()
     TCardMaker maker(source, kToday);
     QString stored;
     source.ForEachRow([&](const TImportRow &row) {
-        TScheda card;
+        TCard card;
         maker.Make(row, card);
-        stored = DecodeField(card.Completato);
+        stored = DecodeField(card.completed);
         return false;
     });
     QCOMPARE(stored, mark);
@@ -313,13 +313,13 @@ void TestImportPlan::promptLineBreaks()
     QFETCH(QString, given);
     QFETCH(QString, stored);
     TImportRecord record;
-    record.values[kTitolo] = QStringLiteral("T\r\nsu due righe");
-    record.values[kTesto] = given;
-    TScheda card;
+    record.values[kTitle] = QStringLiteral("T\r\nsu due righe");
+    record.values[kPrompt] = given;
+    TCard card;
     const TRowFacts facts = MakeFromTexts(record, card);
-    QCOMPARE(DecodeField(card.Spiegazione), stored);
-    QCOMPARE(facts.lengthBeforeCut[kTesto], qsizetype(0));
-    QCOMPARE(DecodeField(card.Parola), QStringLiteral("T su due righe"));
+    QCOMPARE(DecodeField(card.prompt), stored);
+    QCOMPARE(facts.lengthBeforeCut[kPrompt], qsizetype(0));
+    QCOMPARE(DecodeField(card.title), QStringLiteral("T su due righe"));
 }
 
 void TestImportPlan::storedTextIsWhatIsTested_data()
@@ -329,14 +329,14 @@ void TestImportPlan::storedTextIsWhatIsTested_data()
     QTest::addColumn<bool>("usable");
     QTest::addColumn<QString>("stored");
     QTest::newRow("title of blanks beyond the field")
-        << int(kTitolo) << QString(130, QLatin1Char(' ')) + "x" << false << "";
+        << int(kTitle) << QString(130, QLatin1Char(' ')) + "x" << false << "";
     QTest::newRow("date of blanks beyond the field")
-        << int(kData) << QString(12, QLatin1Char(' ')) + "2025" << true << "30/06/2025";
+        << int(kDate) << QString(12, QLatin1Char(' ')) + "2025" << true << "30/06/2025";
     QTest::newRow("zero inside the title")
-        << int(kTitolo) << QStringLiteral("Prima") + QChar(0) + "dopo" << true << "Primadopo";
-    QTest::newRow("only zeros as date") << int(kData) << QString(3, QChar(0)) << true << "30/06/2025";
+        << int(kTitle) << QStringLiteral("Prima") + QChar(0) + "dopo" << true << "Primadopo";
+    QTest::newRow("only zeros as date") << int(kDate) << QString(3, QChar(0)) << true << "30/06/2025";
     QTest::newRow("completed mark longer than its field")
-        << int(kCompletato) << "completato" << true << QStringLiteral("S\u00EC");
+        << int(kCompleted) << "completato" << true << QStringLiteral("S\u00EC");
 }
 
 void TestImportPlan::storedTextIsWhatIsTested()
@@ -350,7 +350,7 @@ void TestImportPlan::storedTextIsWhatIsTested()
                      QStringLiteral("P"), QStringLiteral("S"), QString(), QStringLiteral("S\u00EC")};
     record.present.fill(true);
     record.values[static_cast<std::size_t>(field)] = given;
-    TScheda card;
+    TCard card;
     QCOMPARE(MakeFromTexts(record, card).usable, usable);
     if (usable)
         QCOMPARE(CardValues(card)[static_cast<std::size_t>(field)], stored);
@@ -424,10 +424,10 @@ void TestImportPlan::cardStraightFromBytes()
         TImportRow texts;
         texts.line = row.line;
         texts.record = &record;
-        TScheda expected;
+        TCard expected;
         const TRowFacts reference = ReferenceCard(record, expected);
         for (const TImportRow &given : {row, texts}) {
-            TScheda made;
+            TCard made;
             std::memset(&made, 0x55, sizeof made);
             const TRowFacts facts = maker.Make(given, made);
             [&] {
@@ -470,9 +470,9 @@ void TestImportPlan::failurePartWay()
     QCOMPARE(outcome.added, 2);
     QVERIFY(!outcome.failure.isEmpty());
     QCOMPARE(ReadBytes(archive).size(), qsizetype(3) * kCardSize);
-    const QList<TScheda> cards = ReadCards(archive);
-    QCOMPARE(DecodeField(cards[2].Parola), QStringLiteral("Titolo 2"));
-    QCOMPARE(DecodeField(cards[2].Spiegazione), QStringLiteral("Prompt 2\r\n"));
+    const QList<TCard> cards = ReadCards(archive);
+    QCOMPARE(DecodeField(cards[2].title), QStringLiteral("Titolo 2"));
+    QCOMPARE(DecodeField(cards[2].prompt), QStringLiteral("Prompt 2\r\n"));
     const QString message = ImportFailureText(outcome);
     QVERIFY2(message.contains(QStringLiteral("aggiunto all'archivio 2 schede")), qPrintable(message));
     QVERIFY2(message.contains(outcome.failure), qPrintable(message));
@@ -550,7 +550,7 @@ void TestImportPlan::roundTrip()
     const QString source = folder.Path(QStringLiteral("origine.gpt"));
     const QString prompt = QStringLiteral("Riga uno, con \"virgolette\" e ; punto e virgola.\r\n"
                                           "\tRiga due \u20AC \u201Cperch\u00E9\u201D\r\n\r\n");
-    QList<TScheda> cards;
+    QList<TCard> cards;
     for (int round = 0; round < rounds; ++round) {
         // Each round's titles differ, or its cards would be duplicates.
         const QString n = round > 0 ? QString::number(round) : QString();
@@ -616,12 +616,12 @@ void TestImportPlan::everyCharacterComesBack()
     QFETCH(QString, format);
     TTestFolder folder;
     const QString source = folder.Path(QStringLiteral("origine.gpt"));
-    const TScheda card = MakeCard({text, text, text, QStringLiteral("01/02/2025"), text + QStringLiteral("\r\n"), text,
-                                   text, QStringLiteral("S\u00EC")});
+    const TCard card = MakeCard({text, text, text, QStringLiteral("01/02/2025"), text + QStringLiteral("\r\n"), text,
+                                 text, QStringLiteral("S\u00EC")});
     const TCardValues values = CardValues(card);
-    QCOMPARE(values[kTitolo], text);
-    QCOMPARE(values[kTesto], text + QStringLiteral("\r\n"));
-    QCOMPARE(values[kNote], text);
+    QCOMPARE(values[kTitle], text);
+    QCOMPARE(values[kPrompt], text + QStringLiteral("\r\n"));
+    QCOMPARE(values[kNotes], text);
     WriteArchive(source, {card});
 
     const QString exported = folder.Path(QStringLiteral("giro.") + format);

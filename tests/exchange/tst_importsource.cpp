@@ -49,28 +49,28 @@ void TestImportSource::headerNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("field");
-    QTest::newRow("Titolo") << "Titolo" << int(kTitolo);
-    QTest::newRow("TITLE") << "TITLE" << int(kTitolo);
-    QTest::newRow("act") << "act" << int(kTitolo);
-    QTest::newRow("Categoria with blanks") << "  Categoria " << int(kCategoria);
-    QTest::newRow("Autore") << "Autore" << int(kCreatore);
-    QTest::newRow("author") << "author" << int(kCreatore);
-    QTest::newRow("Creator") << "Creator" << int(kCreatore);
-    QTest::newRow("Data creazione") << "Data creazione" << int(kData);
-    QTest::newRow("data_creazione") << "data_creazione" << int(kData);
-    QTest::newRow("DATA CREAZIONE:") << "DATA CREAZIONE:" << int(kData);
-    QTest::newRow("date") << "date" << int(kData);
-    QTest::newRow("Testo prompt") << "Testo prompt" << int(kTesto);
-    QTest::newRow("Prompt") << "Prompt" << int(kTesto);
-    QTest::newRow("text") << "text" << int(kTesto);
-    QTest::newRow("Scopo") << "Scopo" << int(kScopo);
-    QTest::newRow("purpose") << "purpose" << int(kScopo);
-    QTest::newRow("Description") << "Description" << int(kScopo);
-    QTest::newRow("Note") << "Note" << int(kNote);
-    QTest::newRow("notes") << "notes" << int(kNote);
-    QTest::newRow("Completato with accents") << QStringLiteral("C\u00F3mpl\u00E8tato") << int(kCompletato);
-    QTest::newRow("Scheda completata") << "Scheda completata" << int(kCompletato);
-    QTest::newRow("completed") << "completed" << int(kCompletato);
+    QTest::newRow("Titolo") << "Titolo" << int(kTitle);
+    QTest::newRow("TITLE") << "TITLE" << int(kTitle);
+    QTest::newRow("act") << "act" << int(kTitle);
+    QTest::newRow("Categoria with blanks") << "  Categoria " << int(kCategory);
+    QTest::newRow("Autore") << "Autore" << int(kCreator);
+    QTest::newRow("author") << "author" << int(kCreator);
+    QTest::newRow("Creator") << "Creator" << int(kCreator);
+    QTest::newRow("Data creazione") << "Data creazione" << int(kDate);
+    QTest::newRow("data_creazione") << "data_creazione" << int(kDate);
+    QTest::newRow("DATA CREAZIONE:") << "DATA CREAZIONE:" << int(kDate);
+    QTest::newRow("date") << "date" << int(kDate);
+    QTest::newRow("Testo prompt") << "Testo prompt" << int(kPrompt);
+    QTest::newRow("Prompt") << "Prompt" << int(kPrompt);
+    QTest::newRow("text") << "text" << int(kPrompt);
+    QTest::newRow("Scopo") << "Scopo" << int(kPurpose);
+    QTest::newRow("purpose") << "purpose" << int(kPurpose);
+    QTest::newRow("Description") << "Description" << int(kPurpose);
+    QTest::newRow("Note") << "Note" << int(kNotes);
+    QTest::newRow("notes") << "notes" << int(kNotes);
+    QTest::newRow("Completato with accents") << QStringLiteral("C\u00F3mpl\u00E8tato") << int(kCompleted);
+    QTest::newRow("Scheda completata") << "Scheda completata" << int(kCompleted);
+    QTest::newRow("completed") << "completed" << int(kCompleted);
     QTest::newRow("number column") << "N." << -1;
     QTest::newRow("unknown") << "rating" << -1;
     QTest::newRow("empty") << "" << -1;
@@ -92,17 +92,17 @@ void TestImportSource::actPromptList()
     const QList<TImportRecord> records = Records(source);
     QCOMPARE(records.size(), 3);
     QCOMPARE(records[0].line, 2);
-    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Linux Terminal"));
-    QCOMPARE(records[0].values[kTesto],
+    QCOMPARE(records[0].values[kTitle], QStringLiteral("Linux Terminal"));
+    QCOMPARE(records[0].values[kPrompt],
              QStringLiteral("I want you to act as a linux terminal. I will type commands and you will reply with what "
                             "the terminal should show.\nReply only with the output, in one code block."));
     QCOMPARE(records[1].line, 4);
-    QCOMPARE(records[1].values[kTesto],
+    QCOMPARE(records[1].values[kPrompt],
              QStringLiteral("I want you to act as an English translator, spelling corrector "
                             "and improver. My first sentence is \"istanbulu cok seviyom\"."));
-    QCOMPARE(records[2].values[kTitolo], QStringLiteral("Travel Guide"));
-    QVERIFY(!records[2].present[kCategoria]);
-    QVERIFY(records[2].values[kCategoria].isEmpty());
+    QCOMPARE(records[2].values[kTitle], QStringLiteral("Travel Guide"));
+    QVERIFY(!records[2].present[kCategory]);
+    QVERIFY(records[2].values[kCategory].isEmpty());
 }
 
 void TestImportSource::spreadsheetInWindows1252()
@@ -114,16 +114,16 @@ void TestImportSource::spreadsheetInWindows1252()
     const QList<TImportRecord> records = Records(source);
     // The row of bare separators is passed over.
     QCOMPARE(records.size(), 3);
-    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Riassunto perch\u00E9 breve"));
-    QCOMPARE(records[0].values[kCreatore], QStringLiteral("Jos\u00E9 Nu\u00F1ez"));
-    QCOMPARE(records[0].values[kTesto], QStringLiteral("Riassumi il testo; tieni le cifre.\r\nUsa l'elenco puntato."));
-    QCOMPARE(records[0].values[kNote], QStringLiteral("Pi\u00F9 chiaro"));
-    QCOMPARE(records[0].values[kCompletato], QStringLiteral("S\u00EC"));
+    QCOMPARE(records[0].values[kTitle], QStringLiteral("Riassunto perch\u00E9 breve"));
+    QCOMPARE(records[0].values[kCreator], QStringLiteral("Jos\u00E9 Nu\u00F1ez"));
+    QCOMPARE(records[0].values[kPrompt], QStringLiteral("Riassumi il testo; tieni le cifre.\r\nUsa l'elenco puntato."));
+    QCOMPARE(records[0].values[kNotes], QStringLiteral("Pi\u00F9 chiaro"));
+    QCOMPARE(records[0].values[kCompleted], QStringLiteral("S\u00EC"));
     QCOMPARE(records[1].line, 4);
-    QCOMPARE(records[1].values[kTesto], QStringLiteral("Scrivi una lettera formale al Comune di Forl\u00EC."));
+    QCOMPARE(records[1].values[kPrompt], QStringLiteral("Scrivi una lettera formale al Comune di Forl\u00EC."));
     QCOMPARE(records[2].line, 6);
-    QCOMPARE(records[2].values[kTitolo], QStringLiteral("Prezzi \u20AC e \u201Cvirgolette\u201D"));
-    QCOMPARE(records[2].values[kTesto], QStringLiteral("Calcola lo sconto \u2013 con attenzione"));
+    QCOMPARE(records[2].values[kTitle], QStringLiteral("Prezzi \u20AC e \u201Cvirgolette\u201D"));
+    QCOMPARE(records[2].values[kPrompt], QStringLiteral("Calcola lo sconto \u2013 con attenzione"));
 }
 
 void TestImportSource::englishNamesWithMark()
@@ -133,14 +133,14 @@ void TestImportSource::englishNamesWithMark()
     QCOMPARE(source.EncodingName(), QStringLiteral("UTF-8"));
     const QList<TImportRecord> records = Records(source);
     QCOMPARE(records.size(), 3);
-    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Citt\u00E0 d'arte"));
-    QCOMPARE(records[0].values[kCreatore], QStringLiteral("Zo\u00EB"));
-    QCOMPARE(records[0].values[kData], QStringLiteral("2025-01-05"));
-    QCOMPARE(records[0].values[kTesto], QStringLiteral("Elenca le citt\u00E0 d'arte \u2192 con \u2713 e \U0001F600"));
-    QCOMPARE(records[0].values[kScopo], QStringLiteral("Idee"));
-    QCOMPARE(records[0].values[kCompletato], QStringLiteral("yes"));
-    QVERIFY(records[1].values[kTitolo].isEmpty());
-    QVERIFY(records[2].values[kTesto].isEmpty());
+    QCOMPARE(records[0].values[kTitle], QStringLiteral("Citt\u00E0 d'arte"));
+    QCOMPARE(records[0].values[kCreator], QStringLiteral("Zo\u00EB"));
+    QCOMPARE(records[0].values[kDate], QStringLiteral("2025-01-05"));
+    QCOMPARE(records[0].values[kPrompt], QStringLiteral("Elenca le citt\u00E0 d'arte \u2192 con \u2713 e \U0001F600"));
+    QCOMPARE(records[0].values[kPurpose], QStringLiteral("Idee"));
+    QCOMPARE(records[0].values[kCompleted], QStringLiteral("yes"));
+    QVERIFY(records[1].values[kTitle].isEmpty());
+    QVERIFY(records[2].values[kPrompt].isEmpty());
 }
 
 void TestImportSource::tabsAndColumnOrder()
@@ -149,8 +149,8 @@ void TestImportSource::tabsAndColumnOrder()
     QCOMPARE(source.Error(), QString());
     const QList<TImportRecord> records = Records(source);
     QCOMPARE(records.size(), 1);
-    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Poesia"));
-    QCOMPARE(records[0].values[kTesto], QStringLiteral("Scrivi una poesia"));
+    QCOMPARE(records[0].values[kTitle], QStringLiteral("Poesia"));
+    QCOMPARE(records[0].values[kPrompt], QStringLiteral("Scrivi una poesia"));
 }
 
 void TestImportSource::jsonOfAnotherProgram()
@@ -160,15 +160,15 @@ void TestImportSource::jsonOfAnotherProgram()
     QCOMPARE(source.Kind(), TImportSource::Format::Json);
     const QList<TImportRecord> records = Records(source);
     QCOMPARE(records.size(), 3);
-    QCOMPARE(records[0].values[kTitolo], QStringLiteral("Revisione codice"));
-    QCOMPARE(records[0].values[kCompletato], QStringLiteral("true"));
-    QVERIFY(records[0].present[kCompletato]);
-    QVERIFY(!records[0].present[kNote]);
-    QCOMPARE(records[1].values[kCategoria], QStringLiteral("Scuola, Scienze"));
-    QCOMPARE(records[1].values[kNote], QStringLiteral("Per la 3\u00AA B"));
-    QCOMPARE(records[1].values[kData], QStringLiteral("01/09/2025"));
+    QCOMPARE(records[0].values[kTitle], QStringLiteral("Revisione codice"));
+    QCOMPARE(records[0].values[kCompleted], QStringLiteral("true"));
+    QVERIFY(records[0].present[kCompleted]);
+    QVERIFY(!records[0].present[kNotes]);
+    QCOMPARE(records[1].values[kCategory], QStringLiteral("Scuola, Scienze"));
+    QCOMPARE(records[1].values[kNotes], QStringLiteral("Per la 3\u00AA B"));
+    QCOMPARE(records[1].values[kDate], QStringLiteral("01/09/2025"));
     QCOMPARE(records[2].line, 3);
-    QVERIFY(!records[2].present[kTitolo]);
+    QVERIFY(!records[2].present[kTitle]);
 }
 
 void TestImportSource::unusable_data()
@@ -311,7 +311,7 @@ void TestImportSource::largeFileReadFromDisk()
         QCOMPARE(read[i].line, whole[i].line);
         QCOMPARE(read[i].values, whole[i].values);
     }
-    QCOMPARE(read.last().values[kTitolo], QStringLiteral("Ultima"));
+    QCOMPARE(read.last().values[kTitle], QStringLiteral("Ultima"));
 }
 
 void TestImportSource::visitCanStop()

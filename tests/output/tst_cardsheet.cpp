@@ -78,63 +78,63 @@ void TestCardSheet::fillsTheNineBoxes_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("name trimmed") << "nome"
                                   << " \tRicette di casa\r\n"
-                                  << "lblNome"
+                                  << "lblName"
                                   << "Ricette di casa";
     QTest::newRow("position empty") << "posizione"
                                     << ""
-                                    << "txtPagina"
+                                    << "txtPage"
                                     << "p. ";
     QTest::newRow("position blank") << "posizione"
                                     << "   "
-                                    << "txtPagina"
+                                    << "txtPage"
                                     << "p. ";
     QTest::newRow("position 12") << "posizione"
                                  << "12"
-                                 << "txtPagina"
+                                 << "txtPage"
                                  << "p. 12";
     QTest::newRow("position padded") << "posizione"
                                      << " 12 "
-                                     << "txtPagina"
+                                     << "txtPage"
                                      << "p. 12";
     QTest::newRow("title") << "parola"
                            << "\t Titolo  lungo \r\n"
-                           << "txtParola"
+                           << "txtTitle"
                            << "Titolo  lungo";
     QTest::newRow("title keeps no-break spaces") << "parola"
                                                  << "\u00A0Titolo\u00A0"
-                                                 << "txtParola"
+                                                 << "txtTitle"
                                                  << "\u00A0Titolo\u00A0";
     QTest::newRow("category") << "settore"
                               << "  Cucina "
-                              << "txtSettore"
+                              << "txtCategory"
                               << "Cucina";
     QTest::newRow("creator") << "creatore"
                              << "Mario Rossi\t"
-                             << "txtCreatore"
+                             << "txtCreator"
                              << "Mario Rossi";
     QTest::newRow("date") << "anno"
                           << " 05/03/2025 "
-                          << "txtAnno"
+                          << "txtDate"
                           << "05/03/2025";
     QTest::newRow("purpose") << "definizione"
                              << "\x01Scopo\x1F"
-                             << "txtDefinizione"
+                             << "txtPurpose"
                              << "Scopo";
     QTest::newRow("notes") << "note"
                            << "  "
-                           << "txtNote"
+                           << "txtNotes"
                            << "";
     QTest::newRow("prompt: leading blank lines, trailing breaks") << "spiegazione"
                                                                   << "\r\n \r\n\tRiga 1\r\nRiga 2\r\n\r\n\r\n"
-                                                                  << "txtSpiegazione"
+                                                                  << "txtPrompt"
                                                                   << "Riga 1\r\nRiga 2";
     QTest::newRow("prompt: inner blank lines kept") << "spiegazione"
                                                     << "Uno\r\n\r\n\r\n  Due rientrato\r\n"
-                                                    << "txtSpiegazione"
+                                                    << "txtPrompt"
                                                     << "Uno\r\n\r\n\r\n  Due rientrato";
     QTest::newRow("prompt: empty memo") << "spiegazione"
                                         << ""
-                                        << "txtSpiegazione"
+                                        << "txtPrompt"
                                         << "";
 }
 
@@ -145,8 +145,8 @@ void TestCardSheet::fillsTheNineBoxes()
     QFETCH(QString, box);
     QFETCH(QString, expected);
     TCardSheetSources sources;
-    QString *fields[] = {&sources.nome, &sources.posizione,   &sources.parola,      &sources.settore, &sources.creatore,
-                         &sources.anno, &sources.spiegazione, &sources.definizione, &sources.note};
+    QString *fields[] = {&sources.name, &sources.position, &sources.title,   &sources.category, &sources.creator,
+                         &sources.date, &sources.prompt,   &sources.purpose, &sources.notes};
     const QStringList names = {"nome", "posizione",   "parola",      "settore", "creatore",
                                "anno", "spiegazione", "definizione", "note"};
     for (QString *text : fields)
@@ -157,7 +157,7 @@ void TestCardSheet::fillsTheNineBoxes()
     for (const auto &text : texts)
         if (text.first != box)
             QCOMPARE(text.second,
-                     text.first == QLatin1String("txtPagina") ? QStringLiteral("p. altro") : QStringLiteral("altro"));
+                     text.first == QLatin1String("txtPage") ? QStringLiteral("p. altro") : QStringLiteral("altro"));
 }
 
 void TestCardSheet::fillsInTheBoxOrder()
@@ -165,8 +165,8 @@ void TestCardSheet::fillsInTheBoxOrder()
     QStringList boxes;
     for (const auto &text : FillCardSheet(SampleSources()))
         boxes.append(text.first);
-    QCOMPARE(boxes, (QStringList{"lblNome", "txtPagina", "txtParola", "txtSettore", "txtCreatore", "txtAnno",
-                                 "txtSpiegazione", "txtDefinizione", "txtNote"}));
+    QCOMPARE(boxes, (QStringList{"lblName", "txtPage", "txtTitle", "txtCategory", "txtCreator", "txtDate", "txtPrompt",
+                                 "txtPurpose", "txtNotes"}));
 }
 
 void TestCardSheet::templateHoldsTheThirtyObjects_data()
@@ -181,36 +181,21 @@ void TestCardSheet::templateHoldsTheThirtyObjects_data()
         double l, t, w, h;
     };
     const Row rows[] = {
-        {"Shape2", "shape", 11.0, 39.8, 188.0, 218.0},
-        {"Line1", "line", 10.0, 15.0, 0, 274.0},
-        {"Line2", "line", 10.0, 289.2, 190.0, 0},
-        {"Line3", "line", 10.0, 14.8, 190.0, 0},
-        {"Line4", "line", 200.0, 15.0, 0, 274.0},
-        {"lblNome", "text", 10.0, 10.4, 169.0, 3.4},
-        {"Shape6", "shape", 11.0, 16.0, 188.0, 6.0},
-        {"titCommittente", "text", 12.0, 17.2, 15.4, 4.0},
-        {"txtParola", "text", 28.0, 17.2, 170.0, 4.0},
-        {"Shape7", "shape", 11.0, 281.8, 188.0, 6.0},
-        {"Shape13", "shape", 11.0, 275.0, 188.0, 5.8},
-        {"Memo5", "text", 12.0, 276.0, 186.0, 4.0},
-        {"txtSpiegazione", "text", 13.0, 42.0, 184.0, 213.8},
-        {"txtNote", "text", 12.0, 283.0, 186.0, 3.8},
-        {"Shape15", "shape", 163.0, 23.6, 36.0, 6.0},
-        {"Memo1", "text", 164.2, 24.8, 10.4, 4.0},
-        {"Shape1", "shape", 11.0, 260.0, 188.0, 6.0},
-        {"Memo7", "text", 12.0, 261.2, 186.4, 3.8},
-        {"Shape3", "shape", 11.0, 23.6, 76.0, 6.0},
-        {"titImpresa", "text", 12.0, 24.8, 21.0, 4.0},
-        {"txtSettore", "text", 34.0, 24.8, 52.0, 4.0},
-        {"Shape4", "shape", 89.0, 23.6, 72.0, 6.0},
-        {"Memo6", "text", 90.2, 24.8, 19.4, 4.0},
-        {"txtCreatore", "text", 111.0, 24.8, 49.0, 4.0},
-        {"txtPagina", "text", 180.0, 10.4, 20.0, 3.4},
-        {"Shape5", "shape", 11.0, 32.0, 188.0, 6.0},
-        {"Memo2", "text", 12.0, 33.0, 63.0, 4.0},
-        {"txtAnno", "text", 176.0, 24.8, 22.0, 3.8},
-        {"Shape8", "shape", 11.0, 267.0, 188.0, 6.0},
-        {"txtDefinizione", "text", 12.0, 268.2, 186.0, 3.8},
+        {"Shape2", "shape", 11.0, 39.8, 188.0, 218.0},   {"Line1", "line", 10.0, 15.0, 0, 274.0},
+        {"Line2", "line", 10.0, 289.2, 190.0, 0},        {"Line3", "line", 10.0, 14.8, 190.0, 0},
+        {"Line4", "line", 200.0, 15.0, 0, 274.0},        {"lblName", "text", 10.0, 10.4, 169.0, 3.4},
+        {"Shape6", "shape", 11.0, 16.0, 188.0, 6.0},     {"titCommittente", "text", 12.0, 17.2, 15.4, 4.0},
+        {"txtTitle", "text", 28.0, 17.2, 170.0, 4.0},    {"Shape7", "shape", 11.0, 281.8, 188.0, 6.0},
+        {"Shape13", "shape", 11.0, 275.0, 188.0, 5.8},   {"Memo5", "text", 12.0, 276.0, 186.0, 4.0},
+        {"txtPrompt", "text", 13.0, 42.0, 184.0, 213.8}, {"txtNotes", "text", 12.0, 283.0, 186.0, 3.8},
+        {"Shape15", "shape", 163.0, 23.6, 36.0, 6.0},    {"Memo1", "text", 164.2, 24.8, 10.4, 4.0},
+        {"Shape1", "shape", 11.0, 260.0, 188.0, 6.0},    {"Memo7", "text", 12.0, 261.2, 186.4, 3.8},
+        {"Shape3", "shape", 11.0, 23.6, 76.0, 6.0},      {"titImpresa", "text", 12.0, 24.8, 21.0, 4.0},
+        {"txtCategory", "text", 34.0, 24.8, 52.0, 4.0},  {"Shape4", "shape", 89.0, 23.6, 72.0, 6.0},
+        {"Memo6", "text", 90.2, 24.8, 19.4, 4.0},        {"txtCreator", "text", 111.0, 24.8, 49.0, 4.0},
+        {"txtPage", "text", 180.0, 10.4, 20.0, 3.4},     {"Shape5", "shape", 11.0, 32.0, 188.0, 6.0},
+        {"Memo2", "text", 12.0, 33.0, 63.0, 4.0},        {"txtDate", "text", 176.0, 24.8, 22.0, 3.8},
+        {"Shape8", "shape", 11.0, 267.0, 188.0, 6.0},    {"txtPurpose", "text", 12.0, 268.2, 186.0, 3.8},
     };
     int index = 0;
     for (const Row &row : rows) {
@@ -283,24 +268,24 @@ void TestCardSheet::templateTextLooks_data()
     QTest::addColumn<QString>("text");
     const QColor black(Qt::black), white(Qt::white), yellow(0xFF, 0xFF, 0xE0), none;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    QTest::newRow("lblNome") << "lblNome" << 7.0 << false << black << none << left << false << "NOME DIZIONARIO";
+    QTest::newRow("lblName") << "lblName" << 7.0 << false << black << none << left << false << "NOME DIZIONARIO";
     QTest::newRow("titCommittente") << "titCommittente" << 8.0 << true << yellow << none << left << false << "TITOLO:";
-    QTest::newRow("txtParola") << "txtParola" << 8.0 << true << white << none << left << false << "Titolo prompt";
+    QTest::newRow("txtTitle") << "txtTitle" << 8.0 << true << white << none << left << false << "Titolo prompt";
     QTest::newRow("Memo5") << "Memo5" << 8.0 << true << white << none << left << false << "NOTE:";
-    QTest::newRow("txtSpiegazione") << "txtSpiegazione" << 8.0 << false << black << kBeige
-                                    << int(Qt::AlignLeft | Qt::AlignTop) << true << "";
-    QTest::newRow("txtNote") << "txtNote" << 8.0 << false << black << none << left << false << "Note";
+    QTest::newRow("txtPrompt") << "txtPrompt" << 8.0 << false << black << kBeige << int(Qt::AlignLeft | Qt::AlignTop)
+                               << true << "";
+    QTest::newRow("txtNotes") << "txtNotes" << 8.0 << false << black << none << left << false << "Note";
     QTest::newRow("Memo1") << "Memo1" << 8.0 << true << yellow << none << left << false << "DATA:";
     QTest::newRow("Memo7") << "Memo7" << 8.0 << true << white << none << left << false << "SCOPO:";
     QTest::newRow("titImpresa") << "titImpresa" << 8.0 << true << yellow << none << left << false << "CATEGORIA:";
-    QTest::newRow("txtSettore") << "txtSettore" << 8.0 << true << white << none << left << false << "Categoria";
+    QTest::newRow("txtCategory") << "txtCategory" << 8.0 << true << white << none << left << false << "Categoria";
     QTest::newRow("Memo6") << "Memo6" << 8.0 << true << yellow << none << left << false << "CREATORE:";
-    QTest::newRow("txtCreatore") << "txtCreatore" << 8.0 << true << white << none << left << false << "Creatore";
-    QTest::newRow("txtPagina") << "txtPagina" << 7.0 << false << black << none << int(Qt::AlignRight | Qt::AlignVCenter)
-                               << false << "p. 00000";
+    QTest::newRow("txtCreator") << "txtCreator" << 8.0 << true << white << none << left << false << "Creatore";
+    QTest::newRow("txtPage") << "txtPage" << 7.0 << false << black << none << int(Qt::AlignRight | Qt::AlignVCenter)
+                             << false << "p. 00000";
     QTest::newRow("Memo2") << "Memo2" << 9.0 << true << yellow << none << left << false << "TESTO PROMPT:";
-    QTest::newRow("txtAnno") << "txtAnno" << 8.0 << true << white << none << left << false << "GG/MM/AAAA";
-    QTest::newRow("txtDefinizione") << "txtDefinizione" << 8.0 << false << black << none << left << false << "Scopo";
+    QTest::newRow("txtDate") << "txtDate" << 8.0 << true << white << none << left << false << "GG/MM/AAAA";
+    QTest::newRow("txtPurpose") << "txtPurpose" << 8.0 << false << black << none << left << false << "Scopo";
 }
 
 void TestCardSheet::templateTextLooks()
@@ -344,14 +329,14 @@ void TestCardSheet::preparedSheetIsOnePageWithEveryObjectInPlace()
 void TestCardSheet::preparedSheetShowsTheTexts()
 {
     TCardSheetSources sources = SampleSources();
-    sources.posizione.clear();
+    sources.position.clear();
     const TPreparedPage page = PreparedSheet(sources);
     auto texts = [&page](const char *name) { return page.Find(QLatin1String(name))->Texts(); };
-    QCOMPARE(texts("lblNome"), QStringList{"Ricette"});
-    QCOMPARE(texts("txtPagina"), QStringList{"p. "});
-    QCOMPARE(texts("txtParola"), QStringList{"Titolo"});
-    QCOMPARE(texts("txtAnno"), QStringList{"01/02/2025"});
-    QCOMPARE(texts("txtSpiegazione"), (QStringList{"Riga 1", "", "Riga 3"}));
+    QCOMPARE(texts("lblName"), QStringList{"Ricette"});
+    QCOMPARE(texts("txtPage"), QStringList{"p. "});
+    QCOMPARE(texts("txtTitle"), QStringList{"Titolo"});
+    QCOMPARE(texts("txtDate"), QStringList{"01/02/2025"});
+    QCOMPARE(texts("txtPrompt"), (QStringList{"Riga 1", "", "Riga 3"}));
     QCOMPARE(texts("titCommittente"), QStringList{"TITOLO:"});
     QCOMPARE(texts("Memo2"), QStringList{"TESTO PROMPT:"});
     // The completed mark has no place on the sheet.
@@ -363,9 +348,9 @@ void TestCardSheet::preparedSheetShowsTheTexts()
 
     // The right-aligned position ends at the sheet's frame.
     TCardSheetSources numbered = SampleSources();
-    numbered.posizione = QStringLiteral("12");
+    numbered.position = QStringLiteral("12");
     const TPreparedPage withPosition = PreparedSheet(numbered);
-    QCOMPARE(withPosition.Find(QStringLiteral("txtPagina"))->Texts(), QStringList{"p. 12"});
+    QCOMPARE(withPosition.Find(QStringLiteral("txtPage"))->Texts(), QStringList{"p. 12"});
     const QImage image = RenderToImage(withPosition, kDpi);
     QVERIFY(HasInk(image, QRectF(196.5, 10.6, 2.8, 3.0), kDpi, Qt::white));
     QVERIFY(!HasInk(image, QRectF(181.0, 10.6, 10.0, 3.0), kDpi, Qt::white));
@@ -374,10 +359,10 @@ void TestCardSheet::preparedSheetShowsTheTexts()
 void TestCardSheet::longTitleIsClippedNotWrapped()
 {
     TCardSheetSources sources = SampleSources();
-    sources.parola = QStringLiteral("Titolo ") + QStringLiteral("molto lungo ").repeated(40);
+    sources.title = QStringLiteral("Titolo ") + QStringLiteral("molto lungo ").repeated(40);
     const TPreparedPage page = PreparedSheet(sources);
-    const TPreparedItem *title = page.Find(QStringLiteral("txtParola"));
-    QCOMPARE(title->Texts(), QStringList{TrimLow(sources.parola)});
+    const TPreparedItem *title = page.Find(QStringLiteral("txtTitle"));
+    QCOMPARE(title->Texts(), QStringList{TrimLow(sources.title)});
     const QImage image = RenderToImage(page, kDpi);
     // White letters up to the box's right edge (198 mm), none past it on the blue bar.
     QVERIFY(HasInk(image, QRectF(192.0, 17.6, 5.5, 3.2), kDpi, kCornflower));
@@ -392,18 +377,18 @@ void TestCardSheet::longPromptIsCutWithoutASecondPage()
     QStringList lines;
     for (int i = 1; i <= 300; ++i)
         lines.append(QStringLiteral("Riga %1 del prompt").arg(i));
-    sources.spiegazione = lines.join(QStringLiteral("\r\n"));
+    sources.prompt = lines.join(QStringLiteral("\r\n"));
     TReport sheet = CardSheetTemplate();
     FillCardSheetReport(sheet, FillCardSheet(sources));
     const TPreparedReport prepared = sheet.Prepare();
     QCOMPARE(prepared.pages.size(), 1);
-    const TPreparedItem *prompt = prepared.pages[0].Find(QStringLiteral("txtSpiegazione"));
+    const TPreparedItem *prompt = prepared.pages[0].Find(QStringLiteral("txtPrompt"));
     const QStringList shown = prompt->Texts();
     // 213.8 mm of 8 pt lines: some sixty of them.
     QVERIFY2(shown.size() > 50 && shown.size() < 80, qPrintable(QString::number(shown.size())));
     QCOMPARE(shown, lines.mid(0, shown.size()));
     QVERIFY(prompt->lines.last().rect.top() < prompt->rect.bottom());
-    QCOMPARE(prompt->rect, sheet.FindObject(QStringLiteral("txtSpiegazione"))->Rect());
+    QCOMPARE(prompt->rect, sheet.FindObject(QStringLiteral("txtPrompt"))->Rect());
     // Nothing spills below the box onto the rest of the beige area.
     const QImage image = RenderToImage(prepared.pages[0], kDpi);
     QVERIFY(HasInk(image, QRectF(14.0, 250.0, 40.0, 5.5), kDpi, kBeige));
@@ -415,9 +400,9 @@ void TestCardSheet::longParagraphWrapsInsideTheBox()
     TCardSheetSources sources = SampleSources();
     const QString paragraph =
         QStringLiteral("Agisci come un esperto di cucina regionale e proponi ricette. ").repeated(12);
-    sources.spiegazione = paragraph + QStringLiteral("\r\n\r\nFine");
+    sources.prompt = paragraph + QStringLiteral("\r\n\r\nFine");
     const TPreparedPage page = PreparedSheet(sources);
-    const QStringList shown = page.Find(QStringLiteral("txtSpiegazione"))->Texts();
+    const QStringList shown = page.Find(QStringLiteral("txtPrompt"))->Texts();
     QVERIFY(shown.size() >= 5);
     QCOMPARE(shown.mid(shown.size() - 2), (QStringList{"", "Fine"}));
     QCOMPARE(shown.mid(0, shown.size() - 2).join(QString()), paragraph);
@@ -429,13 +414,13 @@ void TestCardSheet::longParagraphWrapsInsideTheBox()
 void TestCardSheet::bracketsPrintAsTheyAre()
 {
     TCardSheetSources sources = SampleSources();
-    sources.parola = QStringLiteral("[DATE]");
-    sources.note = QStringLiteral("[Titolo] e [DATE]");
-    sources.spiegazione = QStringLiteral("Oggi \u00E8 [DATE]\r\n");
+    sources.title = QStringLiteral("[DATE]");
+    sources.notes = QStringLiteral("[Titolo] e [DATE]");
+    sources.prompt = QStringLiteral("Oggi \u00E8 [DATE]\r\n");
     const TPreparedPage page = PreparedSheet(sources);
-    QCOMPARE(page.Find(QStringLiteral("txtParola"))->Texts(), QStringList{"[DATE]"});
-    QCOMPARE(page.Find(QStringLiteral("txtNote"))->Texts(), QStringList{"[Titolo] e [DATE]"});
-    QCOMPARE(page.Find(QStringLiteral("txtSpiegazione"))->Texts(), QStringList{"Oggi \u00E8 [DATE]"});
+    QCOMPARE(page.Find(QStringLiteral("txtTitle"))->Texts(), QStringList{"[DATE]"});
+    QCOMPARE(page.Find(QStringLiteral("txtNotes"))->Texts(), QStringList{"[Titolo] e [DATE]"});
+    QCOMPARE(page.Find(QStringLiteral("txtPrompt"))->Texts(), QStringList{"Oggi \u00E8 [DATE]"});
 }
 
 QTEST_MAIN(TestCardSheet)

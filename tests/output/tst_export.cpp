@@ -162,15 +162,15 @@ void TestExport::storedBytesAreWrittenAsTheirTexts()
     // Every byte a field can hold, blanks and markup at the ends, in the cells
     // of loaded cards, next to an edited cell and blank rows: the worksheet
     // written from the stored bytes is the one built from the grid's texts.
-    TScheda every;
+    TCard every;
     std::memset(&every, 0, sizeof every);
     for (int b = 1; b <= 250; ++b)
-        every.Definizione[b - 1] = char(b);
-    std::memcpy(every.Note, " \xFB\xFC\xFD\xFE\xFF&<>\r\n\t ", 14);
-    std::memcpy(every.Parola, "\x01 <titolo> & \x80\x81\x9F\xA0 ", 17);
-    std::memcpy(every.Completato, "S\xEC", 2);
-    TScheda plain = every;
-    std::memcpy(plain.Settore, "Categoria", 9);
+        every.purpose[b - 1] = char(b);
+    std::memcpy(every.notes, " \xFB\xFC\xFD\xFE\xFF&<>\r\n\t ", 14);
+    std::memcpy(every.title, "\x01 <titolo> & \x80\x81\x9F\xA0 ", 17);
+    std::memcpy(every.completed, "S\xEC", 2);
+    TCard plain = every;
+    std::memcpy(plain.category, "Categoria", 9);
     TTestFolder folder;
     const QString archive = folder.Path(QStringLiteral("Byte.gpt"));
     WriteArchive(archive, {every, plain});

@@ -68,14 +68,14 @@ void TestReport::findsObjectsIgnoringCase_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("found");
     QTest::newRow("exact") << "scheda"
-                           << "txtParola"
-                           << "txtParola";
+                           << "txtTitle"
+                           << "txtTitle";
     QTest::newRow("lower") << "scheda"
                            << "txtparola"
-                           << "txtParola";
+                           << "txtTitle";
     QTest::newRow("upper") << "scheda"
                            << "TXTSPIEGAZIONE"
-                           << "txtSpiegazione";
+                           << "txtPrompt";
     QTest::newRow("shape") << "scheda"
                            << "shape13"
                            << "Shape13";
@@ -84,9 +84,9 @@ void TestReport::findsObjectsIgnoringCase_data()
                           << "MasterData";
     QTest::newRow("object in a band") << "riepilogo"
                                       << "TxtRiepilogo"
-                                      << "txtRiepilogo";
+                                      << "txtSummary";
     QTest::newRow("missing") << "scheda"
-                             << "chkCompletato"
+                             << "chkCompleted"
                              << "";
     QTest::newRow("accented letters are not folded") << "scheda"
                                                      << "txtParol\u00C0"
@@ -139,7 +139,7 @@ void TestReport::setTextSplitsLines()
 void TestReport::linesCanBeClearedAppendedAndCounted()
 {
     TReport summary = SummaryTemplate();
-    TReportObject &list = summary.Object(QStringLiteral("txtRiepilogo"));
+    TReportObject &list = summary.Object(QStringLiteral("txtSummary"));
     QCOMPARE(list.LineCount(), 0);
     list.AppendLine(QStringLiteral("  riga con\tblank  "));
     list.AppendLine(QString());

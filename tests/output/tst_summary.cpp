@@ -24,7 +24,7 @@ TPreparedReport Prepared(const QStringList &lines, const QString &title = Search
 QStringList LinesOn(const TPreparedPage &page)
 {
     QStringList lines;
-    for (const TPreparedItem *item : page.FindAll(QStringLiteral("txtRiepilogo")))
+    for (const TPreparedItem *item : page.FindAll(QStringLiteral("txtSummary")))
         lines += item->Texts();
     return lines;
 }
@@ -95,11 +95,11 @@ void TestSummary::templateHoldsTheBands()
     };
     const Row rows[] = {
         {"ReportTitle", TReportObjectKind::Band, "", 0, 0, 277.0, 8.0},
-        {"txtTitolo", TReportObjectKind::Text, "ReportTitle", 2.0, 1.0, 273.0, 5.0},
+        {"txtHeading", TReportObjectKind::Text, "ReportTitle", 2.0, 1.0, 273.0, 5.0},
         {"MasterData", TReportObjectKind::Band, "", 0, 0, 277.0, 28.0},
-        {"txtRiepilogo", TReportObjectKind::Text, "MasterData", 3.0, 0, 273.0, 27.0},
+        {"txtSummary", TReportObjectKind::Text, "MasterData", 3.0, 0, 273.0, 27.0},
         {"Footer", TReportObjectKind::Band, "", 0, 0, 277.0, 8.0},
-        {"txtPagina", TReportObjectKind::Text, "Footer", 3.0, 2.0, 272.0, 5.0},
+        {"txtPage", TReportObjectKind::Text, "Footer", 3.0, 2.0, 272.0, 5.0},
     };
     QCOMPARE(page.objects.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -159,15 +159,15 @@ void TestSummary::fillSetsTitleLinesAndHeights()
     TReport summary = SummaryTemplate();
     const QStringList lines = {QStringLiteral("  uno   "), QString(), QStringLiteral("tre\t")};
     FillSummaryReport(summary, IncompleteSummaryTitle(), lines);
-    QCOMPARE(summary.Object(QStringLiteral("txtTitolo")).Text(),
+    QCOMPARE(summary.Object(QStringLiteral("txtHeading")).Text(),
              QStringLiteral("Riepilogo schede prompt da completare"));
-    const TReportObject &list = summary.Object(QStringLiteral("txtRiepilogo"));
+    const TReportObject &list = summary.Object(QStringLiteral("txtSummary"));
     QCOMPARE(list.lines, lines);
     QVERIFY(qAbs(list.height - 3 * 12.822) < kEps);
     QVERIFY(qAbs(summary.Object(QStringLiteral("MasterData")).height - (3 * 12.822 + 10)) < kEps);
     // Filling again replaces the lines rather than adding to them.
     FillSummaryReport(summary, SearchSummaryTitle(), {QStringLiteral("solo")});
-    QCOMPARE(summary.Object(QStringLiteral("txtTitolo")).Text(), QStringLiteral("Riepilogo prompt in archivio"));
+    QCOMPARE(summary.Object(QStringLiteral("txtHeading")).Text(), QStringLiteral("Riepilogo prompt in archivio"));
     QCOMPARE(list.lines, QStringList{"solo"});
     QVERIFY(qAbs(list.height - 12.822) < kEps);
 }
@@ -189,9 +189,9 @@ void TestSummary::emptyListIsOnePage()
     QVERIFY(qAbs(band->rect.height() - 10.0) < kEps);
     QVERIFY(qAbs(UnitsToMm(band->rect.height()) - 2.6458) < 0.0001);
     QVERIFY(qAbs(footer->rect.top() - band->rect.bottom()) < kEps);
-    QCOMPARE(page.Find(QStringLiteral("txtRiepilogo"))->lines.size(), 0);
-    QCOMPARE(page.Find(QStringLiteral("txtTitolo"))->Texts(), QStringList{"Riepilogo prompt in archivio"});
-    QCOMPARE(page.Find(QStringLiteral("txtPagina"))->Texts(), QStringList{"Stampa eseguita in data 05/03/2026"});
+    QCOMPARE(page.Find(QStringLiteral("txtSummary"))->lines.size(), 0);
+    QCOMPARE(page.Find(QStringLiteral("txtHeading"))->Texts(), QStringList{"Riepilogo prompt in archivio"});
+    QCOMPARE(page.Find(QStringLiteral("txtPage"))->Texts(), QStringList{"Stampa eseguita in data 05/03/2026"});
 }
 
 void TestSummary::oneLine()
@@ -199,7 +199,7 @@ void TestSummary::oneLine()
     const TPreparedReport prepared = Prepared({QStringLiteral("Una riga")});
     QCOMPARE(prepared.pages.size(), 1);
     const TPreparedPage &page = prepared.pages[0];
-    const TPreparedItem *list = page.Find(QStringLiteral("txtRiepilogo"));
+    const TPreparedItem *list = page.Find(QStringLiteral("txtSummary"));
     const TPreparedItem *band = page.Find(QStringLiteral("MasterData"));
     QVERIFY(qAbs(list->rect.height() - 12.822) < kEps);
     QVERIFY(qAbs(band->rect.height() - 22.822) < kEps);
@@ -236,12 +236,12 @@ void TestSummary::pageFlow()
     for (int p = 0; p < prepared.pages.size(); ++p) {
         const TPreparedPage &page = prepared.pages[p];
         printed += LinesOn(page);
-        titles += page.FindAll(QStringLiteral("txtTitolo")).size();
-        footers += page.FindAll(QStringLiteral("txtPagina")).size();
+        titles += page.FindAll(QStringLiteral("txtHeading")).size();
+        footers += page.FindAll(QStringLiteral("txtPage")).size();
         if (p == 0)
             QCOMPARE(page.items.first().Name(), QStringLiteral("ReportTitle"));
         else
-            QCOMPARE(page.FindAll(QStringLiteral("txtTitolo")).size(), 0);
+            QCOMPARE(page.FindAll(QStringLiteral("txtHeading")).size(), 0);
         // Everything stays inside the printable area.
         for (const TPreparedItem &item : page.items) {
             QVERIFY(item.rect.top() >= kPrintTop - kEps);
@@ -251,12 +251,12 @@ void TestSummary::pageFlow()
         }
         // A continued list starts at the top of the next page's printable area.
         if (p > 0) {
-            const TPreparedItem *list = page.Find(QStringLiteral("txtRiepilogo"));
+            const TPreparedItem *list = page.Find(QStringLiteral("txtSummary"));
             if (list && !list->lines.isEmpty())
                 QVERIFY(qAbs(list->lines.first().rect.top() - kPrintTop) < kEps);
         }
         // Lines follow each other at one line's distance.
-        for (const TPreparedItem *item : page.FindAll(QStringLiteral("txtRiepilogo")))
+        for (const TPreparedItem *item : page.FindAll(QStringLiteral("txtSummary")))
             for (int i = 0; i < item->lines.size(); ++i) {
                 QVERIFY(qAbs(item->lines[i].rect.height() - 12.822) < kEps);
                 if (i > 0)
@@ -270,7 +270,7 @@ void TestSummary::pageFlow()
     // The footer comes once, last, right after the list's band; on a page of
     // its own only when it did not fit after it.
     const TPreparedPage &last = prepared.pages.last();
-    QCOMPARE(last.items.last().Name(), QStringLiteral("txtPagina"));
+    QCOMPARE(last.items.last().Name(), QStringLiteral("txtPage"));
     const TPreparedItem *footer = last.Find(QStringLiteral("Footer"));
     const QList<const TPreparedItem *> bands = last.FindAll(QStringLiteral("MasterData"));
     if (!bands.isEmpty()) {
@@ -291,7 +291,7 @@ void TestSummary::longLinesAreCutAndBlanksKept()
     QCOMPARE(line.size(), 324);
     const TPreparedReport prepared = Prepared({line, QStringLiteral("   rientrata   ")});
     const TPreparedPage &page = prepared.pages[0];
-    const TPreparedItem *list = page.Find(QStringLiteral("txtRiepilogo"));
+    const TPreparedItem *list = page.Find(QStringLiteral("txtSummary"));
     QCOMPARE(list->Texts(), (QStringList{line, QStringLiteral("   rientrata   ")}));
 
     // Where the 51st character must fall when the padding blanks print.
@@ -323,7 +323,7 @@ void TestSummary::bracketsInLinesPrintAsTheyAre()
         Prepared({QStringLiteral("[DATE] e [Titolo]"), QStringLiteral("[date]")}, QStringLiteral("Riepilogo"));
     const TPreparedPage &page = prepared.pages[0];
     QCOMPARE(LinesOn(page), (QStringList{"[DATE] e [Titolo]", "[date]"}));
-    QCOMPARE(page.Find(QStringLiteral("txtPagina"))->Texts(), QStringList{"Stampa eseguita in data 05/03/2026"});
+    QCOMPARE(page.Find(QStringLiteral("txtPage"))->Texts(), QStringList{"Stampa eseguita in data 05/03/2026"});
 }
 
 QTEST_MAIN(TestSummary)

@@ -516,7 +516,7 @@ void TestCommandLine::workbookUnderFileSizeLimit()
         seed = seed * 1103515245u + 12345u;
         return QLatin1String(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]);
     };
-    QList<TScheda> cards;
+    QList<TCard> cards;
     for (int i = 0; i < 200; ++i) {
         QString text;
         for (int w = 0; w < 60 + i % 300; ++w)

@@ -6,11 +6,11 @@
 #include "program/Coordinator.h"
 #include "program/ImportFlow.h"
 #include "storage/ArchiveFile.h"
-#include "ui/Dizionario.h"
-#include "ui/FileDialogs.h"
-#include "ui/Guida.h"
-#include "ui/Importa.h"
-#include "ui/WindowFlow.h"
+#include "ui/editor/CardEditorWindow.h"
+#include "ui/exchange/ImportPreviewWindow.h"
+#include "ui/shell/FileDialogs.h"
+#include "ui/shell/WindowFlow.h"
+#include "ui/start/HelpWindow.h"
 
 #include <QSignalSpy>
 
@@ -50,10 +50,10 @@ int CardCount(const QString &archive)
     return static_cast<int>(QFileInfo(archive).size() / kCardSize);
 }
 
-TScheda ReadCard(const QString &archive, int k)
+TCard ReadCard(const QString &archive, int k)
 {
     TArchiveFile file;
-    TScheda card;
+    TCard card;
     file.OpenOrCreate(archive);
     file.ReadAt(k, card);
     file.Close();
@@ -87,7 +87,7 @@ private:
     TRecordingDialogs *m_dialogs = nullptr;
     TTestFolder *m_folder = nullptr;
     TFileAnswers *m_files = nullptr;
-    TfrmDizionario *m_editor = nullptr;
+    TCardEditorWindow *m_editor = nullptr;
     QString m_archive;
 };
 
@@ -97,7 +97,7 @@ void TestImportFlow::init()
     m_folder = &m_ui->folder;
     m_dialogs = &m_ui->dialogs;
     m_files = new TFileAnswers;
-    m_editor = new TfrmDizionario;
+    m_editor = new TCardEditorWindow;
     m_archive = m_folder->Path(QStringLiteral("Prompt.gpt"));
     WriteArchive(m_archive, {MakeCard({QStringLiteral("Travel Guide"), QStringLiteral("Viaggi"), QString(),
                                        QStringLiteral("01/01/2025"),
@@ -116,7 +116,7 @@ void TestImportFlow::cleanup()
 
 void TestImportFlow::buttonAndKeys()
 {
-    auto *button = m_editor->findChild<TPictureButton *>(QStringLiteral("cmdImporta"));
+    auto *button = m_editor->findChild<TPictureButton *>(QStringLiteral("cmdImport"));
     QVERIFY(button);
     QCOMPARE(button->accessibleName(), QStringLiteral("Importa schede"));
     QCOMPARE(button->accessibleDescription(), QStringLiteral("Importa nell'archivio le schede di un file CSV o JSON."));
@@ -126,7 +126,7 @@ void TestImportFlow::buttonAndKeys()
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_editor));
     SaveShot(m_editor, QStringLiteral("import-editor-button"));
-    QSignalSpy asked(m_editor, &TfrmDizionario::importRequested);
+    QSignalSpy asked(m_editor, &TCardEditorWindow::importRequested);
     QTest::keyClick(m_editor, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(asked.count(), 1);
     button->click();
@@ -140,12 +140,12 @@ void TestImportFlow::coordinatorRunsTheFlow()
     delete m_editor;
     m_editor = nullptr;
     TCoordinator windows;
-    TfrmDizionario *editor = windows.Get<TfrmDizionario>();
+    TCardEditorWindow *editor = windows.Get<TCardEditorWindow>();
     editor->OpenArchive({m_archive, QStringLiteral("Prompt")});
     m_files->open = Fixture("act_prompt.csv");
-    const QStringList run = DialogsRunBy([editor] { Find<TPictureButton>(editor, "cmdImporta")->click(); });
+    const QStringList run = DialogsRunBy([editor] { Find<TPictureButton>(editor, "cmdImport")->click(); });
     QCOMPARE(m_files->asked, QStringList{ImportDialogCaption() + QLatin1Char('|') + ImportDialogFilter()});
-    QCOMPARE(run, QStringList{QStringLiteral("frmImporta")});
+    QCOMPARE(run, QStringList{QStringLiteral("frmImportPreview")});
 }
 
 void TestImportFlow::actPromptListThroughThePreview()
@@ -153,18 +153,18 @@ void TestImportFlow::actPromptListThroughThePreview()
     m_files->open = Fixture("act_prompt.csv");
     QStringList seen;
     SetDialogRunner([&seen](QDialog &dialog) {
-        auto *preview = qobject_cast<TfrmImporta *>(&dialog);
+        auto *preview = qobject_cast<TImportPreviewWindow *>(&dialog);
         QVERIFY(preview);
         preview->show();
         SaveShot(preview, QStringLiteral("import-preview-act-prompt"));
         seen << preview->findChild<QLabel *>(QStringLiteral("lblFile"))->text()
-             << preview->findChild<QLabel *>(QStringLiteral("lblRiepilogo"))->text()
-             << preview->findChild<QPlainTextEdit *>(QStringLiteral("txtDettagli"))->toPlainText();
-        auto *duplicates = preview->findChild<QCheckBox *>(QStringLiteral("chkDuplicati"));
+             << preview->findChild<QLabel *>(QStringLiteral("lblSummary"))->text()
+             << preview->findChild<QPlainTextEdit *>(QStringLiteral("txtDetails"))->toPlainText();
+        auto *duplicates = preview->findChild<QCheckBox *>(QStringLiteral("chkDuplicates"));
         QCOMPARE(duplicates->text(), QStringLiteral("Importa anche i duplicati"));
         QVERIFY(duplicates->isEnabled());
         QVERIFY(!duplicates->isChecked());
-        preview->findChild<QPushButton *>(QStringLiteral("btnImporta"))->click();
+        preview->findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
         QVERIFY(!preview->isVisible());
     });
     QCOMPARE(RunImportFlow(m_editor, m_archive), 2);
@@ -182,10 +182,10 @@ void TestImportFlow::actPromptListThroughThePreview()
                                    {QStringLiteral("information"),
                                     QStringLiteral("Importate 2 schede, 1 duplicato saltato, 0 righe scartate.")}}));
     QCOMPARE(CardCount(m_archive), 3);
-    const TScheda second = ReadCard(m_archive, 2);
-    QCOMPARE(DecodeField(second.Parola), QStringLiteral("Linux Terminal"));
-    QCOMPARE(DecodeField(second.Completato), QStringLiteral("No"));
-    QVERIFY(DecodeField(second.Spiegazione).contains(QStringLiteral("should show.\r\nReply only")));
+    const TCard second = ReadCard(m_archive, 2);
+    QCOMPARE(DecodeField(second.title), QStringLiteral("Linux Terminal"));
+    QCOMPARE(DecodeField(second.completed), QStringLiteral("No"));
+    QVERIFY(DecodeField(second.prompt).contains(QStringLiteral("should show.\r\nReply only")));
 }
 
 void TestImportFlow::spreadsheetWithAccents()
@@ -195,18 +195,18 @@ void TestImportFlow::spreadsheetWithAccents()
     SetDialogRunner([&summary](QDialog &dialog) {
         dialog.show();
         SaveShot(&dialog, QStringLiteral("import-preview-spreadsheet"));
-        summary = dialog.findChild<QLabel *>(QStringLiteral("lblRiepilogo"))->text();
-        QVERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("chkDuplicati"))->isEnabled());
-        dialog.findChild<QPushButton *>(QStringLiteral("btnImporta"))->click();
+        summary = dialog.findChild<QLabel *>(QStringLiteral("lblSummary"))->text();
+        QVERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("chkDuplicates"))->isEnabled());
+        dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
     });
     QCOMPARE(RunImportFlow(m_editor, m_archive), 3);
     QVERIFY2(summary.startsWith(QStringLiteral("Schede che saranno aggiunte all'archivio: 3\n")), qPrintable(summary));
-    const TScheda first = ReadCard(m_archive, 2);
-    QCOMPARE(DecodeField(first.Parola), QStringLiteral("Riassunto perch\u00E9 breve"));
-    QCOMPARE(DecodeField(first.Creatore), QStringLiteral("Jos\u00E9 Nu\u00F1ez"));
-    QCOMPARE(DecodeField(first.Completato), QStringLiteral("S\u00EC"));
-    const TScheda third = ReadCard(m_archive, 4);
-    QCOMPARE(DecodeField(third.Parola), QStringLiteral("Prezzi \u20AC e \u201Cvirgolette\u201D"));
+    const TCard first = ReadCard(m_archive, 2);
+    QCOMPARE(DecodeField(first.title), QStringLiteral("Riassunto perch\u00E9 breve"));
+    QCOMPARE(DecodeField(first.creator), QStringLiteral("Jos\u00E9 Nu\u00F1ez"));
+    QCOMPARE(DecodeField(first.completed), QStringLiteral("S\u00EC"));
+    const TCard third = ReadCard(m_archive, 4);
+    QCOMPARE(DecodeField(third.title), QStringLiteral("Prezzi \u20AC e \u201Cvirgolette\u201D"));
 }
 
 void TestImportFlow::duplicatesOnlyWhenTicked()
@@ -214,12 +214,12 @@ void TestImportFlow::duplicatesOnlyWhenTicked()
     m_files->open = Fixture("act_prompt.csv");
     QStringList summaries;
     SetDialogRunner([&summaries](QDialog &dialog) {
-        auto *summary = dialog.findChild<QLabel *>(QStringLiteral("lblRiepilogo"));
+        auto *summary = dialog.findChild<QLabel *>(QStringLiteral("lblSummary"));
         summaries << summary->text();
-        dialog.findChild<QCheckBox *>(QStringLiteral("chkDuplicati"))->click();
+        dialog.findChild<QCheckBox *>(QStringLiteral("chkDuplicates"))->click();
         summaries << summary->text();
         QCOMPARE(summary->accessibleName(), summary->text());
-        dialog.findChild<QPushButton *>(QStringLiteral("btnImporta"))->click();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
     });
     QCOMPARE(RunImportFlow(m_editor, m_archive), 3);
     QVERIFY(summaries[0].contains(QStringLiteral("aggiunte all'archivio: 2\n")));
@@ -235,8 +235,8 @@ void TestImportFlow::cancelAddsNothing()
     m_files->open = Fixture("act_prompt.csv");
     const QByteArray before = ReadBytes(m_archive);
     SetDialogRunner([](QDialog &dialog) {
-        QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("btnAnnulla"))->text(), QStringLiteral("Annulla"));
-        dialog.findChild<QPushButton *>(QStringLiteral("btnAnnulla"))->click();
+        QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(), QStringLiteral("Annulla"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     });
     QCOMPARE(RunImportFlow(m_editor, m_archive), 0);
     QCOMPARE(ReadBytes(m_archive), before);
@@ -270,7 +270,7 @@ void TestImportFlow::failurePartWayIsReported()
     SetDialogRunner([&limit](QDialog &dialog) {
         // Room for one more card and a half: the second stops the import.
         limit.emplace(rlim_t(kCardSize) * 2 + kCardSize / 2);
-        dialog.findChild<QPushButton *>(QStringLiteral("btnImporta"))->click();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
     });
     const int added = RunImportFlow(m_editor, m_archive);
     limit.reset();
@@ -287,12 +287,12 @@ void TestImportFlow::previewGuide()
     m_files->open = Fixture("act_prompt.csv");
     QStringList titles;
     SetDialogRunner([&titles](QDialog &dialog) {
-        if (auto *guide = qobject_cast<TfrmGuida *>(&dialog)) {
-            titles << Find<QLabel>(guide, "lblTitolo")->text();
+        if (auto *guide = qobject_cast<THelpWindow *>(&dialog)) {
+            titles << Find<QLabel>(guide, "lblHeading")->text();
             return;
         }
-        dialog.findChild<QToolButton *>(QStringLiteral("cmdGuida"))->click();
-        dialog.findChild<QPushButton *>(QStringLiteral("btnAnnulla"))->click();
+        dialog.findChild<QToolButton *>(QStringLiteral("cmdHelp"))->click();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     });
     RunImportFlow(m_editor, m_archive);
     QCOMPARE(titles, QStringList{QStringLiteral("Importazione ed esportazione in altri formati")});
@@ -305,12 +305,12 @@ void TestImportFlow::previewKeys_data()
     QTest::addColumn<int>("added");
     QTest::newRow("Enter as it opens imports") << "" << int(Qt::Key_Return) << 2;
     QTest::newRow("Enter of the keypad") << "" << int(Qt::Key_Enter) << 2;
-    QTest::newRow("Enter on the checkbox imports, unticked") << "chkDuplicati" << int(Qt::Key_Return) << 2;
-    QTest::newRow("Space on the checkbox ticks it") << "chkDuplicati" << int(Qt::Key_Space) << 3;
-    QTest::newRow("Enter in the details imports") << "txtDettagli" << int(Qt::Key_Return) << 2;
-    QTest::newRow("Enter on Annulla cancels") << "btnAnnulla" << int(Qt::Key_Return) << 0;
+    QTest::newRow("Enter on the checkbox imports, unticked") << "chkDuplicates" << int(Qt::Key_Return) << 2;
+    QTest::newRow("Space on the checkbox ticks it") << "chkDuplicates" << int(Qt::Key_Space) << 3;
+    QTest::newRow("Enter in the details imports") << "txtDetails" << int(Qt::Key_Return) << 2;
+    QTest::newRow("Enter on Annulla cancels") << "btnCancel" << int(Qt::Key_Return) << 0;
     QTest::newRow("Esc cancels") << "" << int(Qt::Key_Escape) << 0;
-    QTest::newRow("Esc in the details cancels") << "txtDettagli" << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Esc in the details cancels") << "txtDetails" << int(Qt::Key_Escape) << 0;
 }
 
 void TestImportFlow::previewKeys()
@@ -334,7 +334,7 @@ void TestImportFlow::previewKeys()
             dialog.close();
     });
     QCOMPARE(RunImportFlow(m_editor, m_archive), added);
-    QCOMPARE(opened, QStringLiteral("btnImporta"));
+    QCOMPARE(opened, QStringLiteral("btnImport"));
     QCOMPARE(CardCount(m_archive), 1 + added);
 }
 
@@ -370,10 +370,10 @@ void TestImportFlow::previewSaysWhatChanges()
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         SaveShot(&dialog, QStringLiteral("import-preview-") + QFileInfo(fixture).baseName());
-        summaryLines = dialog.findChild<QLabel *>(QStringLiteral("lblRiepilogo"))->text().split(QLatin1Char('\n'));
+        summaryLines = dialog.findChild<QLabel *>(QStringLiteral("lblSummary"))->text().split(QLatin1Char('\n'));
         detailLines =
-            dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtDettagli"))->toPlainText().split(QLatin1Char('\n'));
-        dialog.findChild<QPushButton *>(QStringLiteral("btnImporta"))->click();
+            dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtDetails"))->toPlainText().split(QLatin1Char('\n'));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
     });
     RunImportFlow(m_editor, m_archive);
     for (const QString &line : summary)

@@ -3,9 +3,9 @@
 #include "access/PasswordStore.h"
 #include "program/Coordinator.h"
 #include "program/SingleInstance.h"
-#include "ui/Avvio.h"
-#include "ui/Password.h"
-#include "ui/RicercaRapida.h"
+#include "ui/access/PasswordWindow.h"
+#include "ui/review/QuickSearchWindow.h"
+#include "ui/start/StartWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -286,7 +286,7 @@ void GiveThePassword()
 {
     WriteBytes(PasswordFilePath(),
                "[Accesso]\r\nValore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n");
-    TfrmPassword *password = Windows().Get<TfrmPassword>();
+    TPasswordWindow *password = Windows().Get<TPasswordWindow>();
     Find<QLineEdit>(password, "txtPassword")->setText(QStringLiteral("lampadinaverde"));
     Find<QAbstractButton>(password, "cmdOK")->click();
 }
@@ -297,7 +297,7 @@ void TestSingleInstance::laterStartRaisesTheCurrentWindow()
 {
     TAppFixture app;
     Windows().Start();
-    TfrmPassword *password = Windows().Get<TfrmPassword>();
+    TPasswordWindow *password = Windows().Get<TPasswordWindow>();
     // Another application has the focus.
     QWidget other;
     other.show();
@@ -310,7 +310,7 @@ void TestSingleInstance::laterStartRaisesTheCurrentWindow()
     other.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &other);
     Windows().AnswerLaterStart(TInstanceRequest::Show, QByteArray());
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Windows().Get<TfrmAvvio>()));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Windows().Get<TStartWindow>()));
     QVERIFY(!password->isVisible());
     QVERIFY(!Windows().QuickSearchFromOutside());
 }
@@ -321,7 +321,7 @@ void TestSingleInstance::modalWindowIsRaisedAndNothingElse()
     Windows().Start();
     GiveThePassword();
     // A message of the running program waits for an answer.
-    QDialog message(Windows().Get<TfrmAvvio>());
+    QDialog message(Windows().Get<TStartWindow>());
     message.setModal(true);
     message.show();
     QWidget other;
@@ -357,15 +357,15 @@ void TestSingleInstance::quickSearchWaitsForThePassword()
     }
     // The password gate first.
     QVERIFY(!Windows().QuickSearchFromOutside());
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Windows().Get<TfrmPassword>()));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Windows().Get<TPasswordWindow>()));
     GiveThePassword();
-    TfrmRicercaRapida *search = Windows().QuickSearchFromOutside();
+    TQuickSearchWindow *search = Windows().QuickSearchFromOutside();
     QVERIFY(search);
     QVERIFY(search->isVisible());
     QVERIFY(search->IsOpenedFromOutside());
     QVERIFY(search->IsAllArchives());
     // The start window comes up behind it as usual.
-    QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
+    QVERIFY(Windows().Get<TStartWindow>()->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(search));
     search->close();
     QTRY_VERIFY(!Windows().QuickSearchFromOutside());
@@ -381,30 +381,30 @@ void TestSingleInstance::quickSearchAfterThePassword()
     other.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &other);
     Windows().AnswerLaterStart(TInstanceRequest::QuickSearch, QByteArray());
-    TfrmRicercaRapida *search = Windows().QuickSearchFromOutside();
+    TQuickSearchWindow *search = Windows().QuickSearchFromOutside();
     QVERIFY(search);
     // A window of its own, centred on the screen, in front, its search line focused.
     QCOMPARE(search->parentWidget(), nullptr);
     QVERIFY(!search->isModal());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(search));
-    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(search, "txtCerca"));
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(search, "txtSearch"));
     const QRect screen = search->screen()->availableGeometry();
     // (The headless screen is narrower than the window, which the window system nudges by a few pixels.)
     QVERIFY(qAbs(search->geometry().center().x() - screen.center().x()) <= 5);
     QVERIFY(qAbs(search->geometry().center().y() - screen.center().y()) <= 5);
     // Asked again while it is open: the same window comes forward, its words selected.
-    Find<QLineEdit>(search, "txtCerca")->setText(QStringLiteral("cena"));
+    Find<QLineEdit>(search, "txtSearch")->setText(QStringLiteral("cena"));
     other.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &other);
     Windows().AnswerLaterStart(TInstanceRequest::QuickSearch, QByteArray());
     QCOMPARE(Windows().QuickSearchFromOutside(), search);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(search));
-    QCOMPARE(Find<QLineEdit>(search, "txtCerca")->selectedText(), QStringLiteral("cena"));
+    QCOMPARE(Find<QLineEdit>(search, "txtSearch")->selectedText(), QStringLiteral("cena"));
     const QWidgetList windows = QApplication::topLevelWidgets();
-    QCOMPARE(std::count_if(
-                 windows.begin(), windows.end(),
-                 [](QWidget *w) { return w->objectName() == QLatin1String("frmRicercaRapida") && w->isVisible(); }),
-             1);
+    QCOMPARE(
+        std::count_if(windows.begin(), windows.end(),
+                      [](QWidget *w) { return w->objectName() == QLatin1String("frmQuickSearch") && w->isVisible(); }),
+        1);
 }
 
 QTEST_MAIN(TestSingleInstance)

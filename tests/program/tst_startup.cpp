@@ -6,21 +6,22 @@
 #include "base/ProgramFolder.h"
 #include "base/Settings.h"
 #include "program/Coordinator.h"
-#include "ui/AnteprimaLemma.h"
-#include "ui/ApriArchivio.h"
-#include "ui/Avvio.h"
-#include "ui/CambiaPassword.h"
-#include "ui/CreaArchivio.h"
-#include "ui/Dizionario.h"
-#include "ui/ExpDizionario.h"
-#include "ui/Guida.h"
-#include "ui/Info.h"
-#include "ui/Password.h"
-#include "ui/Segnalati.h"
-#include "ui/Splash.h"
-#include "ui/StampaLemma.h"
-#include "ui/TrovaLemma.h"
-#include "ui/WindowFlow.h"
+#include "ui/access/PasswordChangeWindow.h"
+#include "ui/access/PasswordWindow.h"
+#include "ui/editor/CardEditorWindow.h"
+#include "ui/editor/CardPreviewWindow.h"
+#include "ui/editor/CardPrintWindow.h"
+#include "ui/exchange/ExportWindow.h"
+#include "ui/review/CardSearchWindow.h"
+#include "ui/review/IncompleteCardsWindow.h"
+#include "ui/shell/ErrorPolicy.h"
+#include "ui/shell/WindowFlow.h"
+#include "ui/start/CreateArchiveWindow.h"
+#include "ui/start/CreditsWindow.h"
+#include "ui/start/HelpWindow.h"
+#include "ui/start/InfoWindow.h"
+#include "ui/start/OpenArchiveWindow.h"
+#include "ui/start/StartWindow.h"
 
 #include <QtTest>
 
@@ -50,13 +51,13 @@ void TestStartup::windowsAreCreatedInOrder()
         QVERIFY(!w->isVisible());
         QVERIFY(w->windowTitle().startsWith(QLatin1Char(' ')));
     }
-    QCOMPARE(names, QStringList({"frmPassword", "frmAnteprimaLemma", "frmApriArchivio", "frmAvvio", "frmCambiaPassword",
-                                 "frmCreaArchivio", "frmDizionario", "frmExpDizionario", "frmGuida", "frmInfo",
-                                 "frmSegnalati", "frmSplash", "frmStampaLemma", "frmTrovaLemma"}));
-    QCOMPARE(Windows().InOrder().front(), static_cast<QWidget *>(Windows().Get<TfrmPassword>()));
-    QCOMPARE(Windows().Get<TfrmAvvio>()->windowTitle(), QStringLiteral(" Lumetra"));
-    QCOMPARE(Windows().Get<TfrmDizionario>()->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
-    QCOMPARE(Windows().Get<TfrmTrovaLemma>()->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
+    QCOMPARE(names, QStringList({"frmPassword", "frmCardPreview", "frmOpenArchive", "frmStart", "frmPasswordChange",
+                                 "frmCreateArchive", "frmCardEditor", "frmExport", "frmHelp", "frmInfo",
+                                 "frmIncompleteCards", "frmCredits", "frmCardPrint", "frmCardSearch"}));
+    QCOMPARE(Windows().InOrder().front(), static_cast<QWidget *>(Windows().Get<TPasswordWindow>()));
+    QCOMPARE(Windows().Get<TStartWindow>()->windowTitle(), QStringLiteral(" Lumetra"));
+    QCOMPARE(Windows().Get<TCardEditorWindow>()->windowTitle(), QStringLiteral(" Lumetra - Gestione archivio prompt"));
+    QCOMPARE(Windows().Get<TCardSearchWindow>()->windowTitle(), QStringLiteral(" Trova prompt in archivio"));
 }
 
 namespace {
@@ -83,10 +84,10 @@ void TestStartup::othersAreMadeAfterThePasswordWindowShows()
     TAppFixture app;
     QCOMPARE(ExistingWindows(), QStringList{QStringLiteral("frmPassword")});
     Windows().Start();
-    QVERIFY(Windows().Get<TfrmPassword>()->isVisible());
+    QVERIFY(Windows().Get<TPasswordWindow>()->isVisible());
     QTRY_COMPARE(ExistingWindows().size(), 14);
     for (QWidget *w : Windows().InOrder())
-        QCOMPARE(w->isVisible(), w == Windows().Get<TfrmPassword>());
+        QCOMPARE(w->isVisible(), w == Windows().Get<TPasswordWindow>());
 }
 
 // A password confirmed before the others were made still leads to the start
@@ -97,21 +98,21 @@ void TestStartup::passwordAnsweredBeforeTheOthersExist()
         TAppFixture app;
         WriteBytes(PasswordFilePath(),
                    "[Accesso]\r\nValore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n");
-        TfrmPassword *password = Windows().Get<TfrmPassword>();
+        TPasswordWindow *password = Windows().Get<TPasswordWindow>();
         password->show();
         Find<QLineEdit>(password, "txtPassword")->setText(QStringLiteral("lampadinaverde"));
         Find<QAbstractButton>(password, "cmdOK")->click();
-        QVERIFY(ExistingWindows().contains(QStringLiteral("frmAvvio")));
-        QVERIFY(Windows().Get<TfrmAvvio>()->isVisible());
+        QVERIFY(ExistingWindows().contains(QStringLiteral("frmStart")));
+        QVERIFY(Windows().Get<TStartWindow>()->isVisible());
         QVERIFY(!password->isVisible());
     }
     {
         TAppFixture app;
-        TfrmPassword *password = Windows().Get<TfrmPassword>();
+        TPasswordWindow *password = Windows().Get<TPasswordWindow>();
         password->show();
-        Find<QAbstractButton>(password, "btnCambiaPassword")->click();
-        QVERIFY(Windows().Get<TfrmCambiaPassword>()->isVisible());
-        Windows().Get<TfrmCambiaPassword>()->close();
+        Find<QAbstractButton>(password, "btnChangePassword")->click();
+        QVERIFY(Windows().Get<TPasswordChangeWindow>()->isVisible());
+        Windows().Get<TPasswordChangeWindow>()->close();
         QVERIFY(password->isVisible());
     }
 }
@@ -128,35 +129,35 @@ void TestStartup::keptWindowsSwitch()
 {
     TAppFixture app;
     TCoordinator &w = Windows();
-    w.Get<TfrmPassword>()->show();
-    Find<QLineEdit>(w.Get<TfrmPassword>(), "txtPassword")->setText(QStringLiteral("lampadinaverde"));
-    Find<TPictureButton>(w.Get<TfrmAvvio>(), "btnApp01")->click();
-    QVERIFY(w.Get<TfrmCreaArchivio>()->isVisible());
-    QVERIFY(!w.Get<TfrmAvvio>()->isVisible());
-    w.Get<TfrmCreaArchivio>()->close();
-    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
-    QVERIFY(!w.Get<TfrmCreaArchivio>()->isVisible());
+    w.Get<TPasswordWindow>()->show();
+    Find<QLineEdit>(w.Get<TPasswordWindow>(), "txtPassword")->setText(QStringLiteral("lampadinaverde"));
+    Find<TPictureButton>(w.Get<TStartWindow>(), "btnCreateArchive")->click();
+    QVERIFY(w.Get<TCreateArchiveWindow>()->isVisible());
+    QVERIFY(!w.Get<TStartWindow>()->isVisible());
+    w.Get<TCreateArchiveWindow>()->close();
+    QVERIFY(w.Get<TStartWindow>()->isVisible());
+    QVERIFY(!w.Get<TCreateArchiveWindow>()->isVisible());
 
-    Find<TPictureButton>(w.Get<TfrmAvvio>(), "imgApp02")->click();
-    QVERIFY(w.Get<TfrmApriArchivio>()->isVisible());
-    QCOMPARE(w.Get<TfrmApriArchivio>()->OnClose(), TfrmApriArchivio::TOnClose::Avvio);
-    w.Get<TfrmApriArchivio>()->close();
-    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
-    QVERIFY(!w.Get<TfrmApriArchivio>()->isVisible());
+    Find<TPictureButton>(w.Get<TStartWindow>(), "imgOpenArchive")->click();
+    QVERIFY(w.Get<TOpenArchiveWindow>()->isVisible());
+    QCOMPARE(w.Get<TOpenArchiveWindow>()->OnClose(), TOpenArchiveWindow::TOnClose::StartWindow);
+    w.Get<TOpenArchiveWindow>()->close();
+    QVERIFY(w.Get<TStartWindow>()->isVisible());
+    QVERIFY(!w.Get<TOpenArchiveWindow>()->isVisible());
 }
 
 void TestStartup::startWindowEndsTheProgram()
 {
     TAppFixture app;
     QSignalSpy ended(&app.windows, &TCoordinator::programEnded);
-    Windows().Get<TfrmAvvio>()->show();
-    Windows().Get<TfrmAvvio>()->close();
+    Windows().Get<TStartWindow>()->show();
+    Windows().Get<TStartWindow>()->close();
     QCOMPARE(ended.count(), 1);
-    Windows().Get<TfrmAvvio>()->show();
-    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgEsci")->click();
+    Windows().Get<TStartWindow>()->show();
+    Find<TPictureButton>(Windows().Get<TStartWindow>(), "imgExit")->click();
     QCOMPARE(ended.count(), 2);
-    Windows().Get<TfrmPassword>()->show();
-    Find<QAbstractButton>(Windows().Get<TfrmPassword>(), "cmdEsci")->click();
+    Windows().Get<TPasswordWindow>()->show();
+    Find<QAbstractButton>(Windows().Get<TPasswordWindow>(), "cmdExit")->click();
     QCOMPARE(ended.count(), 3);
 }
 
@@ -165,14 +166,14 @@ void TestStartup::editorClosingReturnsToStart()
     TAppFixture app;
     QSignalSpy ended(&app.windows, &TCoordinator::programEnded);
     TCoordinator &w = Windows();
-    SwitchWindow(w.Get<TfrmDizionario>(), w.Get<TfrmAvvio>());
-    QVERIFY(w.Get<TfrmDizionario>()->isVisible());
-    w.Get<TfrmDizionario>()->close();
-    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
-    QVERIFY(!w.Get<TfrmDizionario>()->isVisible());
-    SwitchWindow(w.Get<TfrmDizionario>(), w.Get<TfrmAvvio>());
-    Find<QAbstractButton>(w.Get<TfrmDizionario>(), "cmdEsci")->click();
-    QVERIFY(w.Get<TfrmAvvio>()->isVisible());
+    SwitchWindow(w.Get<TCardEditorWindow>(), w.Get<TStartWindow>());
+    QVERIFY(w.Get<TCardEditorWindow>()->isVisible());
+    w.Get<TCardEditorWindow>()->close();
+    QVERIFY(w.Get<TStartWindow>()->isVisible());
+    QVERIFY(!w.Get<TCardEditorWindow>()->isVisible());
+    SwitchWindow(w.Get<TCardEditorWindow>(), w.Get<TStartWindow>());
+    Find<QAbstractButton>(w.Get<TCardEditorWindow>(), "cmdExit")->click();
+    QVERIFY(w.Get<TStartWindow>()->isVisible());
     QCOMPARE(ended.count(), 0);
 }
 
@@ -185,26 +186,26 @@ void TestStartup::dialogsAreFreshInstances()
     bool closeButton = false;
     SetDialogRunner([&](QDialog &dialog) {
         seen << dialog.objectName();
-        startupInstanceUsed |= &dialog == static_cast<QDialog *>(Windows().Get<TfrmInfo>());
+        startupInstanceUsed |= &dialog == static_cast<QDialog *>(Windows().Get<TInfoWindow>());
         modal &= dialog.isModal();
         closeButton |= bool(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(Windows().Get<TfrmAvvio>()));
+        QCOMPARE(dialog.parentWidget(), static_cast<QWidget *>(Windows().Get<TStartWindow>()));
     });
-    Windows().Get<TfrmAvvio>()->show();
-    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgInfo")->click();
-    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgCopyright")->click();
-    QCOMPARE(seen, QStringList({"frmInfo", "frmSplash"}));
+    Windows().Get<TStartWindow>()->show();
+    Find<TPictureButton>(Windows().Get<TStartWindow>(), "imgInfo")->click();
+    Find<TPictureButton>(Windows().Get<TStartWindow>(), "imgCopyright")->click();
+    QCOMPARE(seen, QStringList({"frmInfo", "frmCredits"}));
     QVERIFY(!startupInstanceUsed);
     QVERIFY(modal);
     QVERIFY(!closeButton);
     // Both were destroyed when they closed.
-    QCOMPARE(Windows().Get<TfrmAvvio>()->findChildren<TfrmInfo *>().size(), 0);
+    QCOMPARE(Windows().Get<TStartWindow>()->findChildren<TInfoWindow *>().size(), 0);
 }
 
 void TestStartup::siteLinkGoesToTheShell()
 {
     TAppFixture app;
-    Find<TPictureButton>(Windows().Get<TfrmAvvio>(), "imgSito")->click();
+    Find<TPictureButton>(Windows().Get<TStartWindow>(), "imgWebsite")->click();
     QCOMPARE(app.shell.opened, QStringList{QString::fromLatin1(Settings::PublisherWebAddress)});
     QVERIFY(app.shell.opened.first().startsWith(QStringLiteral("https://")));
 }

@@ -8,12 +8,12 @@
 
 namespace {
 
-TScheda Card(const QString &title, const QString &prompt)
+TCard Card(const QString &title, const QString &prompt)
 {
     CardTexts texts;
-    texts.parola = title;
-    texts.settore = QStringLiteral("Varie");
-    texts.spiegazione = prompt;
+    texts.title = title;
+    texts.category = QStringLiteral("Varie");
+    texts.prompt = prompt;
     return MakeCard(texts);
 }
 

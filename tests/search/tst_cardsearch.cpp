@@ -11,7 +11,7 @@
 
 namespace {
 
-TScheda RecipeCard()
+TCard RecipeCard()
 {
     return MakeCard({QStringLiteral("Ricette per la cena"), QStringLiteral("Cucina italiana"),
                      QStringLiteral("Mario Rossi"), QStringLiteral("05/03/2024"), QStringLiteral("Prepara\r\n"),
@@ -22,7 +22,7 @@ TScheda RecipeCard()
 SearchCriteria Titolo(const QString &text)
 {
     SearchCriteria criteria;
-    criteria.parola = text;
+    criteria.title = text;
     return criteria;
 }
 
@@ -89,34 +89,34 @@ void TestCardSearch::cardMatchesCriteria_data()
     QTest::newRow("trailing blank is searched") << Titolo(QStringLiteral("cena ")) << false;
     QTest::newRow("blank between words") << Titolo(QStringLiteral("per ")) << true;
 
-    SearchCriteria note;
-    note.note = QStringLiteral("\u00E8 piaciuto");
-    QTest::newRow("\u00E8 does not find \u00C8") << note << false;
-    note.note = QStringLiteral("\u00C8 PIACIUTO");
-    QTest::newRow("\u00C8 finds \u00C8") << note << true;
+    SearchCriteria notes;
+    notes.notes = QStringLiteral("\u00E8 piaciuto");
+    QTest::newRow("\u00E8 does not find \u00C8") << notes << false;
+    notes.notes = QStringLiteral("\u00C8 PIACIUTO");
+    QTest::newRow("\u00C8 finds \u00C8") << notes << true;
 
     SearchCriteria both = Titolo(QStringLiteral("ricette"));
-    both.creatore = QStringLiteral("rossi");
+    both.creator = QStringLiteral("rossi");
     QTest::newRow("title and creator") << both << true;
-    both.creatore = QStringLiteral("Bianchi");
+    both.creator = QStringLiteral("Bianchi");
     QTest::newRow("title but not creator") << both << false;
-    both.creatore = QStringLiteral("  ");
+    both.creator = QStringLiteral("  ");
     QTest::newRow("blank creator ignored") << both << true;
 
     SearchCriteria date;
-    date.anno = QStringLiteral("/2024");
+    date.date = QStringLiteral("/2024");
     QTest::newRow("/2024") << date << true;
-    date.anno = QStringLiteral("/03/");
+    date.date = QStringLiteral("/03/");
     QTest::newRow("/03/") << date << true;
-    date.anno = QStringLiteral("31/02");
+    date.date = QStringLiteral("31/02");
     QTest::newRow("31/02 not in this date") << date << false;
-    date.anno = QStringLiteral("2023");
+    date.date = QStringLiteral("2023");
     QTest::newRow("2023") << date << false;
 
     SearchCriteria every{QStringLiteral("la"),   QStringLiteral("italiana"), QStringLiteral("mario"),
                          QStringLiteral("2024"), QStringLiteral("menu"),     QStringLiteral("provato")};
     QTest::newRow("all six fields") << every << true;
-    every.definizione = QStringLiteral("prepara"); // only the prompt text holds it, and that is not searched
+    every.purpose = QStringLiteral("prepara"); // only the prompt text holds it, and that is not searched
     QTest::newRow("the prompt text is not searched") << every << false;
 
     QTest::newRow("a character no field can hold") << Titolo(QStringLiteral("Ricette\u03A9")) << false;
@@ -133,23 +133,23 @@ void TestCardSearch::cardMatchesCriteria()
 void TestCardSearch::matchingReadsTheStoredText()
 {
     // A date field written without any zero byte holds 11 characters.
-    TScheda card = RecipeCard();
-    std::memcpy(card.Anno, "31/02/20245", 11);
+    TCard card = RecipeCard();
+    std::memcpy(card.date, "31/02/20245", 11);
     SearchCriteria date;
-    date.anno = QStringLiteral("31/02");
+    date.date = QStringLiteral("31/02");
     QVERIFY(CardMatchesCriteria(card, date));
-    date.anno = QStringLiteral("20245");
+    date.date = QStringLiteral("20245");
     QVERIFY(CardMatchesCriteria(card, date));
 
     // Bytes behind the terminator are not part of the field.
-    std::memcpy(card.Settore + std::strlen(card.Settore) + 1, "Segreto", 8);
+    std::memcpy(card.category + std::strlen(card.category) + 1, "Segreto", 8);
     SearchCriteria category;
-    category.settore = QStringLiteral("segreto");
+    category.category = QStringLiteral("segreto");
     QVERIFY(!CardMatchesCriteria(card, category));
 
     // A character the code page lacks is kept and found; the digits of its
     // reference are not.
-    const TScheda kept = MakeListedCard(QStringLiteral("Costo in \u03A9 e \U0001F680"));
+    const TCard kept = MakeListedCard(QStringLiteral("Costo in \u03A9 e \U0001F680"));
     QVERIFY(CardMatchesCriteria(kept, Titolo(QStringLiteral("in \u03A9"))));
     QVERIFY(CardMatchesCriteria(kept, Titolo(QStringLiteral("\U0001F680"))));
     QVERIFY(!CardMatchesCriteria(kept, Titolo(QStringLiteral("in ?"))));
@@ -173,19 +173,19 @@ void TestCardSearch::matchingAgreesWithDecodedText()
     };
     for (int i = 0; i < 4000; ++i) {
         CardTexts texts;
-        texts.parola = text(12);
-        texts.note = text(12);
-        const TScheda card = MakeCard(texts);
+        texts.title = text(12);
+        texts.notes = text(12);
+        const TCard card = MakeCard(texts);
         SearchCriteria criteria;
-        criteria.parola = text(3);
-        criteria.note = random.bounded(2) ? text(2) : QString();
+        criteria.title = text(3);
+        criteria.notes = random.bounded(2) ? text(2) : QString();
         const auto holds = [](const QString &field, const QString &criterion) {
             return IsBlankLow(criterion) || AsciiLower(field).contains(AsciiLower(criterion));
         };
         const bool expected =
-            holds(DecodeField(card.Parola), criteria.parola) && holds(DecodeField(card.Note), criteria.note);
+            holds(DecodeField(card.title), criteria.title) && holds(DecodeField(card.notes), criteria.notes);
         if (CardMatchesCriteria(card, criteria) != expected)
-            QFAIL(qPrintable(QStringLiteral("field \"%1\", criterion \"%2\"").arg(texts.parola, criteria.parola)));
+            QFAIL(qPrintable(QStringLiteral("field \"%1\", criterion \"%2\"").arg(texts.title, criteria.title)));
     }
 }
 
@@ -193,9 +193,9 @@ void TestCardSearch::searchListsMatchesInFileOrder()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Ricette.gpt"));
-    const TScheda zuppa = MakeListedCard(QStringLiteral("Zuppa di ricette"), QStringLiteral("Cucina"));
-    const TScheda viaggi = MakeListedCard(QStringLiteral("Viaggi"), QStringLiteral("Tempo libero"));
-    const TScheda ricette = RecipeCard();
+    const TCard zuppa = MakeListedCard(QStringLiteral("Zuppa di ricette"), QStringLiteral("Cucina"));
+    const TCard viaggi = MakeListedCard(QStringLiteral("Viaggi"), QStringLiteral("Tempo libero"));
+    const TCard ricette = RecipeCard();
     WriteArchive(path, {zuppa, viaggi, ricette});
     QCOMPARE(SearchCards(path, Titolo(QStringLiteral("RICETT"))).Lines(),
              QStringList({FormatResultLine(zuppa), FormatResultLine(ricette)}));

@@ -8,11 +8,11 @@
 
 namespace {
 
-TScheda Marked(const char *mark, int length)
+TCard Marked(const char *mark, int length)
 {
-    TScheda card = MakeListedCard(QStringLiteral("Titolo"));
-    std::memset(card.Completato, 0, sizeof card.Completato);
-    std::memcpy(card.Completato, mark, static_cast<std::size_t>(length));
+    TCard card = MakeListedCard(QStringLiteral("Titolo"));
+    std::memset(card.completed, 0, sizeof card.completed);
+    std::memcpy(card.completed, mark, static_cast<std::size_t>(length));
     return card;
 }
 
@@ -55,10 +55,10 @@ void TestIncompleteCards::listsIncompleteCardsInFileOrder()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Ricette.gpt"));
-    const TScheda zeta = MakeListedCard(QStringLiteral("Zeta"), {}, {}, QStringLiteral("No"));
-    const TScheda done = MakeListedCard(QStringLiteral("Fatto"), {}, {}, QStringLiteral("S\u00EC"));
-    const TScheda blank = MakeListedCard(QStringLiteral("Alfa"), {}, {}, QStringLiteral("No "));
-    const TScheda empty = MakeListedCard(QStringLiteral("Vuoto"), {}, {}, QString());
+    const TCard zeta = MakeListedCard(QStringLiteral("Zeta"), {}, {}, QStringLiteral("No"));
+    const TCard done = MakeListedCard(QStringLiteral("Fatto"), {}, {}, QStringLiteral("S\u00EC"));
+    const TCard blank = MakeListedCard(QStringLiteral("Alfa"), {}, {}, QStringLiteral("No "));
+    const TCard empty = MakeListedCard(QStringLiteral("Vuoto"), {}, {}, QString());
     WriteArchive(path, {zeta, done, blank, empty});
     QCOMPARE(ListIncompleteCards(path).Lines(), QStringList({FormatResultLine(zeta), FormatResultLine(blank)}));
 }

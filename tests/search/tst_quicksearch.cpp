@@ -16,7 +16,7 @@
 namespace {
 
 // Small archives the matching and ranking cases run on, by name.
-QList<TScheda> NamedArchive(const QString &name)
+QList<TCard> NamedArchive(const QString &name)
 {
     if (name == QLatin1String("cena")) {
         return {
@@ -68,7 +68,7 @@ QString Positions(const TQuickResult &result)
     return positions.join(QLatin1Char(','));
 }
 
-QString ArchiveIn(const QTemporaryDir &dir, const QList<TScheda> &cards)
+QString ArchiveIn(const QTemporaryDir &dir, const QList<TCard> &cards)
 {
     const QString path = dir.filePath(QStringLiteral("prove.gpt"));
     WriteArchive(path, cards);
@@ -78,9 +78,9 @@ QString ArchiveIn(const QTemporaryDir &dir, const QList<TScheda> &cards)
 // More cards than one thread reads or searches alone, with titles,
 // categories and purposes from a few words, so that many lines agree for
 // long stretches and some are equal.
-const QList<TScheda> &ManyCards()
+const QList<TCard> &ManyCards()
 {
-    static QList<TScheda> cards;
+    static QList<TCard> cards;
     if (!cards.isEmpty())
         return cards;
     constexpr int count = 4500;
@@ -450,7 +450,7 @@ void TestQuickSearch::orderWithinARankIsTheResultLinesOrder()
 {
     QFETCH(int, threads);
     QFETCH(QString, query);
-    const QList<TScheda> &cards = ManyCards();
+    const QList<TCard> &cards = ManyCards();
     QTemporaryDir dir;
     const QString path = ArchiveIn(dir, cards);
     const auto index = TQuickIndex::Build(path, nullptr, threads);
@@ -481,11 +481,11 @@ void TestQuickSearch::orderWithinARankIsTheResultLinesOrder()
 
     // And it finds exactly the cards whose folded fields hold every word.
     int expected = 0;
-    for (const TScheda &card : cards) {
-        const QString fields = FoldText(DecodeField(card.Parola) + QChar(0) + DecodeField(card.Settore) + QChar(0) +
-                                        DecodeField(card.Creatore) + QChar(0) + DecodeField(card.Anno) + QChar(0) +
-                                        DecodeField(card.Spiegazione) + QChar(0) + DecodeField(card.Definizione) +
-                                        QChar(0) + DecodeField(card.Note) + QChar(0) + DecodeField(card.Completato));
+    for (const TCard &card : cards) {
+        const QString fields = FoldText(DecodeField(card.title) + QChar(0) + DecodeField(card.category) + QChar(0) +
+                                        DecodeField(card.creator) + QChar(0) + DecodeField(card.date) + QChar(0) +
+                                        DecodeField(card.prompt) + QChar(0) + DecodeField(card.purpose) + QChar(0) +
+                                        DecodeField(card.notes) + QChar(0) + DecodeField(card.completed));
         bool all = true;
         for (const QByteArray &word : parsed.folded)
             all = all && fields.contains(QString::fromLatin1(word));

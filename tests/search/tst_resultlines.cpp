@@ -72,17 +72,17 @@ template <std::size_t N> void FillTricky(char (&field)[N], QRandomGenerator &ran
         field[shared + random.bounded(int(N) - shared)] = '\0';
 }
 
-QList<TScheda> TrickyCards(int count)
+QList<TCard> TrickyCards(int count)
 {
     QRandomGenerator random(19);
     const QByteArray common("Ricette  per la cena di Natale, \xE8 l\xC8 in famiglia con i nonni e gli zii");
-    QList<TScheda> cards;
+    QList<TCard> cards;
     for (int i = 0; i < count; ++i) {
-        TScheda card = MakeCard(CardTexts());
-        FillTricky(card.Parola, random, common);
-        FillTricky(card.Settore, random, common.mid(random.bounded(3)));
-        FillTricky(card.Definizione, random, common);
-        std::memcpy(card.Completato, random.bounded(2) ? "No " : "S\xEC", 3);
+        TCard card = MakeCard(CardTexts());
+        FillTricky(card.title, random, common);
+        FillTricky(card.category, random, common.mid(random.bounded(3)));
+        FillTricky(card.purpose, random, common);
+        std::memcpy(card.completed, random.bounded(2) ? "No " : "S\xEC", 3);
         cards << card;
     }
     // Fields with characters beyond the code page, stored as references: a
@@ -98,9 +98,9 @@ QList<TScheda> TrickyCards(int count)
                                 common16.left(45) + QStringLiteral("\u00E8\u011F")};
     for (int i = 0; i < count; i += 7) {
         CardTexts texts;
-        texts.parola = beyond.at(random.bounded(int(beyond.size())));
-        texts.settore = random.bounded(2) ? beyond.at(random.bounded(int(beyond.size()))) : QStringLiteral("Cucina");
-        texts.definizione = random.bounded(2) ? beyond.at(random.bounded(int(beyond.size()))) : QStringLiteral("Scopo");
+        texts.title = beyond.at(random.bounded(int(beyond.size())));
+        texts.category = random.bounded(2) ? beyond.at(random.bounded(int(beyond.size()))) : QStringLiteral("Cucina");
+        texts.purpose = random.bounded(2) ? beyond.at(random.bounded(int(beyond.size()))) : QStringLiteral("Scopo");
         cards[i] = MakeCard(texts);
     }
     // Lines equal but for the case of ASCII letters, and equal lines.
@@ -110,10 +110,10 @@ QList<TScheda> TrickyCards(int count)
     return cards;
 }
 
-QStringList EagerLines(const QList<TScheda> &cards)
+QStringList EagerLines(const QList<TCard> &cards)
 {
     QStringList lines;
-    for (const TScheda &card : cards)
+    for (const TCard &card : cards)
         lines << FormatResultLine(card);
     return lines;
 }
@@ -208,16 +208,16 @@ void TestResultLines::formatResultLine_data()
 
 void TestResultLines::formatResultLine()
 {
-    QFETCH(QString, parola);
-    QFETCH(QString, settore);
-    QFETCH(QString, definizione);
+    QFETCH(QString, title);
+    QFETCH(QString, category);
+    QFETCH(QString, purpose);
     QFETCH(QString, expected);
     CardTexts texts;
-    texts.parola = parola;
-    texts.settore = settore;
-    texts.definizione = definizione;
-    texts.creatore = QStringLiteral("Rossi");
-    texts.note = QStringLiteral("not shown");
+    texts.title = title;
+    texts.category = category;
+    texts.purpose = purpose;
+    texts.creator = QStringLiteral("Rossi");
+    texts.notes = QStringLiteral("not shown");
     const QString line = FormatResultLine(MakeCard(texts));
     QCOMPARE(line, expected);
     QVERIFY(line.size() >= 74);
@@ -226,18 +226,18 @@ void TestResultLines::formatResultLine()
 void TestResultLines::formatIgnoresBytesBehindTheTerminator()
 {
     CardTexts texts;
-    texts.parola = QStringLiteral("Pane");
-    TScheda card = MakeCard(texts);
-    std::memset(card.Parola + 5, 'X', sizeof card.Parola - 5);
-    std::memset(card.Settore + 1, 'Y', sizeof card.Settore - 1);
+    texts.title = QStringLiteral("Pane");
+    TCard card = MakeCard(texts);
+    std::memset(card.title + 5, 'X', sizeof card.title - 5);
+    std::memset(card.category + 1, 'Y', sizeof card.category - 1);
     QCOMPARE(FormatResultLine(card), QStringLiteral("Pane") + Blanks(36) + Blanks(2) + Blanks(30) + Blanks(2));
 }
 
 void TestResultLines::formatTitleWithoutTerminator()
 {
-    TScheda card = MakeCard(CardTexts());
-    std::memset(card.Parola, 'T', sizeof card.Parola); // written by another program: no zero at all
-    std::memset(card.Definizione, 'D', sizeof card.Definizione);
+    TCard card = MakeCard(CardTexts());
+    std::memset(card.title, 'T', sizeof card.title); // written by another program: no zero at all
+    std::memset(card.purpose, 'D', sizeof card.purpose);
     const QString line = FormatResultLine(card);
     QCOMPARE(line.left(40), Repeat(QStringLiteral("T"), 40));
     QCOMPARE(line.mid(74), Repeat(QStringLiteral("D"), 251));
@@ -374,16 +374,16 @@ void TestResultLines::recall()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Ricette.gpt"));
-    const TScheda first = MakeListedCard(QStringLiteral("Ricette"), QStringLiteral("Cucina"));
-    const TScheda other = MakeListedCard(QStringLiteral("Viaggi"), QStringLiteral("Tempo libero"));
-    TScheda again = MakeListedCard(QStringLiteral(" Ricette  \t"), QStringLiteral("Cucina")); // the same line trimmed
-    EncodeField(QStringLiteral("Verdi"), again.Creatore);
+    const TCard first = MakeListedCard(QStringLiteral("Ricette"), QStringLiteral("Cucina"));
+    const TCard other = MakeListedCard(QStringLiteral("Viaggi"), QStringLiteral("Tempo libero"));
+    TCard again = MakeListedCard(QStringLiteral(" Ricette  \t"), QStringLiteral("Cucina")); // the same line trimmed
+    EncodeField(QStringLiteral("Verdi"), again.creator);
     WriteArchive(path, {first, other, again, other});
 
     const std::optional<TFoundCard> found = FindCardForLine(path, FormatResultLine(first));
     QVERIFY(found.has_value());
     QCOMPARE(found->position, 3);
-    QCOMPARE(DecodeField(found->card.Creatore), QStringLiteral("Verdi"));
+    QCOMPARE(DecodeField(found->card.creator), QStringLiteral("Verdi"));
 
     const std::optional<TFoundCard> single = FindCardForLine(path, FormatResultLine(other) + QStringLiteral("  "));
     QVERIFY(single.has_value());
@@ -394,8 +394,8 @@ void TestResultLines::recallNeedsAnExactLine()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Ricette.gpt"));
-    const TScheda lower = MakeListedCard(QStringLiteral("ricette"), QStringLiteral("cucina"));
-    const TScheda upper = MakeListedCard(QStringLiteral("Ricette"), QStringLiteral("cucina"));
+    const TCard lower = MakeListedCard(QStringLiteral("ricette"), QStringLiteral("cucina"));
+    const TCard upper = MakeListedCard(QStringLiteral("Ricette"), QStringLiteral("cucina"));
     WriteArchive(path, {lower, upper});
     QCOMPARE(FindCardForLine(path, FormatResultLine(lower))->position, 1);
     QCOMPARE(FindCardForLine(path, FormatResultLine(upper))->position, 2);
@@ -404,7 +404,7 @@ void TestResultLines::recallNeedsAnExactLine()
 
     // A character the code page lacks is kept, and the line holding it is
     // the line of that card; the same line with a substitute is not.
-    const TScheda kept = MakeListedCard(QStringLiteral("Costo in \u03A9"));
+    const TCard kept = MakeListedCard(QStringLiteral("Costo in \u03A9"));
     WriteArchive(path, {MakeListedCard(QStringLiteral("Costo in ?")), kept});
     QVERIFY(FormatResultLine(kept).contains(QChar(0x03A9)));
     QCOMPARE(FindCardForLine(path, FormatResultLine(kept))->position, 2);
@@ -460,7 +460,7 @@ void TestResultLines::listsSortedTogetherAreTheSortedList()
     QFETCH(int, split);
     QFETCH(bool, sortedBefore);
     QFETCH(bool, alike);
-    QList<TScheda> all = cards > 0 ? TrickyCards(cards) : QList<TScheda>();
+    QList<TCard> all = cards > 0 ? TrickyCards(cards) : QList<TCard>();
     if (alike)
         all.fill(all.first());
     // Equal lines on both sides of the split.
@@ -506,12 +506,12 @@ void TestResultLines::linesInOrderAreTheSortedLines()
     QFETCH(int, cards);
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Difficile.gpt"));
-    QList<TScheda> written = TrickyCards(cards);
+    QList<TCard> written = TrickyCards(cards);
     // Equal lines in both stretches.
     written.prepend(written.last());
     WriteArchive(path, written);
     SearchCriteria one;
-    one.parola = QStringLiteral("per la");
+    one.title = QStringLiteral("per la");
     for (const SearchCriteria &criteria : {SearchCriteria{}, one}) {
         TResultList expected = SearchCards(path, criteria);
         expected.Sort();
@@ -545,7 +545,7 @@ void TestResultLines::titlesOfEveryAlphabetInOrder()
                                 QStringLiteral("\u00C8lite"),
                                 QStringLiteral("\u0430\u0440\u0431\u0443\u0437"),
                                 QStringLiteral("Beta")};
-    QList<TScheda> cards;
+    QList<TCard> cards;
     for (const QString &title : titles)
         cards << MakeListedCard(title, QStringLiteral("Categoria"));
     WriteArchive(path, cards);
@@ -589,13 +589,13 @@ void TestResultLines::linesInOrderUpToAFailure()
     QFETCH(int, failing);
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Guasto.gpt"));
-    QList<TScheda> written = TrickyCards(8997);
+    QList<TCard> written = TrickyCards(8997);
     QCOMPARE(written.size(), 9000);
     static const char kMark[] = "Scheda illeggibile";
-    std::memcpy(written[failing - 1].Note, kMark, sizeof kMark);
+    std::memcpy(written[failing - 1].notes, kMark, sizeof kMark);
     WriteArchive(path, written);
-    const auto keep = [](const TScheda &card) {
-        if (std::memcmp(card.Note, kMark, sizeof kMark) == 0)
+    const auto keep = [](const TCard &card) {
+        if (std::memcmp(card.notes, kMark, sizeof kMark) == 0)
             throw EInOutError(EIO, "unreadable card");
         return true;
     };
@@ -612,14 +612,14 @@ void TestResultLines::listGivesTheEagerLines()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Difficile.gpt"));
-    const QList<TScheda> cards = TrickyCards(2000);
+    const QList<TCard> cards = TrickyCards(2000);
     WriteArchive(path, cards);
     const QStringList eager = EagerLines(cards);
 
     TResultList list = SearchCards(path, SearchCriteria{});
     QCOMPARE(list.Lines(), eager);
     QStringList incomplete;
-    for (const TScheda &card : cards) {
+    for (const TCard &card : cards) {
         if (IsIncompleteCard(card))
             incomplete << FormatResultLine(card);
     }
@@ -670,7 +670,7 @@ void TestResultLines::listFindsAsTheEagerFind()
     QFETCH(QString, key);
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("Difficile.gpt"));
-    const QList<TScheda> cards = TrickyCards(300);
+    const QList<TCard> cards = TrickyCards(300);
     WriteArchive(path, cards);
     TResultList list = SearchCards(path, SearchCriteria{});
     list.Sort();

@@ -10,12 +10,12 @@
 
 namespace {
 
-QList<TScheda> Cards(int n, const QString &prefix)
+QList<TCard> Cards(int n, const QString &prefix)
 {
-    QList<TScheda> cards;
+    QList<TCard> cards;
     for (int i = 1; i <= n; ++i) {
         CardTexts texts;
-        texts.parola = prefix + QString::number(i);
+        texts.title = prefix + QString::number(i);
         cards.append(MakeCard(texts));
     }
     return cards;
@@ -38,7 +38,7 @@ void TestAppendCards::appendsBehindTheLastCard()
     WriteArchive(path, Cards(2, QStringLiteral("vecchia ")));
     // A trailing piece is no card: the new cards go over it.
     WriteBytes(path, ReadBytes(path) + QByteArray(100, 'x'));
-    const QList<TScheda> fresh = Cards(3, QStringLiteral("nuova "));
+    const QList<TCard> fresh = Cards(3, QStringLiteral("nuova "));
     TArchiveFile file;
     file.OpenOrCreate(path);
     int appended = -1;
@@ -57,7 +57,7 @@ void TestAppendCards::failureKeepsWholeCards()
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
     WriteArchive(path, Cards(1, QStringLiteral("vecchia ")));
-    const QList<TScheda> fresh = Cards(4, QStringLiteral("nuova "));
+    const QList<TCard> fresh = Cards(4, QStringLiteral("nuova "));
     TArchiveFile file;
     file.OpenOrCreate(path);
     int appended = -1;
@@ -84,7 +84,7 @@ void TestAppendCards::stopsAtTheLargestArchive()
     // A sparse file one card short of the limit.
     WriteBytes(path, QByteArray());
     QCOMPARE(::truncate(QFile::encodeName(path).constData(), off_t(kMaxCards - 1) * kCardSize), 0);
-    const QList<TScheda> fresh = Cards(3, QStringLiteral("nuova "));
+    const QList<TCard> fresh = Cards(3, QStringLiteral("nuova "));
     TArchiveFile file;
     file.OpenOrCreate(path);
     int appended = -1;

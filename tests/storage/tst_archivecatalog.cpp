@@ -230,7 +230,7 @@ void TestArchiveCatalog::secondCreationLeavesTheFirstFile()
     TTestFolder folder;
     const TArchiveCreation first = CreateArchiveFile(folder.Path(), QStringLiteral("Ricette"));
     QCOMPARE(first.outcome, TArchiveCreation::Created);
-    const TScheda card = MakeCard({QStringLiteral("Titolo"), QStringLiteral("Cat"), {}, {}, {}, {}, {}});
+    const TCard card = MakeCard({QStringLiteral("Titolo"), QStringLiteral("Cat"), {}, {}, {}, {}, {}});
     WriteArchive(first.path, {card});
     const QByteArray before = ReadBytes(first.path);
 

@@ -14,12 +14,12 @@
 
 namespace {
 
-QByteArray CardBytes(const TScheda &card)
+QByteArray CardBytes(const TCard &card)
 {
     return QByteArray(reinterpret_cast<const char *>(&card), sizeof card);
 }
 
-TScheda NumberedCard(int writer, int index)
+TCard NumberedCard(int writer, int index)
 {
     const QString tag = QStringLiteral("w%1-n%2").arg(writer).arg(index);
     return MakeCard({tag, QStringLiteral("cat"), QStringLiteral("c"), QStringLiteral("01/01/2025"), tag.repeated(200),
@@ -27,9 +27,9 @@ TScheda NumberedCard(int writer, int index)
 }
 
 // Cards 1 to count of one writer.
-QList<TScheda> NumberedCards(int count)
+QList<TCard> NumberedCards(int count)
 {
-    QList<TScheda> cards;
+    QList<TCard> cards;
     for (int i = 1; i <= count; ++i)
         cards << NumberedCard(0, i);
     return cards;
@@ -67,9 +67,9 @@ void TestArchiveFile::fieldsLieAtTheirOffsets()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
-    TScheda card = MakeCard({QStringLiteral("Titolo"), QStringLiteral("Cat"), QStringLiteral("Io"),
-                             QStringLiteral("05/03/2025"), QStringLiteral("Testo\r\n"), QStringLiteral("Scopo"),
-                             QStringLiteral("Note"), QStringLiteral("S\u00EC")});
+    TCard card = MakeCard({QStringLiteral("Titolo"), QStringLiteral("Cat"), QStringLiteral("Io"),
+                           QStringLiteral("05/03/2025"), QStringLiteral("Testo\r\n"), QStringLiteral("Scopo"),
+                           QStringLiteral("Note"), QStringLiteral("S\u00EC")});
     TArchiveFile file;
     file.OpenOrCreate(path);
     file.Append(card);
@@ -107,41 +107,41 @@ void TestArchiveFile::fieldWidths()
 {
     QFETCH(QString, title);
     QFETCH(QString, readBack);
-    TScheda card;
+    TCard card;
     std::memset(&card, 0x55, sizeof card);
-    EncodeField(title, card.Parola);
-    QCOMPARE(DecodeField(card.Parola), readBack);
+    EncodeField(title, card.title);
+    QCOMPARE(DecodeField(card.title), readBack);
     if (readBack.size() == 120)
-        QCOMPARE(card.Parola[120], '\0');
+        QCOMPARE(card.title[120], '\0');
 }
 
 void TestArchiveFile::fieldWithoutTerminatorReadsWholeWidth()
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 'k', sizeof card);
-    QCOMPARE(DecodeField(card.Parola), QString(121, QLatin1Char('k')));
-    QCOMPARE(DecodeField(card.Completato), QStringLiteral("kkk"));
+    QCOMPARE(DecodeField(card.title), QString(121, QLatin1Char('k')));
+    QCOMPARE(DecodeField(card.completed), QStringLiteral("kkk"));
 }
 
 void TestArchiveFile::bytesBehindTerminatorAreKept()
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 'z', sizeof card);
-    EncodeField(QStringLiteral("ab"), card.Settore);
-    QCOMPARE(QByteArray(card.Settore, 5), QByteArray("ab\0zz", 5));
-    QCOMPARE(DecodeField(card.Settore), QStringLiteral("ab"));
+    EncodeField(QStringLiteral("ab"), card.category);
+    QCOMPARE(QByteArray(card.category, 5), QByteArray("ab\0zz", 5));
+    QCOMPARE(DecodeField(card.category), QStringLiteral("ab"));
 }
 
 void TestArchiveFile::completedMarkBytes()
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 0, sizeof card);
-    EncodeField(CompletedText(true), card.Completato);
-    QCOMPARE(QByteArray(card.Completato, 3), QByteArray("S\xEC\0", 3));
-    EncodeField(CompletedText(false), card.Completato);
-    QCOMPARE(QByteArray(card.Completato, 3), QByteArray("No\0", 3));
-    std::memcpy(card.Completato, "S\xEC\0", 3);
-    QCOMPARE(DecodeField(card.Completato), QStringLiteral("S\u00EC"));
+    EncodeField(CompletedText(true), card.completed);
+    QCOMPARE(QByteArray(card.completed, 3), QByteArray("S\xEC\0", 3));
+    EncodeField(CompletedText(false), card.completed);
+    QCOMPARE(QByteArray(card.completed, 3), QByteArray("No\0", 3));
+    std::memcpy(card.completed, "S\xEC\0", 3);
+    QCOMPARE(DecodeField(card.completed), QStringLiteral("S\u00EC"));
 }
 
 void TestArchiveFile::emptyAndMissingFiles()
@@ -168,11 +168,11 @@ void TestArchiveFile::trailingPieceIsNotACard()
     TArchiveFile file;
     file.OpenOrCreate(path);
     QCOMPARE(file.Count(), 2);
-    TScheda card;
+    TCard card;
     QStringList titles;
     while (!file.AtEnd()) {
         file.ReadNext(card);
-        titles << DecodeField(card.Parola) + QLatin1Char('@') + QString::number(file.Position());
+        titles << DecodeField(card.title) + QLatin1Char('@') + QString::number(file.Position());
     }
     QCOMPARE(titles, QStringList({QStringLiteral("w0-n1@1"), QStringLiteral("w0-n2@2")}));
     QVERIFY_THROWS_EXCEPTION(EInOutError, file.ReadAt(3, card));
@@ -180,9 +180,9 @@ void TestArchiveFile::trailingPieceIsNotACard()
     QVERIFY_THROWS_EXCEPTION(EInOutError, file.ReadAt(0, card));
     file.ReadAt(2, card);
     QCOMPARE(file.Position(), 2);
-    QCOMPARE(DecodeField(card.Parola), QStringLiteral("w0-n2"));
+    QCOMPARE(DecodeField(card.title), QStringLiteral("w0-n2"));
 
-    TScheda two[2];
+    TCard two[2];
     file.ReadCards(1, 2, two);
     QCOMPARE(file.Position(), 2);
     QCOMPARE(CardBytes(two[0]) + CardBytes(two[1]), bytes.left(2 * kCardSize));
@@ -194,13 +194,13 @@ void TestArchiveFile::appendWritesBehindLastCard()
 {
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
-    const QList<TScheda> seven = NumberedCards(7);
+    const QList<TCard> seven = NumberedCards(7);
     WriteArchive(path, seven);
     const QByteArray before = ReadBytes(path);
 
     TArchiveFile file;
     file.OpenOrCreate(path);
-    const TScheda added = NumberedCard(1, 8);
+    const TCard added = NumberedCard(1, 8);
     file.Append(added);
     QCOMPARE(file.Position(), 8);
     file.Close();
@@ -220,7 +220,7 @@ void TestArchiveFile::writeAtOverwritesInPlace()
 
     TArchiveFile file;
     file.OpenOrCreate(path);
-    const TScheda replacement = NumberedCard(9, 9);
+    const TCard replacement = NumberedCard(9, 9);
     file.WriteAt(2, replacement);
     QCOMPARE(file.Position(), 2);
     QCOMPARE(file.Count(), 3);
@@ -314,9 +314,9 @@ void TestArchiveFile::twoProcessesAppending()
     QSet<QString> seen;
     int next[2] = {0, 0};
     for (int k = 0; k < 2 * kEach; ++k) {
-        TScheda card;
+        TCard card;
         std::memcpy(&card, bytes.constData() + k * 5740, 5740);
-        const QString title = DecodeField(card.Parola);
+        const QString title = DecodeField(card.title);
         const int writer = title.mid(1, 1).toInt();
         const int index = title.section(QLatin1Char('n'), 1).toInt();
         QCOMPARE(CardBytes(card), CardBytes(NumberedCard(writer, index)));
@@ -417,13 +417,13 @@ void TestArchiveFile::scanStretches()
     QFETCH(int, to);
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
-    const QList<TScheda> cards = NumberedCards(420);
+    const QList<TCard> cards = NumberedCards(420);
     WriteArchive(path, cards);
 
     QList<int> seen;
     ScanArchive(
         path,
-        [&](const TScheda &card, int position) {
+        [&](const TCard &card, int position) {
             QCOMPARE(CardBytes(card), CardBytes(cards.at(position - 1)));
             seen << position;
         },
@@ -442,7 +442,7 @@ void TestArchiveFile::scanStopsWhenAsked()
     TArchiveFile file;
     file.OpenForReading(path);
     int visited = 0;
-    ScanCards(file, [&visited](const TScheda &, int position) {
+    ScanCards(file, [&visited](const TCard &, int position) {
         ++visited;
         return position < 2;
     });
@@ -458,16 +458,16 @@ void TestArchiveFile::scanOfAShortenedArchiveRaises()
     // and a stretch that starts past the new end raises at once.
     TTestFolder folder;
     const QString path = folder.Path(QStringLiteral("a.gpt"));
-    const QList<TScheda> cards = NumberedCards(300);
+    const QList<TCard> cards = NumberedCards(300);
     WriteArchive(path, cards);
     TArchiveFile file;
     file.OpenForReading(path);
-    QVERIFY(QFile::resize(path, qint64(sizeof(TScheda)) * 250));
+    QVERIFY(QFile::resize(path, qint64(sizeof(TCard)) * 250));
     int last = 0;
-    QVERIFY_THROWS_EXCEPTION(EInOutError, ScanCards(file, [&last](const TScheda &, int position) { last = position; }));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, ScanCards(file, [&last](const TCard &, int position) { last = position; }));
     QCOMPARE(last, 250);
     QVERIFY_THROWS_EXCEPTION(EInOutError, ScanArchive(
-                                              path, [](const TScheda &, int) {}, 260, 280));
+                                              path, [](const TCard &, int) {}, 260, 280));
 }
 
 QTEST_GUILESS_MAIN(TestArchiveFile)

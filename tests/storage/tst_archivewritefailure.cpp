@@ -14,7 +14,7 @@ private slots:
 };
 
 namespace {
-TScheda Card(const QString &tag)
+TCard Card(const QString &tag)
 {
     return MakeCard({tag, QStringLiteral("cat"), QStringLiteral("c"), QStringLiteral("01/01/2025"), tag.repeated(300),
                      tag, tag, QStringLiteral("No")});

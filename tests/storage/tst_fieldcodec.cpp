@@ -1,5 +1,5 @@
+#include "storage/Card.h"
 #include "storage/FieldCodec.h"
-#include "storage/Scheda.h"
 #include "storage/Text.h"
 
 #include <QtTest>
@@ -63,11 +63,11 @@ void TestFieldCodec::textComesBackAsTyped()
     QCOMPARE(StoredLength(text), stored.size());
     QCOMPARE(DecodeStoredText(stored), text);
     // Through a card field of the prompt's width as well.
-    TScheda card;
+    TCard card;
     std::memset(&card, 0x55, sizeof card);
-    EncodeField(text, card.Spiegazione);
-    QCOMPARE(QByteArray(card.Spiegazione), stored);
-    QCOMPARE(DecodeField(card.Spiegazione), text);
+    EncodeField(text, card.prompt);
+    QCOMPARE(QByteArray(card.prompt), stored);
+    QCOMPARE(DecodeField(card.prompt), text);
 }
 
 void TestFieldCodec::storedBytesRead_data()

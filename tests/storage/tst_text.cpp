@@ -1,4 +1,4 @@
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 #include "storage/Text.h"
 
 #include <QtTest>

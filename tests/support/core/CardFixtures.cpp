@@ -6,35 +6,35 @@
 
 #include <cstring>
 
-TScheda MakeCard(const CardTexts &t)
+TCard MakeCard(const CardTexts &t)
 {
-    TScheda card;
+    TCard card;
     std::memset(&card, 0, sizeof card);
-    EncodeField(t.parola, card.Parola);
-    EncodeField(t.settore, card.Settore);
-    EncodeField(t.creatore, card.Creatore);
-    EncodeField(t.anno, card.Anno);
-    EncodeField(t.spiegazione, card.Spiegazione);
-    EncodeField(t.definizione, card.Definizione);
-    EncodeField(t.note, card.Note);
-    EncodeField(t.completato, card.Completato);
+    EncodeField(t.title, card.title);
+    EncodeField(t.category, card.category);
+    EncodeField(t.creator, card.creator);
+    EncodeField(t.date, card.date);
+    EncodeField(t.prompt, card.prompt);
+    EncodeField(t.purpose, card.purpose);
+    EncodeField(t.notes, card.notes);
+    EncodeField(t.completed, card.completed);
     return card;
 }
 
-TScheda MakeListedCard(const QString &title, const QString &category, const QString &purpose, const QString &completed)
+TCard MakeListedCard(const QString &title, const QString &category, const QString &purpose, const QString &completed)
 {
     CardTexts texts;
-    texts.parola = title;
-    texts.settore = category;
-    texts.definizione = purpose;
-    texts.completato = completed;
+    texts.title = title;
+    texts.category = category;
+    texts.purpose = purpose;
+    texts.completed = completed;
     return MakeCard(texts);
 }
 
-void WriteArchive(const QString &path, const QList<TScheda> &cards)
+void WriteArchive(const QString &path, const QList<TCard> &cards)
 {
     QByteArray bytes;
-    for (const TScheda &card : cards)
+    for (const TCard &card : cards)
         bytes.append(reinterpret_cast<const char *>(&card), sizeof card);
     WriteBytes(path, bytes);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/Scheda.h"
+#include "storage/Card.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,22 +9,22 @@
 
 // A card with the given texts, every byte behind the terminators zero.
 struct CardTexts {
-    QString parola;
-    QString settore;
-    QString creatore;
-    QString anno;
-    QString spiegazione;
-    QString definizione;
-    QString note;
-    QString completato = QStringLiteral("No");
+    QString title;
+    QString category;
+    QString creator;
+    QString date;
+    QString prompt;
+    QString purpose;
+    QString notes;
+    QString completed = QStringLiteral("No");
 };
-TScheda MakeCard(const CardTexts &texts);
+TCard MakeCard(const CardTexts &texts);
 // A card with the three fields a result line shows and its completed mark.
-TScheda MakeListedCard(const QString &title, const QString &category = QString(), const QString &purpose = QString(),
-                       const QString &completed = QStringLiteral("No"));
+TCard MakeListedCard(const QString &title, const QString &category = QString(), const QString &purpose = QString(),
+                     const QString &completed = QStringLiteral("No"));
 
 // Writes the cards as a whole archive file, replacing what was there.
-void WriteArchive(const QString &path, const QList<TScheda> &cards);
+void WriteArchive(const QString &path, const QList<TCard> &cards);
 QByteArray ReadBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes);
 

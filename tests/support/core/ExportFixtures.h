@@ -12,7 +12,7 @@
 // Blanks around some fields, which the grid shows trimmed. The fixture's grid
 // also has the title of row 2 edited to "  Piano lezioni rivisto\t" and the
 // notes of row 3 to " più chiaro ".
-inline QList<TScheda> ExportFixtureCards()
+inline QList<TCard> ExportFixtureCards()
 {
     const QString prompt = QStringLiteral("Testo del prompt.\r\nSeconda riga.\r\n");
     return {MakeCard({QStringLiteral("Riassunto articolo"), QStringLiteral("Scrittura"), QStringLiteral("Anna Neri"),

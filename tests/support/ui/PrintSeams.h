@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ReportPrinting.h"
+#include "ui/shell/ReportPrinting.h"
 
 #include <QPageLayout>
 #include <QPrinter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowFlow.h"
+#include "ui/shell/WindowFlow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

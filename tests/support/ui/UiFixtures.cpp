@@ -5,8 +5,8 @@
 #include "program/Coordinator.h"
 #include "search/AllArchivesIndex.h"
 #include "storage/Text.h"
-#include "ui/Dizionario.h"
-#include "ui/WindowFlow.h"
+#include "ui/editor/CardEditorWindow.h"
+#include "ui/shell/WindowFlow.h"
 
 #include <QDialog>
 #include <QDir>
@@ -62,7 +62,7 @@ QList<QLineEdit *> ValueEdits(const QDialog &dialog)
 {
     QList<QLineEdit *> edits;
     for (int i = 1;; ++i) {
-        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValore%1").arg(i));
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("txtValue%1").arg(i));
         if (!edit)
             return edits;
         edits << edit;
@@ -97,12 +97,12 @@ void SaveShot(QWidget *widget, const QString &name)
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-void PutEditorOn(TfrmDizionario *editor, const QString &position)
+void PutEditorOn(TCardEditorWindow *editor, const QString &position)
 {
     if (IsBlankLow(position)) {
         editor->PrepareNewCard();
         return;
     }
     // An empty completed mark leaves the check box as it was.
-    editor->ShowCard(TScheda{}, TrimLow(position).toInt());
+    editor->ShowCard(TCard{}, TrimLow(position).toInt());
 }

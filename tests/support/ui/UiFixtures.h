@@ -122,8 +122,8 @@ QList<QLineEdit *> ValueEdits(const QDialog &dialog);
 // Saves a picture of the widget when LUMETRA_SHOTS names a folder.
 void SaveShot(QWidget *widget, const QString &name);
 
-class TfrmDizionario;
+class TCardEditorWindow;
 // Puts the editor on the card at position (its number as the label shows it)
 // as a list's recall does, with a blank card's fields; an empty position
 // starts a new card instead. The archive is not touched.
-void PutEditorOn(TfrmDizionario *editor, const QString &position);
+void PutEditorOn(TCardEditorWindow *editor, const QString &position);

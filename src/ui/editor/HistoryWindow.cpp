@@ -1,0 +1,375 @@
+#include "ui/editor/HistoryWindow.h"
+
+#include "backup/Backups.h"
+#include "base/Formatting.h"
+#include "editor/WordDiff.h"
+#include "storage/ArchiveFile.h"
+#include "storage/Text.h"
+#include "ui/shell/ErrorPolicy.h"
+#include "ui/widgets/ArchiveWindow.h"
+#include "ui/widgets/DialogParts.h"
+#include "ui/widgets/EventHooks.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace {
+// Dark words on a pale ground, both above 6:1.
+QString AddedStyle()
+{
+    return Theme::Sheet(QStringLiteral("background-color:@AddedFill; color:@AddedText;"));
+}
+
+QString RemovedStyle()
+{
+    return Theme::Sheet(
+        QStringLiteral("background-color:@RemovedFill; color:@RemovedText; text-decoration:line-through;"));
+}
+
+// The fields in the order of the record, named as the editor's labels name them.
+const QStringList &FieldNames()
+{
+    static const QStringList names = {QStringLiteral("Titolo"),       QStringLiteral("Categoria"),
+                                      QStringLiteral("Creatore"),     QStringLiteral("Data creazione"),
+                                      QStringLiteral("Testo prompt"), QStringLiteral("Scopo"),
+                                      QStringLiteral("Note"),         QStringLiteral("Completato")};
+    return names;
+}
+
+QStringList FieldsOf(const TCardTexts &texts)
+{
+    return {texts.title,  texts.category, texts.creator, texts.date,
+            texts.prompt, texts.purpose,  texts.notes,   CompletedText(texts.completed)};
+}
+
+TCardTexts TextsOf(const QStringList &fields)
+{
+    TCardTexts texts;
+    texts.title = fields.value(0);
+    texts.category = fields.value(1);
+    texts.creator = fields.value(2);
+    texts.date = fields.value(3);
+    texts.prompt = fields.value(4);
+    texts.purpose = fields.value(5);
+    texts.notes = fields.value(6);
+    texts.completed = TrimLow(fields.value(7)) == CompletedText(true);
+    return texts;
+}
+
+QString VersionName(const TCardVersion &version)
+{
+    switch (version.kind) {
+    case TCardVersion::OnScreen:
+        return QStringLiteral("Sullo schermo (non salvata)");
+    case TCardVersion::Saved:
+        return QStringLiteral("Salvata");
+    case TCardVersion::Copy:
+        break;
+    }
+    return version.readable ? QStringLiteral("Copia") : QStringLiteral("Copia illeggibile");
+}
+
+QString VersionTime(const TCardVersion &version)
+{
+    return version.time.isValid() ? FormatCopyTime(version.time) : QString();
+}
+
+// How the version is named where it is compared: its name and its date.
+QString VersionTitle(const TCardVersion &version)
+{
+    const QString time = VersionTime(version);
+    if (version.kind == TCardVersion::Copy)
+        return QStringLiteral("Copia del %1").arg(time);
+    return VersionName(version);
+}
+
+QString WhyUnreadable(const TCardVersion &version)
+{
+    if (version.kind == TCardVersion::Saved)
+        return version.error == 0 ? QStringLiteral("L'archivio non contiene pi\u00F9 questa scheda.")
+                                  : QStringLiteral("Non \u00E8 stato possibile leggere la scheda salvata (%1).")
+                                        .arg(SystemErrorText(version.error));
+    return QStringLiteral("Non \u00E8 stato possibile leggere questa copia di sicurezza (%1); le altre versioni "
+                          "sono elencate lo stesso.")
+        .arg(SystemErrorText(version.error));
+}
+
+QString Html(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return plain.toHtmlEscaped();
+}
+
+// One side of a field: the words both keep, and those of this side alone in mark.
+QString Side(const QList<TDiffPiece> &pieces, TDiffPiece::Kind own)
+{
+    QString html;
+    for (const TDiffPiece &piece : pieces) {
+        if (piece.kind == TDiffPiece::Same)
+            html += Html(piece.text);
+        else if (piece.kind == own)
+            html += QStringLiteral("<span style=\"%1\">%2</span>")
+                        .arg(own == TDiffPiece::Added ? AddedStyle() : RemovedStyle(), Html(piece.text));
+    }
+    return html;
+}
+
+const QString kCell = QStringLiteral("<td width=\"50%\" style=\"white-space:pre-wrap;\">%1</td>");
+
+QString FieldHeading(const QString &name)
+{
+    return Theme::Sheet(
+               QStringLiteral("<tr><td colspan=\"2\" style=\"color:@Navy; font-weight:bold; padding-top:6px;\">%1 "
+                              "<span style=\"color:@Crimson;\">(cambiato)</span></td></tr>"))
+        .arg(name.toHtmlEscaped());
+}
+
+} // namespace
+
+THistoryWindow::THistoryWindow(QWidget *owner)
+    : TDialogWindow(owner, QStringLiteral("frmHistory"), QStringLiteral(" Lumetra - Cronologia della scheda"),
+                    QSize(960, 640), Theme::kWindowBlue, Qt::white, true)
+{
+    SetProcessFormatting();
+
+    TGradientPanel *shpHeading = MakeWhitePanel(this, "shpHeading", QRect(10, 10, 940, 92));
+    MakeBanner(shpHeading, QStringLiteral("imgHeading"), QStringLiteral("history"),
+               QStringLiteral("CRONOLOGIA DELLA SCHEDA"), QRect(14, 6, 912, 48), Theme::Verdana(Theme::kCaption, true),
+               Theme::kNavy);
+    lblCard = MakeLabel(shpHeading, QStringLiteral("lblCard"), QString(), Theme::Verdana(Theme::kText), Qt::black,
+                        Qt::AlignCenter);
+    lblCard->setGeometry(20, 58, 900, 24);
+
+    TGradientPanel *shpVersions = MakeWhitePanel(this, "shpVersions", QRect(10, 110, 360, 436));
+    MakeLabel(shpVersions, QStringLiteral("lblVersions"), QStringLiteral("Versioni, dalla pi\u00F9 recente:"),
+              Theme::Verdana(Theme::kText, true), Theme::kNavy)
+        ->setGeometry(14, 8, 332, 22);
+    lstVersions = new QTableWidget(0, 2, shpVersions);
+    lstVersions->setObjectName(QStringLiteral("lstVersions"));
+    lstVersions->setGeometry(14, 32, 332, 300);
+    lstVersions->setHorizontalHeaderLabels({QStringLiteral("Versione"), QStringLiteral("Data e ora")});
+    lstVersions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstVersions->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstVersions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstVersions->verticalHeader()->hide();
+    lstVersions->setColumnWidth(0, 190);
+    lstVersions->horizontalHeader()->setStretchLastSection(true);
+    lstVersions->setFont(Theme::Verdana(Theme::kText));
+    lstVersions->setWordWrap(false);
+    lstVersions->setTabKeyNavigation(false);
+    lstVersions->setAccessibleName(QStringLiteral("Versioni della scheda"));
+    SelectCurrentOnNavigationKey(lstVersions);
+    lblCopies = MakeLabel(shpVersions, QStringLiteral("lblCopies"), QString(), Theme::Verdana(Theme::kText),
+                          Theme::kCrimson, Qt::AlignLeft | Qt::AlignTop);
+    lblCopies->setWordWrap(true);
+    lblCopies->setGeometry(14, 340, 332, 88);
+    lblCopies->setAccessibleDescription(QStringLiteral("Copie di sicurezza consultate"));
+
+    TGradientPanel *shpDifferences = MakeWhitePanel(this, "shpDifferences", QRect(380, 110, 570, 436));
+    lblComparison = MakeLabel(shpDifferences, QStringLiteral("lblComparison"), QString(),
+                              Theme::Verdana(Theme::kText, true), Theme::kNavy, Qt::AlignLeft | Qt::AlignTop);
+    lblComparison->setWordWrap(true);
+    lblComparison->setGeometry(14, 8, 542, 40);
+    txtDifferences = new QTextBrowser(shpDifferences);
+    txtDifferences->setObjectName(QStringLiteral("txtDifferences"));
+    txtDifferences->setGeometry(14, 52, 542, 370);
+    txtDifferences->setFont(Theme::Verdana(Theme::kText));
+    txtDifferences->setOpenLinks(false);
+    txtDifferences->setStyleSheet(
+        Theme::Sheet(QStringLiteral("QTextBrowser { background: white; border: 1px solid @FrameBlue; }")));
+    txtDifferences->setAccessibleName(QStringLiteral("Differenze"));
+
+    TGradientPanel *shpButtons = MakeWhitePanel(this, "shpButtons", QRect(10, 554, 940, 76));
+    btnRestore =
+        MakeBarButton(shpButtons, "btnRestore", QStringLiteral("Ripristina questa versione"), QRect(20, 12, 440, 52));
+    btnRestore->setStyleSheet(
+        btnRestore->styleSheet() +
+        Theme::Sheet(QStringLiteral("QToolButton:disabled { background: @DisabledFill; color: @DisabledText;"
+                                    " border-color: @DisabledBorder; }")));
+    btnRestore->setAccessibleDescription(
+        QStringLiteral("Rimette nei campi della scheda la versione scelta, senza salvarla"));
+    btnClose = MakeBarButton(shpButtons, "btnClose", QStringLiteral("Chiudi"), QRect(480, 12, 440, 52));
+
+    connect(lstVersions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &THistoryWindow::lstVersionsChanged);
+    connect(btnRestore, &QToolButton::clicked, this, &THistoryWindow::btnRestoreClick);
+    connect(btnClose, &QToolButton::clicked, this, &THistoryWindow::btnCloseClick);
+    setTabOrder(lstVersions, txtDifferences);
+    setTabOrder(txtDifferences, btnRestore);
+    setTabOrder(btnRestore, btnClose);
+}
+
+void THistoryWindow::SetCard(const QString &archivePath, int position, const TCardTexts &onScreen, bool changed,
+                             const TCardRead &saved)
+{
+    m_archivePath = archivePath;
+    m_position = position;
+    m_onScreen = onScreen;
+    m_changed = changed;
+    m_saved = saved;
+}
+
+void THistoryWindow::FormShow()
+{
+    FillVersions();
+    lstVersions->setFocus();
+}
+
+void THistoryWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        btnClose->click();
+        return;
+    }
+    TDialogWindow::keyPressEvent(event);
+}
+
+void THistoryWindow::FillVersions()
+{
+    QList<TBackupCopy> copies;
+    Silently([this, &copies] { copies = CopiesOfArchive(m_archivePath); });
+    m_copyCount = int(copies.size());
+    m_versions.clear();
+    Silently(
+        [this, &copies] { m_versions = CardHistory(FieldsOf(m_onScreen), m_changed, m_saved, copies, m_position); });
+
+    const QString title = TrimLow(FieldsOf(m_onScreen).constFirst());
+    const QString about = title.isEmpty() ? QStringLiteral("Scheda n. %1").arg(m_position)
+                                          : QStringLiteral("Scheda n. %1: %2").arg(m_position).arg(title);
+    lblCard->setText(about);
+
+    lstVersions->setRowCount(0);
+    lstVersions->setRowCount(int(m_versions.size()));
+    for (int row = 0; row < m_versions.size(); ++row) {
+        const TCardVersion &version = m_versions.at(row);
+        auto *name = new QTableWidgetItem(VersionName(version));
+        auto *time = new QTableWidgetItem(VersionTime(version));
+        for (QTableWidgetItem *item : {name, time}) {
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            if (!version.readable)
+                item->setForeground(Theme::kCrimson);
+        }
+        if (version.kind == TCardVersion::Saved && version.time.isValid())
+            time->setToolTip(QStringLiteral("Il testo salvato \u00E8 lo stesso delle copie da questa data in poi."));
+        lstVersions->setItem(row, 0, name);
+        lstVersions->setItem(row, 1, time);
+    }
+
+    QString count;
+    if (m_copyCount == 0)
+        count =
+            QStringLiteral("Questo archivio non ha ancora copie di sicurezza: il programma ne crea una da solo prima "
+                           "della prima modifica dell'archivio in ogni sessione di lavoro, e da allora qui "
+                           "compaiono le versioni precedenti della scheda.");
+    else if (m_copyCount == 1)
+        count = QStringLiteral("Versioni cercate in 1 copia di sicurezza dell'archivio.");
+    else
+        count = QStringLiteral("Versioni cercate in %1 copie di sicurezza dell'archivio.").arg(m_copyCount);
+    lblCopies->setText(count);
+    lblCopies->setAccessibleName(count);
+
+    if (!m_versions.isEmpty()) {
+        // The first version older than what is on screen is the one worth a look.
+        const int first = m_versions.size() > 1 ? 1 : 0;
+        lstVersions->setCurrentCell(first, 0);
+        lstVersions->selectRow(first);
+    }
+    ShowDifferences(SelectedVersion());
+}
+
+int THistoryWindow::SelectedVersion() const
+{
+    const QModelIndexList rows = lstVersions->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void THistoryWindow::lstVersionsChanged()
+{
+    ShowDifferences(SelectedVersion());
+}
+
+void THistoryWindow::ShowDifferences(int row)
+{
+    btnRestore->setEnabled(false);
+    if (row < 0 || row >= m_versions.size()) {
+        lblComparison->clear();
+        txtDifferences->clear();
+        txtDifferences->setAccessibleDescription(QString());
+        return;
+    }
+    const TCardVersion &version = m_versions.at(row);
+    if (!version.readable) {
+        const QString why = WhyUnreadable(version);
+        lblComparison->setText(VersionTitle(version));
+        txtDifferences->setPlainText(why);
+        txtDifferences->setAccessibleDescription(why);
+        return;
+    }
+    // What the fields already hold has nothing to bring back.
+    btnRestore->setEnabled(version.kind != TCardVersion::OnScreen && version.fields != FieldsOf(m_onScreen));
+
+    // The version above, the nearest newer one that can be read.
+    const TCardVersion *above = nullptr;
+    for (int i = row - 1; i >= 0 && !above; --i)
+        if (m_versions.at(i).readable)
+            above = &m_versions.at(i);
+
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
+    QStringList spoken;
+    if (above) {
+        lblComparison->setText(QStringLiteral("A sinistra la versione scelta, %1; a destra quella elencata sopra, %2.")
+                                   .arg(VersionTitle(version), VersionTitle(*above)));
+        html += Theme::Sheet(
+                    QStringLiteral("<tr><td width=\"50%\" style=\"border-bottom:1px solid @FrameBlue;\"><b>%1</b><br>"
+                                   "<span style=\"%2\">tolto</span></td><td width=\"50%\" style=\"border-bottom:1px "
+                                   "solid @FrameBlue;\"><b>%3</b><br><span style=\"%4\">aggiunto</span></td></tr>"))
+                    .arg(VersionTitle(version).toHtmlEscaped(), RemovedStyle(), VersionTitle(*above).toHtmlEscaped(),
+                         AddedStyle());
+    } else {
+        lblComparison->setText(
+            QStringLiteral("%1: \u00E8 la versione pi\u00F9 recente, non c'\u00E8 altro con cui confrontarla.")
+                .arg(VersionTitle(version)));
+    }
+    for (int field = 0; field < FieldNames().size(); ++field) {
+        const QString &name = FieldNames().at(field);
+        const QString mine = version.fields.value(field);
+        if (!above || above->fields.value(field) == mine) {
+            // A field both versions share takes one line across.
+            html += Theme::Sheet(QStringLiteral(
+                                     "<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:@Navy;"
+                                     " font-weight:bold;\">%1</span><span style=\"color:@Grey;\">%2</span>: %3"
+                                     "</td></tr>"))
+                        .arg(name.toHtmlEscaped(), above ? QStringLiteral(" (uguale)") : QString(), Html(mine));
+            spoken << QStringLiteral("%1: %2").arg(name, mine.simplified());
+            continue;
+        }
+        const QList<TDiffPiece> pieces = DiffWords(mine, above->fields.value(field));
+        html += FieldHeading(name);
+        html += QStringLiteral("<tr>") + kCell.arg(Side(pieces, TDiffPiece::Removed)) +
+                kCell.arg(Side(pieces, TDiffPiece::Added)) + QStringLiteral("</tr>");
+        spoken << QStringLiteral("%1, cambiato: %2").arg(name, SpokenDiff(pieces));
+    }
+    html += QStringLiteral("</table>");
+    txtDifferences->setHtml(html);
+    txtDifferences->setAccessibleDescription(spoken.join(QStringLiteral(". ")));
+}
+
+void THistoryWindow::btnRestoreClick()
+{
+    const int row = SelectedVersion();
+    if (row < 0 || row >= m_versions.size())
+        return;
+    const TCardVersion &version = m_versions.at(row);
+    if (!version.readable || version.kind == TCardVersion::OnScreen)
+        return;
+    emit versionRestored(TextsOf(version.fields));
+    close();
+}
+
+void THistoryWindow::btnCloseClick()
+{
+    close();
+}
