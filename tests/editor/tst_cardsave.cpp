@@ -33,10 +33,10 @@ TCardTexts Complete()
 
 void TestCardSave::firstMissingField_data()
 {
-    QTest::addColumn<QString>("parola");
-    QTest::addColumn<QString>("settore");
-    QTest::addColumn<QString>("spiegazione");
-    QTest::addColumn<QString>("definizione");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("purpose");
     QTest::addColumn<RequiredField>("missing");
     const QString ok = QStringLiteral("x");
     const QString blank = QStringLiteral(" \t\r\n\x01");

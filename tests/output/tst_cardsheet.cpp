@@ -76,63 +76,63 @@ void TestCardSheet::fillsTheNineBoxes_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name trimmed") << "nome"
+    QTest::newRow("name trimmed") << "name"
                                   << " \tRicette di casa\r\n"
                                   << "lblName"
                                   << "Ricette di casa";
-    QTest::newRow("position empty") << "posizione"
+    QTest::newRow("position empty") << "position"
                                     << ""
                                     << "txtPage"
                                     << "p. ";
-    QTest::newRow("position blank") << "posizione"
+    QTest::newRow("position blank") << "position"
                                     << "   "
                                     << "txtPage"
                                     << "p. ";
-    QTest::newRow("position 12") << "posizione"
+    QTest::newRow("position 12") << "position"
                                  << "12"
                                  << "txtPage"
                                  << "p. 12";
-    QTest::newRow("position padded") << "posizione"
+    QTest::newRow("position padded") << "position"
                                      << " 12 "
                                      << "txtPage"
                                      << "p. 12";
-    QTest::newRow("title") << "parola"
+    QTest::newRow("title") << "title"
                            << "\t Titolo  lungo \r\n"
                            << "txtTitle"
                            << "Titolo  lungo";
-    QTest::newRow("title keeps no-break spaces") << "parola"
+    QTest::newRow("title keeps no-break spaces") << "title"
                                                  << "\u00A0Titolo\u00A0"
                                                  << "txtTitle"
                                                  << "\u00A0Titolo\u00A0";
-    QTest::newRow("category") << "settore"
+    QTest::newRow("category") << "category"
                               << "  Cucina "
                               << "txtCategory"
                               << "Cucina";
-    QTest::newRow("creator") << "creatore"
+    QTest::newRow("creator") << "creator"
                              << "Mario Rossi\t"
                              << "txtCreator"
                              << "Mario Rossi";
-    QTest::newRow("date") << "anno"
+    QTest::newRow("date") << "date"
                           << " 05/03/2025 "
                           << "txtDate"
                           << "05/03/2025";
-    QTest::newRow("purpose") << "definizione"
+    QTest::newRow("purpose") << "purpose"
                              << "\x01Scopo\x1F"
                              << "txtPurpose"
                              << "Scopo";
-    QTest::newRow("notes") << "note"
+    QTest::newRow("notes") << "notes"
                            << "  "
                            << "txtNotes"
                            << "";
-    QTest::newRow("prompt: leading blank lines, trailing breaks") << "spiegazione"
+    QTest::newRow("prompt: leading blank lines, trailing breaks") << "prompt"
                                                                   << "\r\n \r\n\tRiga 1\r\nRiga 2\r\n\r\n\r\n"
                                                                   << "txtPrompt"
                                                                   << "Riga 1\r\nRiga 2";
-    QTest::newRow("prompt: inner blank lines kept") << "spiegazione"
+    QTest::newRow("prompt: inner blank lines kept") << "prompt"
                                                     << "Uno\r\n\r\n\r\n  Due rientrato\r\n"
                                                     << "txtPrompt"
                                                     << "Uno\r\n\r\n\r\n  Due rientrato";
-    QTest::newRow("prompt: empty memo") << "spiegazione"
+    QTest::newRow("prompt: empty memo") << "prompt"
                                         << ""
                                         << "txtPrompt"
                                         << "";
@@ -147,8 +147,8 @@ void TestCardSheet::fillsTheNineBoxes()
     TCardSheetSources sources;
     QString *fields[] = {&sources.name, &sources.position, &sources.title,   &sources.category, &sources.creator,
                          &sources.date, &sources.prompt,   &sources.purpose, &sources.notes};
-    const QStringList names = {"nome", "posizione",   "parola",      "settore", "creatore",
-                               "anno", "spiegazione", "definizione", "note"};
+    const QStringList names = {"name", "position", "title",   "category", "creator",
+                               "date", "prompt",   "purpose", "notes"};
     for (QString *text : fields)
         *text = QStringLiteral(" altro ");
     *fields[names.indexOf(field)] = input;

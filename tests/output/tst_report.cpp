@@ -71,10 +71,10 @@ void TestReport::findsObjectsIgnoringCase_data()
                            << "txtTitle"
                            << "txtTitle";
     QTest::newRow("lower") << "scheda"
-                           << "txtparola"
+                           << "txttitle"
                            << "txtTitle";
     QTest::newRow("upper") << "scheda"
-                           << "TXTSPIEGAZIONE"
+                           << "TXTPROMPT"
                            << "txtPrompt";
     QTest::newRow("shape") << "scheda"
                            << "shape13"
@@ -83,7 +83,7 @@ void TestReport::findsObjectsIgnoringCase_data()
                           << "masterdata"
                           << "MasterData";
     QTest::newRow("object in a band") << "riepilogo"
-                                      << "TxtRiepilogo"
+                                      << "TxtSummary"
                                       << "txtSummary";
     QTest::newRow("missing") << "scheda"
                              << "chkCompleted"

@@ -152,9 +152,9 @@ private slots:
 
 void TestResultLines::formatResultLine_data()
 {
-    QTest::addColumn<QString>("parola");
-    QTest::addColumn<QString>("settore");
-    QTest::addColumn<QString>("definizione");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("purpose");
     QTest::addColumn<QString>("expected");
 
     const QString forty = Repeat(QStringLiteral("abcde"), 8);

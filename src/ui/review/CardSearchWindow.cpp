@@ -73,12 +73,12 @@ void TCardSearchWindow::BuildCriteriaPanel()
     shpCriteria->setGeometry(0, 106, 842, 264);
     const int left = 32;
     const int right = 842 - 32 - kEditWidth;
-    txtTitle = Criterion("Parola", lblTitle, effTitle, QStringLiteral("Titolo:"), {left, 18});
-    txtCategory = Criterion("Settore", lblCategory, effCategory, QStringLiteral("Categoria:"), {right, 18});
-    txtCreator = Criterion("Creatore", lblCreator, effCreator, QStringLiteral("Creatore:"), {left, 100});
-    txtDate = Criterion("Anno", lblDate, effDate, QStringLiteral("Data creazione (gg/mm/aaaa):"), {right, 100});
-    txtPurpose = Criterion("Definizione", lblPurpose, effPurpose, QStringLiteral("Scopo:"), {left, 182});
-    txtNotes = Criterion("Note", lblNotes, effNotes, QStringLiteral("Note:"), {right, 182});
+    txtTitle = Criterion("Title", lblTitle, effTitle, QStringLiteral("Titolo:"), {left, 18});
+    txtCategory = Criterion("Category", lblCategory, effCategory, QStringLiteral("Categoria:"), {right, 18});
+    txtCreator = Criterion("Creator", lblCreator, effCreator, QStringLiteral("Creatore:"), {left, 100});
+    txtDate = Criterion("Date", lblDate, effDate, QStringLiteral("Data creazione (gg/mm/aaaa):"), {right, 100});
+    txtPurpose = Criterion("Purpose", lblPurpose, effPurpose, QStringLiteral("Scopo:"), {left, 182});
+    txtNotes = Criterion("Notes", lblNotes, effNotes, QStringLiteral("Note:"), {right, 182});
 
     // Enter goes round the six criteria and never starts the search.
     const QList<QLineEdit *> ring = {txtTitle, txtCategory, txtCreator, txtDate, txtPurpose, txtNotes};
