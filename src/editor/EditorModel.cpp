@@ -2,6 +2,8 @@
 
 #include "storage/Text.h"
 
+#include <exception>
+
 namespace {
 
 // Closes the archive when an action leaves early through an exception; the
@@ -95,4 +97,18 @@ bool TEditorModel::Save(const TCardTexts &texts)
     m_file.Close();
     m_shown.PutCard(texts);
     return append;
+}
+
+TSaveOutcome TEditorModel::SaveCard(const TCardTexts &texts)
+{
+    TSaveOutcome outcome;
+    if (m_beforeChange)
+        outcome.beforeChangeWarning = m_beforeChange(m_openArchive.path);
+    try {
+        outcome.appended = Save(texts);
+        outcome.saved = true;
+    } catch (const std::exception &) {
+        // Save left the position and the shown fields as they were.
+    }
+    return outcome;
 }

@@ -8,6 +8,17 @@
 
 #include <QString>
 
+#include <functional>
+
+// What a save of the editor did: whether the card was stored, appended as a
+// new card or written over the one on screen, and what the step before the
+// change (the archive's copy) had to tell the user, empty when all went well.
+struct TSaveOutcome {
+    bool saved = false;
+    bool appended = false;
+    QString beforeChangeWarning;
+};
+
 // What the card editor works on, without its window: the open archive, the
 // number of the card on screen, the archive's count as the last action found
 // it, and the fields as they were put on screen. The window shows it and
@@ -55,11 +66,23 @@ public:
     // the position and the shown fields unchanged, when the file refuses.
     bool Save(const TCardTexts &texts);
 
+    // What every change of the archive is preceded by: given the archive's
+    // path, it takes the copy of the archive as it was and says what went
+    // wrong, if anything. The copies live on a floor the editor does not
+    // reach, so whoever assembles the program hands the step in.
+    using TBeforeChange = std::function<QString(const QString &archivePath)>;
+    void SetBeforeChange(TBeforeChange beforeChange) { m_beforeChange = std::move(beforeChange); }
+    // The editor's save as the user asks for it: the step before the change,
+    // then Save. A failed copy never holds the save back, and a save the file
+    // refuses still reports what the copy said; nothing is thrown.
+    TSaveOutcome SaveCard(const TCardTexts &texts);
+
 private:
     TOpenArchive m_openArchive;
     int m_position = 0;
     int m_count = 0;
     TShownCard m_shown;
+    TBeforeChange m_beforeChange;
     TArchiveFile m_file;
     TCard m_buffer{};
 };

@@ -1,5 +1,6 @@
 #include "program/Coordinator.h"
 
+#include "backup/Backups.h"
 #include "backup/CardHistory.h"
 #include "base/Guides.h"
 #include "program/ImportFlow.h"
@@ -121,6 +122,8 @@ void TCoordinator::Wire(TCreateArchiveWindow *createWindow)
 
 void TCoordinator::Wire(TCardEditorWindow *editor)
 {
+    // Every save from the editor copies the archive as it was first.
+    editor->SetBeforeChange(BackupBeforeChange);
     connect(editor, &TCardEditorWindow::closed, this, [this, editor] { SwitchWindow(Get<TStartWindow>(), editor); });
     connect(editor, &TCardEditorWindow::searchRequested, this, &TCoordinator::RunSearch);
     connect(editor, &TCardEditorWindow::quickSearchRequested, this, &TCoordinator::RunQuickSearch);

@@ -23,6 +23,8 @@ private slots:
     void saveOverTheCardOnScreen();
     void archiveShortenedMeanwhile();
     void archiveThatCannotBeOpened();
+    void saveTakesTheStepBeforeTheChangeFirst_data();
+    void saveTakesTheStepBeforeTheChangeFirst();
 
 private:
     // Shows card position as the window does after a step: read, then put on screen.
@@ -229,6 +231,61 @@ void TestEditorModel::archiveThatCannotBeOpened()
     QVERIFY_THROWS_EXCEPTION(std::exception, m_model->Save(Texts(QStringLiteral("Secondo"))));
     QCOMPARE(m_model->Position(), 2);
     QVERIFY(!m_model->IsChanged(Texts(QStringLiteral("Titolo 2"))));
+}
+
+void TestEditorModel::saveTakesTheStepBeforeTheChangeFirst_data()
+{
+    QTest::addColumn<bool>("withStep");
+    QTest::addColumn<QString>("stepSays");
+    QTest::addColumn<bool>("fileRefuses");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("no step handed in") << false << QString() << false << true;
+    QTest::newRow("copy taken") << true << QString() << false << true;
+    QTest::newRow("copy failed, the save goes on") << true << QStringLiteral("copia non riuscita") << false << true;
+    QTest::newRow("file refuses, the copy still reported")
+        << true << QStringLiteral("copia non riuscita") << true << false;
+    QTest::newRow("file refuses after a good copy") << true << QString() << true << false;
+}
+
+// The step runs once, before anything of the archive changes, with the
+// archive's trimmed path; what it says comes back whether the save went
+// through or not.
+void TestEditorModel::saveTakesTheStepBeforeTheChangeFirst()
+{
+    QFETCH(bool, withStep);
+    QFETCH(QString, stepSays);
+    QFETCH(bool, fileRefuses);
+    QFETCH(bool, saved);
+
+    ShowAt(2);
+    if (fileRefuses) {
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkdir(m_path));
+    }
+    const QByteArray before = fileRefuses ? QByteArray() : ReadBytes(m_path);
+    QStringList calls;
+    QByteArray seen;
+    if (withStep) {
+        m_model->SetBeforeChange([&](const QString &archivePath) {
+            calls << archivePath;
+            if (!fileRefuses)
+                seen = ReadBytes(archivePath);
+            return stepSays;
+        });
+    }
+
+    const TCardTexts typed = Texts(QStringLiteral("Secondo"));
+    const TSaveOutcome outcome = m_model->SaveCard(typed);
+    QCOMPARE(outcome.saved, saved);
+    QVERIFY(!outcome.appended);
+    QCOMPARE(outcome.beforeChangeWarning, stepSays);
+    QCOMPARE(calls, withStep ? QStringList{m_path} : QStringList());
+    QCOMPARE(seen, withStep ? before : QByteArray());
+    QCOMPARE(m_model->Position(), 2);
+    QCOMPARE(m_model->IsChanged(typed), !saved);
+    if (saved)
+        QVERIFY(ReadBytes(m_path).mid(kCardSize).startsWith(QByteArray("Secondo\0", 8)));
 }
 
 QTEST_GUILESS_MAIN(TestEditorModel)

@@ -1,6 +1,5 @@
 #include "ui/editor/CardEditorWindow.h"
 
-#include "backup/Backups.h"
 #include "base/Formatting.h"
 #include "base/Guides.h"
 #include "base/MessageDialogs.h"
@@ -288,22 +287,18 @@ bool TCardEditorWindow::SaveCard(bool confirm)
         FieldOf(missing)->setFocus();
         return false;
     }
-    // A copy of the archive as it was comes first; it never holds the save back.
-    const QString backupWarning = BackupBeforeChange(m_model.Archive().path);
-    bool saved = false;
-    try {
-        const bool appended = m_model.Save(texts);
+    const TSaveOutcome outcome = m_model.SaveCard(texts);
+    if (outcome.saved) {
         ShowPosition();
         ShowFieldsFromStart();
-        saved = true;
         if (confirm)
-            ShowInformation(SavedMessage(appended));
-    } catch (const std::exception &) {
+            ShowInformation(SavedMessage(outcome.appended));
+    } else {
         ShowPlainMessage(ArchiveAccessFailureText());
     }
-    if (!backupWarning.isEmpty())
-        ShowWarning(backupWarning);
-    return saved;
+    if (!outcome.beforeChangeWarning.isEmpty())
+        ShowWarning(outcome.beforeChangeWarning);
+    return outcome.saved;
 }
 
 void TCardEditorWindow::cmdSearchClick()

@@ -30,6 +30,8 @@ public slots:
     const TOpenArchive &Archive() const { return m_model.Archive(); }
     // The open archive, the card on screen and the fields as they were put there.
     const TEditorModel &Model() const { return m_model; }
+    // The step every save takes before it changes the archive (the copy).
+    void SetBeforeChange(TEditorModel::TBeforeChange beforeChange) { m_model.SetBeforeChange(std::move(beforeChange)); }
     // The card as the controls hold it now, saved or not, for the card sheet.
     TCardSheetSources CardSheetSources() const;
     // Every way out of the card on screen asks this first: when the card has
