@@ -4,6 +4,7 @@
 #include "backup/Retention.h"
 #include "storage/ArchiveCatalog.h"
 #include "storage/Card.h"
+#include "storage/FileLock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -274,7 +275,8 @@ TCopyOutcome TakeCopy(const QString &archivePath, const QString &dataFolder, con
         outcome.kind = TCopyOutcome::NoArchive;
         return outcome;
     }
-    const TReadLock lock(in.Get());
+    // An append by another program waits until the copy is whole.
+    const TFileLock lock(in.Get(), TFileLock::Kind::Shared);
 
     const QString folder = CopyFolderOf(dataFolder, archivePath);
     outcome.error = MakeFolder(BackupRoot(dataFolder));

@@ -131,25 +131,3 @@ int TFileHandle::Close()
     m_fd = -1;
     return result == 0 || errno == EINTR ? 0 : errno;
 }
-
-TReadLock::TReadLock(int fd) : m_fd(fd)
-{
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    while (::fcntl(m_fd, F_OFD_SETLKW, &lock) != 0) {
-        if (errno != EINTR)
-            return;
-    }
-    m_locked = true;
-}
-
-TReadLock::~TReadLock()
-{
-    if (!m_locked)
-        return;
-    struct flock lock {};
-    lock.l_type = F_UNLCK;
-    lock.l_whence = SEEK_SET;
-    ::fcntl(m_fd, F_OFD_SETLK, &lock);
-}

@@ -32,18 +32,3 @@ public:
 private:
     int m_fd = -1;
 };
-
-// A shared read lock on the whole file while it lives, so that an append by
-// another program (which takes the exclusive lock) waits until the copy is
-// whole. A file system without locks gets the copy without it.
-class TReadLock {
-public:
-    explicit TReadLock(int fd);
-    ~TReadLock();
-    TReadLock(const TReadLock &) = delete;
-    TReadLock &operator=(const TReadLock &) = delete;
-
-private:
-    int m_fd;
-    bool m_locked = false;
-};

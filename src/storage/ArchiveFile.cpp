@@ -1,5 +1,7 @@
 #include "storage/ArchiveFile.h"
 
+#include "storage/FileLock.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -73,39 +75,6 @@ qint64 ReadSome(int fd, char *data, qint64 length, qint64 offset)
     }
     return total;
 }
-
-class FileLock {
-public:
-    explicit FileLock(int fd) : m_fd(fd)
-    {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        while (::fcntl(m_fd, F_OFD_SETLKW, &lock) != 0) {
-            if (errno == EINTR)
-                continue;
-            // A file system without locks (some network shares) still gets the write.
-            m_locked = false;
-            return;
-        }
-        m_locked = true;
-    }
-    ~FileLock()
-    {
-        if (!m_locked)
-            return;
-        struct flock lock {};
-        lock.l_type = F_UNLCK;
-        lock.l_whence = SEEK_SET;
-        ::fcntl(m_fd, F_OFD_SETLK, &lock);
-    }
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
-
-private:
-    int m_fd;
-    bool m_locked = false;
-};
 
 } // namespace
 
@@ -321,7 +290,7 @@ void TArchiveFile::Append(const TCard &card)
 {
     RequireOpen();
     DropReadAhead();
-    FileLock lock(m_fd);
+    TFileLock lock(m_fd, TFileLock::Kind::Exclusive);
     const qint64 size = FileSize();
     const qint64 cards = size / kCardSize;
     if (cards >= kMaxCards)
@@ -344,7 +313,7 @@ void TArchiveFile::AppendCards(const TCard *cards, int count, int &appended)
     DropReadAhead();
     if (count <= 0)
         return;
-    FileLock lock(m_fd);
+    TFileLock lock(m_fd, TFileLock::Kind::Exclusive);
     const qint64 size = FileSize();
     const qint64 existing = size / kCardSize;
     const int room = static_cast<int>(std::max<qint64>(0, kMaxCards - existing));
