@@ -1,3 +1,4 @@
+#include "exchange/ExportParts.h"
 #include "exchange/Exporters.h"
 
 #include "storage/ArchiveFile.h"

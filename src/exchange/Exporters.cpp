@@ -1,4 +1,5 @@
 #include "exchange/Exporters.h"
+#include "exchange/ExportParts.h"
 
 #include "base/Formatting.h"
 #include "output/Export.h"

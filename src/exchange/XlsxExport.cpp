@@ -1,5 +1,6 @@
 // The Excel workbook export, through libxlsxwriter.
 
+#include "exchange/ExportParts.h"
 #include "exchange/Exporters.h"
 
 #include "exchange/WorkbookCheck.h"

@@ -5,6 +5,7 @@
 #include "CardFixtures.h"
 #include "LibreOffice.h"
 #include "exchange/CsvReader.h"
+#include "exchange/ExchangeFields.h"
 #include "exchange/Exporters.h"
 
 #include <QtTest>

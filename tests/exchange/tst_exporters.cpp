@@ -3,6 +3,7 @@
 #include "CardFixtures.h"
 #include "ExportFixtures.h"
 #include "WriteFailure.h"
+#include "exchange/ExportParts.h"
 #include "exchange/Exporters.h"
 #include "exchange/WorkbookCheck.h"
 
