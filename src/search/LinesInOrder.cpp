@@ -107,8 +107,9 @@ TResultList LinesInOrder(const QString &archivePath, const std::function<bool(co
         return TResultList();
 
     // Two parts read the archive, each into a list of its own, on two
-    // processors: 66 against 38 ms for a list of one criterion over 100 000
-    // cards on a two-core machine, 90 against 50 ms for the list of all.
+    // processors: 38 against 66 ms with one part for a list of one criterion
+    // over 100 000 cards on a two-core machine, 50 against 90 ms for the list
+    // of all.
     TReading reading(count);
     const int parts = std::min(2, PartsFor(count, kCardsForTwoParts));
     TResultList lists[2];
