@@ -164,7 +164,11 @@ TQuickSearchWindow::~TQuickSearchWindow()
 {
     if (m_loading) {
         m_cancel = true;
-        m_loader.waitForFinished();
+        try {
+            m_loader.waitForFinished();
+        } catch (...) {
+            // The stopped reading raises what stopped it; nothing of it is kept.
+        }
     }
 }
 
