@@ -3,7 +3,6 @@
 #include "base/MessageDialogs.h"
 #include "base/ProgramFolder.h"
 #include "search/QuickResultModel.h"
-#include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 #include "ui/shell/PromptHandOff.h"
@@ -15,11 +14,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -43,10 +40,11 @@ QString CountText(int found, int cards, bool allArchives)
 
 } // namespace
 
-TQuickSearchWindow::TQuickSearchWindow(QWidget *owner)
+TQuickSearchWindow::TQuickSearchWindow(QWidget *owner, TArchiveIndexer *indexer)
     : TDialogWindow(owner, QStringLiteral("frmQuickSearch"), QStringLiteral(" Ricerca rapida"), QSize(900, 620),
                     Theme::kDialogBlue, Qt::white, true),
-      m_model(new TQuickResultModel(this)), m_watcher(new QFileSystemWatcher(this))
+      m_model(new TQuickResultModel(this)), m_ownIndexer(indexer ? nullptr : new TArchiveIndexer),
+      m_indexer(indexer ? indexer : m_ownIndexer.get())
 {
     QWidget *pan = MakeCentredPanel(this, QSize(876, 596));
     const int width = pan->width();
@@ -144,14 +142,15 @@ TQuickSearchWindow::TQuickSearchWindow(QWidget *owner)
 
     m_typingPause.setSingleShot(true);
     m_typingPause.setInterval(kTypingPauseMs);
-    m_fileCheck.setInterval(kFileCheckMs);
     connect(txtSearch, &QLineEdit::textChanged, this, &TQuickSearchWindow::txtSearchChanged);
     connect(&m_typingPause, &QTimer::timeout, this, &TQuickSearchWindow::RunSearch);
-    connect(&m_fileCheck, &QTimer::timeout, this, &TQuickSearchWindow::CheckArchiveFile);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TQuickSearchWindow::CheckArchiveFile);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TQuickSearchWindow::CheckArchiveFile);
     connect(optAllArchives, &QRadioButton::toggled, this, &TQuickSearchWindow::ScopeChosen);
-    connect(&m_loader, &QFutureWatcher<TLoadedIndex>::finished, this, &TQuickSearchWindow::LoaderFinished);
+    connect(m_indexer, &TArchiveIndexer::progress, this, &TQuickSearchWindow::ShowProgress);
+    connect(m_indexer, &TArchiveIndexer::readingStarted, this, &TQuickSearchWindow::ShowReading);
+    connect(m_indexer, &TArchiveIndexer::archiveFailed, this, &TQuickSearchWindow::ShowReadFailure);
+    connect(m_indexer, &TArchiveIndexer::indexReady, this, &TQuickSearchWindow::SearchNewIndex);
+    connect(m_indexer, &TArchiveIndexer::archivesChanged, this, &TQuickSearchWindow::SearchChangedArchives);
+    connect(m_indexer, &TArchiveIndexer::loadingEnded, this, &TQuickSearchWindow::ShowReadingEnded);
     connect(lstResults, &QListView::doubleClicked, this, &TQuickSearchWindow::lstResultsDblClick);
     connect(btnShow, &QPushButton::clicked, this, &TQuickSearchWindow::btnShowClick);
     connect(btnCopy, &QPushButton::clicked, this, &TQuickSearchWindow::btnCopyClick);
@@ -160,13 +159,7 @@ TQuickSearchWindow::TQuickSearchWindow(QWidget *owner)
     lstResults->installEventFilter(this);
 }
 
-TQuickSearchWindow::~TQuickSearchWindow()
-{
-    if (m_loading) {
-        m_cancel = true;
-        m_loader.waitForFinished();
-    }
-}
+TQuickSearchWindow::~TQuickSearchWindow() = default;
 
 void TQuickSearchWindow::SetArchive(const QString &path)
 {
@@ -205,10 +198,11 @@ void TQuickSearchWindow::FormShow()
     }
     txtSearch->setFocus();
     ListScope();
-    StartLoading();
+    m_indexer->Start();
+    // An indexer given to the window may be in the middle of its reading.
+    ShowProgress(m_indexer->Done(), m_indexer->Batch());
     // The indexes kept from before list their cards at once.
     RunSearch();
-    m_fileCheck.start();
 }
 
 void TQuickSearchWindow::ScopeChosen()
@@ -223,84 +217,23 @@ void TQuickSearchWindow::ScopeChosen()
     m_lastResult = TArchivesResult();
     ListScope();
     RunSearch();
-    StartLoading();
+    m_indexer->Start();
     txtSearch->setFocus();
 }
 
 void TQuickSearchWindow::ListScope()
 {
-    QStringList paths;
-    QStringList names;
-    if (IsAllArchives()) {
-        const QString folder = ProgramFolder();
-        try {
-            for (const QString &name : ListArchives(folder)) {
-                paths << folder + name;
-                names << ArchiveDisplayName(name);
-            }
-        } catch (const EInOutError &) {
-            // A folder that cannot be read lists nothing, as an empty one.
-        }
-        // Archives that come and go in the folder are seen as they do.
-        if (!folder.isEmpty() && !m_watcher->directories().contains(folder))
-            m_watcher->addPath(folder);
-    } else if (!m_archivePath.isEmpty()) {
-        paths << m_archivePath;
-    }
-    m_scope = paths;
-    m_scopeNames = names;
-    for (const QString &path : m_scope) {
-        if (QFileInfo::exists(path) && !m_watcher->files().contains(path))
-            m_watcher->addPath(path);
-    }
+    m_indexer->SetScope(ProgramFolder(), m_archivePath, IsAllArchives());
 }
 
-void TQuickSearchWindow::StartLoading()
+void TQuickSearchWindow::ShowProgress(int done, int batch)
 {
-    if (m_loading) {
-        m_reloadWanted = true;
-        return;
-    }
-    m_reloadWanted = false;
-    // Over every archive, one deleted since it was listed is not made again
-    // by reading it; it leaves the list at the next look.
-    const QStringList toRead = ArchivesToRead(m_scope, TQuickIndexCache::Shared(), m_failed, IsAllArchives());
-    const QString next = toRead.value(0);
-    const int missing = int(toRead.size());
-    if (next.isEmpty()) {
-        const bool ended = m_batch > 0;
-        m_batch = m_done = 0;
-        ShowProgress();
-        // Every index is there: the count now says what the archives hold.
-        if (ended && (IsAllArchives() || (!m_scope.isEmpty() && TQuickIndexCache::Shared().Latest(m_scope.first()))))
-            ShowCount();
-        return;
-    }
-    if (m_batch == 0 || m_done + missing > m_batch) {
-        m_batch = m_done + missing;
-    }
-    ShowProgress();
-    if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(next))
-        SetStatus(lblFound, QStringLiteral("Lettura dell'archivio in corso..."));
-    // The stamp is taken before reading, so a change during the reading is
-    // seen by the next check and read again.
-    m_loadingPath = next;
-    m_loadingStamp = TFileStamp::Of(next);
-    m_cancel = false;
-    m_loading = true;
-    // Off the window thread, so typing and painting go on while a large
-    // archive is read.
-    m_loader.setFuture(QtConcurrent::run([this, next] { return TQuickIndex::Build(next, &m_cancel); }));
-}
-
-void TQuickSearchWindow::ShowProgress()
-{
-    const bool indexing = m_batch > 0 && IsAllArchives();
+    const bool indexing = batch > 0 && IsAllArchives();
     if (indexing) {
-        SetStatus(lblIndexing, m_batch == 1 ? QStringLiteral("Indicizzazione di 1 archivio\u2026")
-                                            : QStringLiteral("Indicizzazione di %1 archivi\u2026").arg(m_batch));
-        prgIndexing->setRange(0, m_batch);
-        prgIndexing->setValue(m_done);
+        SetStatus(lblIndexing, batch == 1 ? QStringLiteral("Indicizzazione di 1 archivio\u2026")
+                                          : QStringLiteral("Indicizzazione di %1 archivi\u2026").arg(batch));
+        prgIndexing->setRange(0, batch);
+        prgIndexing->setValue(done);
     }
     // The list gives up its last line to the progress while it shows.
     lstResults->resize(lstResults->width(), indexing ? 354 : 380);
@@ -308,62 +241,36 @@ void TQuickSearchWindow::ShowProgress()
     prgIndexing->setVisible(indexing);
 }
 
-void TQuickSearchWindow::LoaderFinished()
+void TQuickSearchWindow::ShowReading(const QString &path)
 {
-    m_loading = false;
-    TLoadedIndex loaded;
-    try {
-        loaded = m_loader.result();
-    } catch (...) {
-        // What the reading raised: the index stays as it was.
-    }
-    const QString path = m_loadingPath;
-    m_loadingPath.clear();
-    // Reading creates a missing archive: from now on it can be watched.
-    if (!path.isEmpty() && QFileInfo::exists(path) && !m_watcher->files().contains(path))
-        m_watcher->addPath(path);
-    ++m_done;
-    if (!loaded) {
-        m_failed.insert(path, TFileStamp::Of(path));
-        if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(path))
-            SetStatus(lblFound, QStringLiteral("Impossibile leggere l'archivio."));
-    } else {
-        m_failed.remove(path);
-        TQuickIndexCache::Shared().Store(path, m_loadingStamp, std::move(loaded));
-        RunSearch();
-        emit indexReady();
-    }
-    StartLoading();
+    if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(path))
+        SetStatus(lblFound, QStringLiteral("Lettura dell'archivio in corso..."));
 }
 
-void TQuickSearchWindow::CheckArchiveFile()
+void TQuickSearchWindow::ShowReadFailure(const QString &path)
 {
-    const QStringList before = m_scope;
-    if (IsAllArchives())
-        ListScope();
-    bool changed = before != m_scope;
-    for (const QString &path : m_scope) {
-        if (!TQuickIndexCache::Shared().Current(path) && path != m_loadingPath)
-            changed = true;
-        // A file replaced on disk leaves the watcher's list.
-        if (QFileInfo::exists(path) && !m_watcher->files().contains(path))
-            m_watcher->addPath(path);
-    }
-    if (m_loading && !m_loadingPath.isEmpty() && TFileStamp::Of(m_loadingPath) != m_loadingStamp)
-        m_reloadWanted = true;
-    if (!changed)
-        return;
-    if (before != m_scope) {
-        // An archive left the folder: its cards leave the list at once.
-        QStringList everywhere = m_scope;
-        if (!m_archivePath.isEmpty())
-            everywhere << m_archivePath;
-        if (IsAllArchives())
-            TQuickIndexCache::Shared().KeepOnly(everywhere);
-        m_lastResult = TArchivesResult();
-        RunSearch();
-    }
-    StartLoading();
+    if (!IsAllArchives() && !TQuickIndexCache::Shared().Latest(path))
+        SetStatus(lblFound, QStringLiteral("Impossibile leggere l'archivio."));
+}
+
+void TQuickSearchWindow::SearchNewIndex()
+{
+    RunSearch();
+    emit indexReady();
+}
+
+void TQuickSearchWindow::SearchChangedArchives()
+{
+    m_lastResult = TArchivesResult();
+    RunSearch();
+}
+
+void TQuickSearchWindow::ShowReadingEnded()
+{
+    // Every index is there: the count now says what the archives hold.
+    const QStringList &scope = m_indexer->Archives();
+    if (IsAllArchives() || (!scope.isEmpty() && TQuickIndexCache::Shared().Latest(scope.first())))
+        ShowCount();
 }
 
 void TQuickSearchWindow::txtSearchChanged()
@@ -373,23 +280,25 @@ void TQuickSearchWindow::txtSearchChanged()
 
 TCopyRecency TQuickSearchWindow::Recency()
 {
-    if (ForgetCopiesBeyondEnds(m_preferences, m_scope, TQuickIndexCache::Shared())) {
+    const QStringList &scope = m_indexer->Archives();
+    if (ForgetCopiesBeyondEnds(m_preferences, scope, TQuickIndexCache::Shared())) {
         // A card whose archive has shrunk is no longer the card that was copied.
         TPreferences stored = ReadPreferences(PreferencesPath());
-        ForgetCopiesBeyondEnds(stored, m_scope, TQuickIndexCache::Shared());
+        ForgetCopiesBeyondEnds(stored, scope, TQuickIndexCache::Shared());
         WritePreferences(PreferencesPath(), stored);
     }
-    return RecencyOfCopies(m_scope, m_preferences.recentCopies);
+    return RecencyOfCopies(scope, m_preferences.recentCopies);
 }
 
 void TQuickSearchWindow::RunSearch()
 {
     m_typingPause.stop();
+    const QStringList scope = m_indexer->Archives();
     std::vector<std::shared_ptr<const TQuickIndex>> indexes;
     bool any = false;
     // An archive whose file changed is searched in its last index until the
     // new one is read, so its cards do not leave the list meanwhile.
-    for (const QString &path : m_scope) {
+    for (const QString &path : scope) {
         indexes.push_back(TQuickIndexCache::Shared().Latest(path));
         any |= bool(indexes.back());
     }
@@ -397,12 +306,12 @@ void TQuickSearchWindow::RunSearch()
     if (!any && !IsAllArchives())
         return;
     const int row = lstResults->currentIndex().row();
-    const TQuickHit chosen{int(m_scope.indexOf(m_model->ArchiveAt(row))), m_model->PositionAt(row) - 1};
+    const TQuickHit chosen{int(scope.indexOf(m_model->ArchiveAt(row))), m_model->PositionAt(row) - 1};
     const bool sameWords = txtSearch->text() == m_shownText;
     m_shownText = txtSearch->text();
     TArchivesResult result = SearchArchives(indexes, ParseQuickQuery(m_shownText), &m_lastResult, Recency());
     m_lastResult = result;
-    m_model->SetResult(m_scope, IsAllArchives() ? m_scopeNames : QStringList(), std::move(result));
+    m_model->SetResult(scope, IsAllArchives() ? m_indexer->ArchiveNames() : QStringList(), std::move(result));
     // New words choose the best card; the same words over an archive read
     // again keep the card chosen before, while it is still found.
     int current = 0;
@@ -420,7 +329,7 @@ void TQuickSearchWindow::RunSearch()
 void TQuickSearchWindow::ShowCount()
 {
     // While archives are still being read, finding nothing is not news yet.
-    if (m_model->rowCount() == 0 && (m_loading || m_batch > 0)) {
+    if (m_model->rowCount() == 0 && (m_indexer->IsLoading() || m_indexer->Batch() > 0)) {
         SetStatus(lblFound, QString());
         return;
     }

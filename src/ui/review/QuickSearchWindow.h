@@ -2,13 +2,11 @@
 
 #include "base/Preferences.h"
 #include "search/AllArchivesIndex.h"
-#include "search/QuickIndex.h"
+#include "search/ArchiveIndexer.h"
 #include "storage/Card.h"
 #include "ui/widgets/Widgets.h"
 #include "ui/widgets/WindowBases.h"
 
-#include <QDateTime>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,24 +15,26 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
-class QFileSystemWatcher;
 class TQuickResultModel;
 
 // "Ricerca rapida": finds cards of the open archive, or of every archive of
 // the data folder, from any words as they are typed, across all eight
 // fields, and hands a card to the editor or its prompt to the clipboard.
-// Each archive is read into a folded index in the background; the indexes
-// stay while the program runs and are read again whenever a file changes on
-// disk. Opened from outside the program (a key of the desktop), it searches
-// every archive, and Enter copies the prompt and closes the window.
+// Each archive is read into a folded index in the background by an indexer
+// (TArchiveIndexer); the indexes stay while the program runs and are read
+// again whenever a file changes on disk. Opened from outside the program (a
+// key of the desktop), it searches every archive, and Enter copies the prompt
+// and closes the window.
 class TQuickSearchWindow : public TDialogWindow {
     Q_OBJECT
 public:
-    explicit TQuickSearchWindow(QWidget *owner);
+    // Shows what indexer reads, pointed at the window's archives when it
+    // shows; the indexer outlives the window. Without one, the window has an
+    // indexer of its own that stops with it.
+    explicit TQuickSearchWindow(QWidget *owner, TArchiveIndexer *indexer = nullptr);
     ~TQuickSearchWindow() override;
 
     // The archive open in the editor (full path); set before the window shows.
@@ -48,11 +48,11 @@ public:
     // Puts the focus into the search line, its text selected.
     void FocusSearchLine();
     // Whether an index is being read.
-    bool IsLoading() const { return m_loading; }
+    bool IsLoading() const { return m_indexer->IsLoading(); }
     // How long typing must pause before the list follows it.
     static constexpr int kTypingPauseMs = 150;
     // How often the archive file is looked at for changes another program made.
-    static constexpr int kFileCheckMs = 1500;
+    static constexpr int kFileCheckMs = TArchiveIndexer::kFileCheckMs;
 
     // Asked before a recalled card replaces the one in the editor; false
     // keeps this window as it is, open on the same line.
@@ -81,9 +81,14 @@ private slots:
     void btnShowClick();
     void btnCopyClick();
     void btnCloseClick();
-    void CheckArchiveFile();
-    void LoaderFinished();
     void ScopeChosen();
+    // What the indexer reports.
+    void ShowProgress(int done, int batch);
+    void ShowReading(const QString &path);
+    void ShowReadFailure(const QString &path);
+    void SearchNewIndex();
+    void SearchChangedArchives();
+    void ShowReadingEnded();
 
 private:
     QWidget *imgLogo;
@@ -97,10 +102,8 @@ private:
     QProgressBar *prgIndexing;
     QPushButton *btnShow, *btnCopy, *btnClose;
 
-    // The archives the scope covers now, listed afresh, and their names.
+    // Points the indexer at the archives the scope covers now, listed afresh.
     void ListScope();
-    void StartLoading();
-    void ShowProgress();
     // Enter from outside: copies the prompt and, once copied, closes.
     void CopyAndClose();
     // Copies the selected card's prompt (through the variables step) and
@@ -121,24 +124,11 @@ private:
     std::function<bool()> m_mayLeave;
     TQuickResultModel *m_model;
     QTimer m_typingPause;
-    QTimer m_fileCheck;
-    QFileSystemWatcher *m_watcher;
-    QStringList m_scope;      // the archives searched (full paths), in their order
-    QStringList m_scopeNames; // their names
+    // The archives searched, and their indexes as they are read; the own one
+    // is held only when none was given.
+    std::unique_ptr<TArchiveIndexer> m_ownIndexer;
+    TArchiveIndexer *m_indexer;
     TArchivesResult m_lastResult;
     QString m_shownText; // the words the list shows cards for
     TPreferences m_preferences;
-    // What failed to be read, as the file looked then: not read again until it changes.
-    QHash<QString, TFileStamp> m_failed;
-    int m_batch = 0; // archives to read since the list last had every index
-    int m_done = 0;  // of them, those read
-    // The archive being read, and what it looked like before the reading began.
-    QString m_loadingPath;
-    TFileStamp m_loadingStamp;
-    // The reading in the background; it gives back the index, or raises.
-    using TLoadedIndex = std::shared_ptr<const TQuickIndex>;
-    QFutureWatcher<TLoadedIndex> m_loader;
-    std::atomic<bool> m_cancel{false};
-    bool m_loading = false;
-    bool m_reloadWanted = false;
 };

@@ -3,6 +3,7 @@
 #include "access/Crypt.h"
 #include "access/PasswordStore.h"
 #include "base/Preferences.h"
+#include "base/ProgramFolder.h"
 #include "editor/PromptVariables.h"
 #include "program/Coordinator.h"
 #include "search/QuickResultModel.h"
@@ -90,6 +91,7 @@ private slots:
     void recentCopiesComeFirst();
     void shrunkArchiveForgetsItsCopies();
     void archiveAddedAndRemovedWhileOpen();
+    void indexerGivenToTheWindowOutlivesIt();
 
 private:
     TQuickSearchWindow *OpenFromOutside();
@@ -448,6 +450,38 @@ void TestQuickSearchAllArchives::archiveAddedAndRemovedWhileOpen()
     // Looking for it never makes the deleted archive again.
     QTest::qWait(2 * TQuickSearchWindow::kFileCheckMs);
     QVERIFY(!QFileInfo::exists(m_cucina));
+}
+
+void TestQuickSearchAllArchives::indexerGivenToTheWindowOutlivesIt()
+{
+    TArchiveIndexer indexer;
+    indexer.SetScope(ProgramFolder(), QString(), true);
+    indexer.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(!indexer.IsLoading() && indexer.Batch() == 0, 20000);
+    // An archive that comes while no window is open is read then.
+    const QString viaggi = m_app->folder.Path(QStringLiteral("Viaggi.gpt"));
+    WriteArchive(viaggi,
+                 {Card(QStringLiteral("Cena a Parigi"), QStringLiteral("Mete"), QStringLiteral("Un ristorante."))});
+    indexer.Check();
+    QTRY_VERIFY_WITH_TIMEOUT(!indexer.IsLoading() && indexer.Batch() == 0, 20000);
+    QVERIFY(TQuickIndexCache::Shared().Current(viaggi));
+    QSignalSpy reads(&indexer, &TArchiveIndexer::readingStarted);
+    {
+        TQuickSearchWindow window(nullptr, &indexer);
+        window.SetOpenedFromOutside();
+        window.show();
+        // Every card at once: nothing waits to be read.
+        QVERIFY(Find<QLabel>(&window, "lblIndexing")->isHidden());
+        QCOMPARE(Rows(&window).size(), 5);
+        QCOMPARE(Find<QLabel>(&window, "lblFound")->text(), QStringLiteral("5 schede trovate"));
+    }
+    QCOMPARE(reads.count(), 0);
+    // The window gone, the indexer still follows the folder.
+    QFile::remove(m_cucina);
+    indexer.Check();
+    QVERIFY(!TQuickIndexCache::Shared().Latest(m_cucina));
+    QCOMPARE(indexer.Archives(), (QStringList{m_lavoro, viaggi}));
+    QCOMPARE(reads.count(), 0);
 }
 
 QTEST_MAIN(TestQuickSearchAllArchives)
