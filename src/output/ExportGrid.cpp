@@ -5,14 +5,14 @@
 namespace {
 
 const std::array<TExportColumn, kExportGridColumns> kColumns = {{
-    {"colNum", "N.", 60, true},
-    {"colParola", "Titolo", 250, false},
-    {"colSettore", "Categoria", 200, false},
-    {"colCreatore", "Creatore", 200, true},
-    {"colAnno", "Data creazione", 140, true},
-    {"colDefinizione", "Scopo", 350, true},
-    {"colNote", "Note", 350, false},
-    {"colCompletato", "Scheda completata", 140, true},
+    {"colNumber", "N.", 60, true},
+    {"colTitle", "Titolo", 250, false},
+    {"colCategory", "Categoria", 200, false},
+    {"colCreator", "Creatore", 200, true},
+    {"colDate", "Data creazione", 140, true},
+    {"colPurpose", "Scopo", 350, true},
+    {"colNotes", "Note", 350, false},
+    {"colCompleted", "Scheda completata", 140, true},
 }};
 
 } // namespace

@@ -6,7 +6,7 @@
 
 // One column of the export grid.
 struct TExportColumn {
-    const char *name; // the column's name, colNum ... colCompletato
+    const char *name; // the column's name, colNumber ... colCompleted
     const char *header;
     int width;
     bool readOnly;

@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray AccessoFile(const QString &value)
+QByteArray PasswordFile(const QString &value)
 {
     return "[Accesso]\r\nValore=" + value.toLatin1() + "\r\n";
 }
@@ -21,7 +21,7 @@ QByteArray AccessoFile(const QString &value)
 // The file as the installation supplies it, for any password.
 QByteArray ScrambledFile(const QString &password)
 {
-    return AccessoFile(Scramble(NormalizePassword(password)));
+    return PasswordFile(Scramble(NormalizePassword(password)));
 }
 
 QString StoredValue(const QString &path)
@@ -47,12 +47,12 @@ private slots:
     void installationFileAcceptsTheInitialPassword();
 
 private:
-    QByteArray m_hashedSegreto;
+    QByteArray m_hashedSecret;
 };
 
 void TestPasswordStore::initTestCase()
 {
-    m_hashedSegreto = AccessoFile(HashPassword(QStringLiteral("segreto")));
+    m_hashedSecret = PasswordFile(HashPassword(QStringLiteral("segreto")));
 }
 
 void TestPasswordStore::filePathIsInTheProgramFolder()
@@ -121,7 +121,7 @@ void TestPasswordStore::rules_data()
     check("blank entry", initial, QStringLiteral("   "), "refused");
     check("accented letter as set", cityFile, QStringLiteral("CiTt\u00E0"), "accepted");
     check("accented letter in the other case", cityFile, cityUpper, "refused");
-    check("lower-case digits in the file", AccessoFile(Scramble(QStringLiteral("LAMPADINAVERDE")).toLower()), kInitial,
+    check("lower-case digits in the file", PasswordFile(Scramble(QStringLiteral("LAMPADINAVERDE")).toLower()), kInitial,
           "accepted");
     check("blanks around the stored value",
           "[Accesso]\r\nValore = " + Scramble(QStringLiteral(" LAMPADINAVERDE\t")).toLatin1() + " \r\n", kInitial,
@@ -132,19 +132,19 @@ void TestPasswordStore::rules_data()
           kInitial, "refused");
     check("key in another section",
           "[Altro]\r\nValore=" + Scramble(QStringLiteral("LAMPADINAVERDE")).toLatin1() + "\r\n", kInitial, "refused");
-    check("empty value, blank entry", AccessoFile(QString()), QStringLiteral(" "), "refused");
-    check("stored value only blanks", AccessoFile(Scramble(QStringLiteral("  "))), QStringLiteral(" "), "refused");
-    check("non-hex value", AccessoFile(QStringLiteral("16072FZZ3C")), kInitial, "read failure");
-    check("blank inside the value", AccessoFile(QStringLiteral("1607 2FE0")), kInitial, "read failure");
-    check("hash form", m_hashedSegreto, QStringLiteral(" Segreto "), "accepted");
-    check("hash form, wrong password", m_hashedSegreto, kInitial, "refused");
-    check("damaged hash", AccessoFile(QStringLiteral("$argon2id$v=19$rotto")), QStringLiteral("segreto"),
+    check("empty value, blank entry", PasswordFile(QString()), QStringLiteral(" "), "refused");
+    check("stored value only blanks", PasswordFile(Scramble(QStringLiteral("  "))), QStringLiteral(" "), "refused");
+    check("non-hex value", PasswordFile(QStringLiteral("16072FZZ3C")), kInitial, "read failure");
+    check("blank inside the value", PasswordFile(QStringLiteral("1607 2FE0")), kInitial, "read failure");
+    check("hash form", m_hashedSecret, QStringLiteral(" Segreto "), "accepted");
+    check("hash form, wrong password", m_hashedSecret, kInitial, "refused");
+    check("damaged hash", PasswordFile(QStringLiteral("$argon2id$v=19$rotto")), QStringLiteral("segreto"),
           "read failure");
     // Costs that would make one check take gigabytes or minutes are refused unread.
-    QByteArray greedy = m_hashedSegreto;
+    QByteArray greedy = m_hashedSecret;
     greedy.replace("m=65536,", "m=4194304,");
     check("hash asking for 4 GiB", greedy, QStringLiteral("segreto"), "read failure");
-    QByteArray slow = m_hashedSegreto;
+    QByteArray slow = m_hashedSecret;
     slow.replace(",t=2,", ",t=4000000,");
     check("hash asking for millions of passes", slow, QStringLiteral("segreto"), "read failure");
     QTest::newRow("missing file") << "check" << true << QByteArray() << kInitial << QString() << QString() << false
@@ -169,13 +169,13 @@ void TestPasswordStore::rules_data()
     change("same as the old one", initial, kInitial, kInitial, kInitial, "changed", {kInitial}, {});
     change("character above 255", initial, kInitial, QStringLiteral("euro\u20AC"), QStringLiteral("euro\u20AC"),
            "not storable", {kInitial}, {QStringLiteral("euro\u20AC"), QStringLiteral("euro")});
-    change("from a hash", m_hashedSegreto, QStringLiteral("SEGRETO"), QStringLiteral("altra"), QStringLiteral("altra"),
+    change("from a hash", m_hashedSecret, QStringLiteral("SEGRETO"), QStringLiteral("altra"), QStringLiteral("altra"),
            "changed", {QStringLiteral("altra")}, {QStringLiteral("segreto")});
-    change("wrong old password against a hash", m_hashedSegreto, kInitial, QStringLiteral("altra"),
+    change("wrong old password against a hash", m_hashedSecret, kInitial, QStringLiteral("altra"),
            QStringLiteral("altra"), "old refused", {QStringLiteral("segreto")}, {QStringLiteral("altra")});
     change("missing key", "[Accesso]\r\n", QStringLiteral(" "), QStringLiteral("nuova"), QStringLiteral("nuova"),
            "old refused", {}, {QStringLiteral("nuova")});
-    change("non-hex value", AccessoFile(QStringLiteral("GG")), kInitial, QStringLiteral("nuova"),
+    change("non-hex value", PasswordFile(QStringLiteral("GG")), kInitial, QStringLiteral("nuova"),
            QStringLiteral("nuova"), "change failure", {}, {});
     QTest::newRow("missing file: nothing is created")
         << "change" << true << QByteArray() << QString() << QStringLiteral("nuova") << QStringLiteral("nuova") << false

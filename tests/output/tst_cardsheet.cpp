@@ -184,13 +184,13 @@ void TestCardSheet::templateHoldsTheThirtyObjects_data()
         {"Shape2", "shape", 11.0, 39.8, 188.0, 218.0},   {"Line1", "line", 10.0, 15.0, 0, 274.0},
         {"Line2", "line", 10.0, 289.2, 190.0, 0},        {"Line3", "line", 10.0, 14.8, 190.0, 0},
         {"Line4", "line", 200.0, 15.0, 0, 274.0},        {"lblName", "text", 10.0, 10.4, 169.0, 3.4},
-        {"Shape6", "shape", 11.0, 16.0, 188.0, 6.0},     {"titCommittente", "text", 12.0, 17.2, 15.4, 4.0},
+        {"Shape6", "shape", 11.0, 16.0, 188.0, 6.0},     {"titTitle", "text", 12.0, 17.2, 15.4, 4.0},
         {"txtTitle", "text", 28.0, 17.2, 170.0, 4.0},    {"Shape7", "shape", 11.0, 281.8, 188.0, 6.0},
         {"Shape13", "shape", 11.0, 275.0, 188.0, 5.8},   {"Memo5", "text", 12.0, 276.0, 186.0, 4.0},
         {"txtPrompt", "text", 13.0, 42.0, 184.0, 213.8}, {"txtNotes", "text", 12.0, 283.0, 186.0, 3.8},
         {"Shape15", "shape", 163.0, 23.6, 36.0, 6.0},    {"Memo1", "text", 164.2, 24.8, 10.4, 4.0},
         {"Shape1", "shape", 11.0, 260.0, 188.0, 6.0},    {"Memo7", "text", 12.0, 261.2, 186.4, 3.8},
-        {"Shape3", "shape", 11.0, 23.6, 76.0, 6.0},      {"titImpresa", "text", 12.0, 24.8, 21.0, 4.0},
+        {"Shape3", "shape", 11.0, 23.6, 76.0, 6.0},      {"titCategory", "text", 12.0, 24.8, 21.0, 4.0},
         {"txtCategory", "text", 34.0, 24.8, 52.0, 4.0},  {"Shape4", "shape", 89.0, 23.6, 72.0, 6.0},
         {"Memo6", "text", 90.2, 24.8, 19.4, 4.0},        {"txtCreator", "text", 111.0, 24.8, 49.0, 4.0},
         {"txtPage", "text", 180.0, 10.4, 20.0, 3.4},     {"Shape5", "shape", 11.0, 32.0, 188.0, 6.0},
@@ -269,7 +269,7 @@ void TestCardSheet::templateTextLooks_data()
     const QColor black(Qt::black), white(Qt::white), yellow(0xFF, 0xFF, 0xE0), none;
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
     QTest::newRow("lblName") << "lblName" << 7.0 << false << black << none << left << false << "NOME DIZIONARIO";
-    QTest::newRow("titCommittente") << "titCommittente" << 8.0 << true << yellow << none << left << false << "TITOLO:";
+    QTest::newRow("titTitle") << "titTitle" << 8.0 << true << yellow << none << left << false << "TITOLO:";
     QTest::newRow("txtTitle") << "txtTitle" << 8.0 << true << white << none << left << false << "Titolo prompt";
     QTest::newRow("Memo5") << "Memo5" << 8.0 << true << white << none << left << false << "NOTE:";
     QTest::newRow("txtPrompt") << "txtPrompt" << 8.0 << false << black << kBeige << int(Qt::AlignLeft | Qt::AlignTop)
@@ -277,7 +277,7 @@ void TestCardSheet::templateTextLooks_data()
     QTest::newRow("txtNotes") << "txtNotes" << 8.0 << false << black << none << left << false << "Note";
     QTest::newRow("Memo1") << "Memo1" << 8.0 << true << yellow << none << left << false << "DATA:";
     QTest::newRow("Memo7") << "Memo7" << 8.0 << true << white << none << left << false << "SCOPO:";
-    QTest::newRow("titImpresa") << "titImpresa" << 8.0 << true << yellow << none << left << false << "CATEGORIA:";
+    QTest::newRow("titCategory") << "titCategory" << 8.0 << true << yellow << none << left << false << "CATEGORIA:";
     QTest::newRow("txtCategory") << "txtCategory" << 8.0 << true << white << none << left << false << "Categoria";
     QTest::newRow("Memo6") << "Memo6" << 8.0 << true << yellow << none << left << false << "CREATORE:";
     QTest::newRow("txtCreator") << "txtCreator" << 8.0 << true << white << none << left << false << "Creatore";
@@ -337,7 +337,7 @@ void TestCardSheet::preparedSheetShowsTheTexts()
     QCOMPARE(texts("txtTitle"), QStringList{"Titolo"});
     QCOMPARE(texts("txtDate"), QStringList{"01/02/2025"});
     QCOMPARE(texts("txtPrompt"), (QStringList{"Riga 1", "", "Riga 3"}));
-    QCOMPARE(texts("titCommittente"), QStringList{"TITOLO:"});
+    QCOMPARE(texts("titTitle"), QStringList{"TITOLO:"});
     QCOMPARE(texts("Memo2"), QStringList{"TESTO PROMPT:"});
     // The completed mark has no place on the sheet.
     for (const TPreparedItem &item : page.items) {

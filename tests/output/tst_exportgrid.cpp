@@ -22,14 +22,14 @@ void TestExportGrid::columns_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("editable");
     // clang-format off
-    QTest::newRow("0") << 0 << "colNum" << "N." << 60 << false;
-    QTest::newRow("1") << 1 << "colParola" << "Titolo" << 250 << true;
-    QTest::newRow("2") << 2 << "colSettore" << "Categoria" << 200 << true;
-    QTest::newRow("3") << 3 << "colCreatore" << "Creatore" << 200 << false;
-    QTest::newRow("4") << 4 << "colAnno" << "Data creazione" << 140 << false;
-    QTest::newRow("5") << 5 << "colDefinizione" << "Scopo" << 350 << false;
-    QTest::newRow("6") << 6 << "colNote" << "Note" << 350 << true;
-    QTest::newRow("7") << 7 << "colCompletato" << "Scheda completata" << 140 << false;
+    QTest::newRow("0") << 0 << "colNumber" << "N." << 60 << false;
+    QTest::newRow("1") << 1 << "colTitle" << "Titolo" << 250 << true;
+    QTest::newRow("2") << 2 << "colCategory" << "Categoria" << 200 << true;
+    QTest::newRow("3") << 3 << "colCreator" << "Creatore" << 200 << false;
+    QTest::newRow("4") << 4 << "colDate" << "Data creazione" << 140 << false;
+    QTest::newRow("5") << 5 << "colPurpose" << "Scopo" << 350 << false;
+    QTest::newRow("6") << 6 << "colNotes" << "Note" << 350 << true;
+    QTest::newRow("7") << 7 << "colCompleted" << "Scheda completata" << 140 << false;
     // clang-format on
 }
 

@@ -19,7 +19,7 @@ TCard RecipeCard()
                      QStringLiteral("No")});
 }
 
-SearchCriteria Titolo(const QString &text)
+SearchCriteria ByTitle(const QString &text)
 {
     SearchCriteria criteria;
     criteria.title = text;
@@ -77,17 +77,17 @@ void TestCardSearch::cardMatchesCriteria_data()
     QTest::addColumn<bool>("matches");
 
     QTest::newRow("no criterion") << SearchCriteria{} << true;
-    QTest::newRow("ricett") << Titolo(QStringLiteral("ricett")) << true;
-    QTest::newRow("RICETT") << Titolo(QStringLiteral("RICETT")) << true;
-    QTest::newRow("end of the field") << Titolo(QStringLiteral("CENA")) << true;
-    QTest::newRow("across words") << Titolo(QStringLiteral("te per la c")) << true;
-    QTest::newRow("not there") << Titolo(QStringLiteral("pranzo")) << false;
-    QTest::newRow("longer than the field") << Titolo(QStringLiteral("Ricette per la cena e il pranzo")) << false;
-    QTest::newRow("blank-only criterion ignored") << Titolo(QStringLiteral("   \t")) << true;
-    QTest::newRow("blanks inside are searched") << Titolo(QStringLiteral("per  la")) << false;
-    QTest::newRow("leading blank is searched") << Titolo(QStringLiteral(" ricette")) << false;
-    QTest::newRow("trailing blank is searched") << Titolo(QStringLiteral("cena ")) << false;
-    QTest::newRow("blank between words") << Titolo(QStringLiteral("per ")) << true;
+    QTest::newRow("ricett") << ByTitle(QStringLiteral("ricett")) << true;
+    QTest::newRow("RICETT") << ByTitle(QStringLiteral("RICETT")) << true;
+    QTest::newRow("end of the field") << ByTitle(QStringLiteral("CENA")) << true;
+    QTest::newRow("across words") << ByTitle(QStringLiteral("te per la c")) << true;
+    QTest::newRow("not there") << ByTitle(QStringLiteral("pranzo")) << false;
+    QTest::newRow("longer than the field") << ByTitle(QStringLiteral("Ricette per la cena e il pranzo")) << false;
+    QTest::newRow("blank-only criterion ignored") << ByTitle(QStringLiteral("   \t")) << true;
+    QTest::newRow("blanks inside are searched") << ByTitle(QStringLiteral("per  la")) << false;
+    QTest::newRow("leading blank is searched") << ByTitle(QStringLiteral(" ricette")) << false;
+    QTest::newRow("trailing blank is searched") << ByTitle(QStringLiteral("cena ")) << false;
+    QTest::newRow("blank between words") << ByTitle(QStringLiteral("per ")) << true;
 
     SearchCriteria notes;
     notes.notes = QStringLiteral("\u00E8 piaciuto");
@@ -95,7 +95,7 @@ void TestCardSearch::cardMatchesCriteria_data()
     notes.notes = QStringLiteral("\u00C8 PIACIUTO");
     QTest::newRow("\u00C8 finds \u00C8") << notes << true;
 
-    SearchCriteria both = Titolo(QStringLiteral("ricette"));
+    SearchCriteria both = ByTitle(QStringLiteral("ricette"));
     both.creator = QStringLiteral("rossi");
     QTest::newRow("title and creator") << both << true;
     both.creator = QStringLiteral("Bianchi");
@@ -119,8 +119,9 @@ void TestCardSearch::cardMatchesCriteria_data()
     every.purpose = QStringLiteral("prepara"); // only the prompt text holds it, and that is not searched
     QTest::newRow("the prompt text is not searched") << every << false;
 
-    QTest::newRow("a character no field can hold") << Titolo(QStringLiteral("Ricette\u03A9")) << false;
-    QTest::newRow("a character the code page lacks is not its substitute") << Titolo(QStringLiteral("\u03A9")) << false;
+    QTest::newRow("a character no field can hold") << ByTitle(QStringLiteral("Ricette\u03A9")) << false;
+    QTest::newRow("a character the code page lacks is not its substitute")
+        << ByTitle(QStringLiteral("\u03A9")) << false;
 }
 
 void TestCardSearch::cardMatchesCriteria()
@@ -150,11 +151,11 @@ void TestCardSearch::matchingReadsTheStoredText()
     // A character the code page lacks is kept and found; the digits of its
     // reference are not.
     const TCard kept = MakeListedCard(QStringLiteral("Costo in \u03A9 e \U0001F680"));
-    QVERIFY(CardMatchesCriteria(kept, Titolo(QStringLiteral("in \u03A9"))));
-    QVERIFY(CardMatchesCriteria(kept, Titolo(QStringLiteral("\U0001F680"))));
-    QVERIFY(!CardMatchesCriteria(kept, Titolo(QStringLiteral("in ?"))));
-    QVERIFY(!CardMatchesCriteria(kept, Titolo(QStringLiteral("937"))));
-    QVERIFY(!CardMatchesCriteria(kept, Titolo(QStringLiteral("\u03C9")))); // only A-Z fold here
+    QVERIFY(CardMatchesCriteria(kept, ByTitle(QStringLiteral("in \u03A9"))));
+    QVERIFY(CardMatchesCriteria(kept, ByTitle(QStringLiteral("\U0001F680"))));
+    QVERIFY(!CardMatchesCriteria(kept, ByTitle(QStringLiteral("in ?"))));
+    QVERIFY(!CardMatchesCriteria(kept, ByTitle(QStringLiteral("937"))));
+    QVERIFY(!CardMatchesCriteria(kept, ByTitle(QStringLiteral("\u03C9")))); // only A-Z fold here
 }
 
 void TestCardSearch::matchingAgreesWithDecodedText()
@@ -197,11 +198,11 @@ void TestCardSearch::searchListsMatchesInFileOrder()
     const TCard viaggi = MakeListedCard(QStringLiteral("Viaggi"), QStringLiteral("Tempo libero"));
     const TCard ricette = RecipeCard();
     WriteArchive(path, {zuppa, viaggi, ricette});
-    QCOMPARE(SearchCards(path, Titolo(QStringLiteral("RICETT"))).Lines(),
+    QCOMPARE(SearchCards(path, ByTitle(QStringLiteral("RICETT"))).Lines(),
              QStringList({FormatResultLine(zuppa), FormatResultLine(ricette)}));
     QCOMPARE(SearchCards(path, SearchCriteria{}).Lines(),
              QStringList({FormatResultLine(zuppa), FormatResultLine(viaggi), FormatResultLine(ricette)}));
-    QCOMPARE(SearchCards(path, Titolo(QStringLiteral("nulla"))).Count(), 0);
+    QCOMPARE(SearchCards(path, ByTitle(QStringLiteral("nulla"))).Count(), 0);
 
     // A trailing piece shorter than a card is not a card.
     QByteArray bytes = ReadBytes(path);

@@ -149,7 +149,7 @@ private:
     // card that has one, whenever the model's card changes.
     void ShowPosition();
 
-    // What lblPosition and lblName show, and the hidden lblFile.
+    // The open archive and the card on screen: what lblPosition and lblName show.
     TEditorModel m_model;
     TCard m_buffer{};
 };

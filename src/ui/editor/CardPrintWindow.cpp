@@ -4,8 +4,8 @@
 
 TCardPrintWindow::TCardPrintWindow(QWidget *owner)
     : TCardSheetWindow(owner,
-                       {QStringLiteral("frmCardPrint"), QStringLiteral(" Stampa scheda"), QStringLiteral("imgLogo01"),
-                        QRect(22, 28, 315, 189), QStringLiteral("Stampa scheda"),
+                       {QStringLiteral("frmCardPrint"), QStringLiteral(" Stampa scheda"),
+                        QStringLiteral("imgPrintPicture"), QRect(22, 28, 315, 189), QStringLiteral("Stampa scheda"),
                         QStringLiteral("Questa operazione provveder\u00E0 a stampare la scheda corrente su carta con i "
                                        "dati immessi dall'utente."),
                         QStringLiteral("Premere il pulsante Stampa per dare avvio alla stampa oppure premere Annulla "

@@ -210,7 +210,7 @@ void TExportWindow::cmdExportClick()
         // responsive, and the user may give up, keeping the earlier file.
         QProgressDialog progress(QStringLiteral("Esportazione delle schede in Excel in corso..."),
                                  QStringLiteral("Annulla"), 0, total, this);
-        progress.setObjectName(QStringLiteral("dlgProgresso"));
+        progress.setObjectName(QStringLiteral("dlgProgress"));
         progress.setWindowTitle(QStringLiteral(" Esportazione in Excel"));
         progress.setAccessibleName(QStringLiteral("Esportazione in Excel"));
         progress.setWindowModality(Qt::WindowModal);

@@ -20,7 +20,7 @@ TReportPreview::TReportPreview(QWidget *owner, const TPreparedReport &report)
                          Qt::WindowCloseButtonHint),
       m_report(report), m_printer(QPrinter::HighResolution)
 {
-    setObjectName(QStringLiteral("frmAnteprima"));
+    setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral(" Anteprima di stampa - %1").arg(report.name));
     setAccessibleName(windowTitle().trimmed());
     setModal(true);
@@ -33,17 +33,17 @@ TReportPreview::TReportPreview(QWidget *owner, const TPreparedReport &report)
     if (!report.pages.isEmpty())
         m_printer.setPageLayout(PageLayoutOf(report.pages.first()));
 
-    tlbComandi = new QToolBar(this);
-    tlbComandi->setObjectName(QStringLiteral("tlbComandi"));
-    tlbComandi->setAccessibleName(QStringLiteral("Comandi dell'anteprima"));
-    tlbComandi->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tlbComandi->setIconSize(QSize(22, 22));
+    tlbCommands = new QToolBar(this);
+    tlbCommands->setObjectName(QStringLiteral("tlbCommands"));
+    tlbCommands->setAccessibleName(QStringLiteral("Comandi dell'anteprima"));
+    tlbCommands->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tlbCommands->setIconSize(QSize(22, 22));
 
-    actPrint = tlbComandi->addAction(Icon("print"), QStringLiteral("Stampa"));
+    actPrint = tlbCommands->addAction(Icon("print"), QStringLiteral("Stampa"));
     actPrint->setObjectName(QStringLiteral("actPrint"));
     actPrint->setShortcut(QKeySequence::Print);
 
-    btnZoom = new QToolButton(tlbComandi);
+    btnZoom = new QToolButton(tlbCommands);
     btnZoom->setObjectName(QStringLiteral("btnZoom"));
     btnZoom->setText(QStringLiteral("Zoom"));
     btnZoom->setAccessibleName(QStringLiteral("Zoom"));
@@ -52,38 +52,38 @@ TReportPreview::TReportPreview(QWidget *owner, const TPreparedReport &report)
     btnZoom->setPopupMode(QToolButton::InstantPopup);
     auto *zoomMenu = new QMenu(btnZoom);
     zoomMenu->setObjectName(QStringLiteral("mnuZoom"));
-    zoomMenu->addAction(QStringLiteral("Ingrandisci"), this, [this] { prvPagine->zoomIn(); });
-    zoomMenu->addAction(QStringLiteral("Riduci"), this, [this] { prvPagine->zoomOut(); });
+    zoomMenu->addAction(QStringLiteral("Ingrandisci"), this, [this] { prvPages->zoomIn(); });
+    zoomMenu->addAction(QStringLiteral("Riduci"), this, [this] { prvPages->zoomOut(); });
     zoomMenu->addSeparator();
     for (int percent : {50, 75, 100, 150, 200})
         zoomMenu->addAction(QStringLiteral("%1%").arg(percent), this, [this, percent] { SetZoom(percent / 100.0); });
     zoomMenu->addSeparator();
-    zoomMenu->addAction(QStringLiteral("Larghezza pagina"), this, [this] { prvPagine->fitToWidth(); });
-    zoomMenu->addAction(QStringLiteral("Pagina intera"), this, [this] { prvPagine->fitInView(); });
+    zoomMenu->addAction(QStringLiteral("Larghezza pagina"), this, [this] { prvPages->fitToWidth(); });
+    zoomMenu->addAction(QStringLiteral("Pagina intera"), this, [this] { prvPages->fitInView(); });
     btnZoom->setMenu(zoomMenu);
-    tlbComandi->addWidget(btnZoom);
+    tlbCommands->addWidget(btnZoom);
 
-    actFullScreen = tlbComandi->addAction(Icon("fullscreen"), QStringLiteral("Schermo intero"));
+    actFullScreen = tlbCommands->addAction(Icon("fullscreen"), QStringLiteral("Schermo intero"));
     actFullScreen->setObjectName(QStringLiteral("actFullScreen"));
     actFullScreen->setCheckable(true);
     actFullScreen->setShortcut(QKeySequence(Qt::Key_F11));
 
-    actClose = tlbComandi->addAction(Icon("exit"), QStringLiteral("Chiudi"));
+    actClose = tlbCommands->addAction(Icon("exit"), QStringLiteral("Chiudi"));
     actClose->setObjectName(QStringLiteral("actClose"));
 
-    prvPagine = new QPrintPreviewWidget(&m_printer, this);
-    prvPagine->setObjectName(QStringLiteral("prvPagine"));
-    prvPagine->setAccessibleName(QStringLiteral("Pagine dell'anteprima"));
-    prvPagine->setViewMode(QPrintPreviewWidget::SinglePageView);
+    prvPages = new QPrintPreviewWidget(&m_printer, this);
+    prvPages->setObjectName(QStringLiteral("prvPages"));
+    prvPages->setAccessibleName(QStringLiteral("Pagine dell'anteprima"));
+    prvPages->setViewMode(QPrintPreviewWidget::SinglePageView);
     SetZoom(1.0);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(tlbComandi);
-    layout->addWidget(prvPagine, 1);
+    layout->addWidget(tlbCommands);
+    layout->addWidget(prvPages, 1);
 
-    connect(prvPagine, &QPrintPreviewWidget::paintRequested, this, &TReportPreview::prvPaginePaintRequested);
+    connect(prvPages, &QPrintPreviewWidget::paintRequested, this, &TReportPreview::prvPagesPaintRequested);
     connect(actPrint, &QAction::triggered, this, &TReportPreview::actPrintTriggered);
     connect(actFullScreen, &QAction::toggled, this, &TReportPreview::actFullScreenToggled);
     connect(actClose, &QAction::triggered, this, &QDialog::close);
@@ -91,8 +91,8 @@ TReportPreview::TReportPreview(QWidget *owner, const TPreparedReport &report)
 
 void TReportPreview::SetZoom(double factor)
 {
-    prvPagine->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    prvPagine->setZoomFactor(factor);
+    prvPages->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    prvPages->setZoomFactor(factor);
 }
 
 void TReportPreview::actPrintTriggered()
@@ -105,7 +105,7 @@ void TReportPreview::actFullScreenToggled(bool on)
     setWindowState(on ? Qt::WindowFullScreen : Qt::WindowMaximized);
 }
 
-void TReportPreview::prvPaginePaintRequested(QPrinter *printer)
+void TReportPreview::prvPagesPaintRequested(QPrinter *printer)
 {
     RenderReport(m_report, *printer);
 }

@@ -17,15 +17,15 @@ public:
     TReportPreview(QWidget *owner, const TPreparedReport &report);
     const TPreparedReport &Report() const { return m_report; }
 
-    QToolBar *tlbComandi;
+    QToolBar *tlbCommands;
     QAction *actPrint, *actFullScreen, *actClose;
     QToolButton *btnZoom;
-    QPrintPreviewWidget *prvPagine;
+    QPrintPreviewWidget *prvPages;
 
 private slots:
     void actPrintTriggered();
     void actFullScreenToggled(bool on);
-    void prvPaginePaintRequested(QPrinter *printer);
+    void prvPagesPaintRequested(QPrinter *printer);
 
 private:
     void SetZoom(double factor);

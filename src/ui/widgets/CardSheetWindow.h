@@ -21,7 +21,7 @@ public:
 
 protected:
     TGradientPanel *shpBackground;
-    QWidget *picture; // icoInf01 or imgLogo01
+    QWidget *picture; // icoPreviewPicture or imgPrintPicture
     QLabel *lblHeading, *lblSentence1, *lblSentence2;
     QLabel *icoReader, *icoPrinter;
     QPushButton *btnCancel, *btnPrint;

@@ -63,7 +63,7 @@ TPictureButton *MakeFormatsButton(QWidget *parent, const QRect &geometry,
     button->setAccessibleDescription(FormatsHint());
     button->setToolTip(FormatsHint());
     auto *menu = new QMenu(button);
-    menu->setObjectName(QStringLiteral("mnuFormati"));
+    menu->setObjectName(QStringLiteral("mnuFormats"));
     menu->setAccessibleName(QStringLiteral("Altri formati"));
     for (const TFormatEntry &entry : kEntries) {
         QAction *action = menu->addAction(QString::fromUtf16(entry.text));

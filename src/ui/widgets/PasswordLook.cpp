@@ -17,9 +17,9 @@ TGradientPanel *MakeLockPanel(QWidget *parent, const QString &objectName, const 
     panel->SetBorder(Theme::kFrameBlue);
     panel->SetRadius(8);
     panel->setGeometry(geometry);
-    MakePicture(panel, objectName + QStringLiteral("Lucchetto"), QStringLiteral("padlock"), QRect(12, 12, 60, 60),
+    MakePicture(panel, objectName + QStringLiteral("Padlock"), QStringLiteral("padlock"), QRect(12, 12, 60, 60),
                 QStringLiteral("Lucchetto"));
-    QLabel *title = MakeLabel(panel, objectName + QStringLiteral("Titolo"), heading,
+    QLabel *title = MakeLabel(panel, objectName + QStringLiteral("Heading"), heading,
                               Theme::Verdana(Theme::kPanelTitle, true), Theme::kNavy);
     title->setGeometry(84, 18, geometry.width() - 96, 48);
     QLabel *text = MakeLabel(panel, objectName + QStringLiteral("Words"), body, Theme::Verdana(Theme::kLabel),

@@ -887,12 +887,12 @@ void TestCardEditorEdit::searchShortcutOpensTheSearch()
     QStringList opened;
     SetDialogRunner([&opened](QDialog &dialog) {
         const bool fromEditor = static_cast<TCardSearchWindow &>(dialog).Opener() == TSearchOpener::Editor;
-        opened << dialog.objectName() + QLatin1Char(':') + (fromEditor ? QStringLiteral("dizionario") : QString());
+        opened << dialog.objectName() + QLatin1Char(':') + (fromEditor ? QStringLiteral("editor") : QString());
     });
     Find<TPictureButton>(m_editor, "cmdSearch")->click();
     Find<QLineEdit>(m_editor, "txtTitle")->setFocus();
     QTest::keyClick(Find<QLineEdit>(m_editor, "txtTitle"), Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(opened, QStringList(2, QStringLiteral("frmCardSearch:dizionario")));
+    QCOMPARE(opened, QStringList(2, QStringLiteral("frmCardSearch:editor")));
 }
 
 // ---------------------------------------------------------------------------

@@ -110,17 +110,17 @@ void TestCardSheetWindows::windowsLook_data()
     QTest::addColumn<QRect>("pictureGeometry");
     QTest::addColumn<QStringList>("wording");
     QTest::addColumn<QString>("button");
-    QTest::newRow("anteprima")
+    QTest::newRow("preview")
         << true << " Anteprima di stampa"
-        << "icoInf01" << QRect(24, 32, 315, 182)
+        << "icoPreviewPicture" << QRect(24, 32, 315, 182)
         << QStringList{"Anteprima di stampa",
                        "Questa operazione consente di visualizzare in anteprima i dati che appariranno in stampa.",
                        "Fare clic su Mostra anteprima per visualizzare il documento sullo schermo prima di eseguire "
                        "la stampa su carta."}
         << "Mostra anteprima";
-    QTest::newRow("stampa")
+    QTest::newRow("print")
         << false << " Stampa scheda"
-        << "imgLogo01" << QRect(22, 28, 315, 189)
+        << "imgPrintPicture" << QRect(22, 28, 315, 189)
         << QStringList{"Stampa scheda",
                        "Questa operazione provveder\u00E0 a stampare la scheda corrente su carta con i dati immessi "
                        "dall'utente.",
@@ -174,14 +174,14 @@ void TestCardSheetWindows::windowsLook()
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(b->accessibleName(), b->text());
     }
-    SaveShot(window.get(), preview ? QStringLiteral("anteprima-lemma") : QStringLiteral("stampa-lemma"));
+    SaveShot(window.get(), preview ? QStringLiteral("card-preview") : QStringLiteral("card-print"));
 }
 
 void TestCardSheetWindows::cancelClosesAndDoesNothing_data()
 {
     QTest::addColumn<QString>("editorButton");
-    QTest::newRow("anteprima") << "cmdPreview";
-    QTest::newRow("stampa") << "cmdPrint";
+    QTest::newRow("preview") << "cmdPreview";
+    QTest::newRow("print") << "cmdPrint";
 }
 
 void TestCardSheetWindows::cancelClosesAndDoesNothing()
@@ -205,11 +205,11 @@ void TestCardSheetWindows::previewShowsTheCardAsTyped()
     QPrintPreviewWidget::ZoomMode mode = QPrintPreviewWidget::FitToWidth;
     const TSeen seen = Run("cmdPreview", "btnPrint", [&](TReportPreview &preview) {
         maximized = preview.windowState() & Qt::WindowMaximized;
-        pages = preview.prvPagine->pageCount();
-        zoom = preview.prvPagine->zoomFactor();
-        mode = preview.prvPagine->zoomMode();
+        pages = preview.prvPages->pageCount();
+        zoom = preview.prvPages->zoomFactor();
+        mode = preview.prvPages->zoomMode();
         QVERIFY(preview.isModal());
-        SaveShot(&preview, QStringLiteral("anteprima-scheda"));
+        SaveShot(&preview, QStringLiteral("card-preview-sheet"));
     });
     QCOMPARE(seen.windows, 1);
     QCOMPARE(seen.previews, 1);
@@ -248,8 +248,8 @@ void TestCardSheetWindows::previewOffersOnlyItsFourCommands()
     bool backToMaximized = false;
     double zoomedIn = 0;
     Run("cmdPreview", "btnPrint", [&](TReportPreview &preview) {
-        for (QAction *action : preview.tlbComandi->actions()) {
-            if (QWidget *widget = preview.tlbComandi->widgetForAction(action))
+        for (QAction *action : preview.tlbCommands->actions()) {
+            if (QWidget *widget = preview.tlbCommands->widgetForAction(action))
                 if (auto *button = qobject_cast<QToolButton *>(widget))
                     commands.append(button->text());
         }
@@ -258,7 +258,7 @@ void TestCardSheetWindows::previewOffersOnlyItsFourCommands()
         preview.actFullScreen->trigger();
         backToMaximized = preview.windowState() & Qt::WindowMaximized;
         Find<QToolButton>(&preview, "btnZoom")->menu()->actions().first()->trigger(); // "Ingrandisci"
-        zoomedIn = preview.prvPagine->zoomFactor();
+        zoomedIn = preview.prvPages->zoomFactor();
         preview.actPrint->trigger();
         QCOMPARE(seams.lastOwner, static_cast<QWidget *>(&preview));
         preview.actClose->trigger();

@@ -169,7 +169,7 @@ void TestHistoryWindow::disabledOnANewCard()
              QStringList());
     ShowCardTwo();
     QVERIFY(history->isEnabled());
-    SaveShot(m_editor, QStringLiteral("editor-cronologia"));
+    SaveShot(m_editor, QStringLiteral("editor-history"));
     QCOMPARE(DialogsRunBy([] { QTest::keyClick(Windows().Get<TCardEditorWindow>(), Qt::Key_H, Qt::ControlModifier); }),
              QStringList{QStringLiteral("frmHistory")});
     Find<QAbstractButton>(m_editor, "cmdNew")->click();
@@ -213,7 +213,7 @@ void TestHistoryWindow::versionsNewestFirst()
                  QStringLiteral("Versioni cercate in 5 copie di sicurezza dell'archivio."));
         QVERIFY(Find<QLabel>(&dialog, "lblCard")->text().startsWith(QStringLiteral("Scheda n. 2")));
         if (!onScreen.isEmpty())
-            SaveShot(&dialog, QStringLiteral("cronologia-non-salvata"));
+            SaveShot(&dialog, QStringLiteral("history-not-saved"));
     });
 }
 
@@ -251,7 +251,7 @@ void TestHistoryWindow::differencesBesideTheVersionAbove()
                      spoken.contains(QStringLiteral("[tolto: breve] [aggiunto: lungo] sul [tolto: caff\u00E8.] "
                                                     "[aggiunto: caff\u00E8 italiano.]")),
                  qPrintable(spoken));
-        SaveShot(&dialog, QStringLiteral("cronologia"));
+        SaveShot(&dialog, QStringLiteral("history"));
     });
 }
 
@@ -303,7 +303,7 @@ void TestHistoryWindow::noCopiesYet()
         auto *copies = Find<QLabel>(&dialog, "lblCopies");
         QCOMPARE(copies->text(), kNoCopies);
         QCOMPARE(copies->accessibleName(), kNoCopies);
-        SaveShot(&dialog, QStringLiteral("cronologia-senza-copie"));
+        SaveShot(&dialog, QStringLiteral("history-without-copies"));
         // The stored card is what the fields show: nothing to bring back.
         QVERIFY(!Find<QAbstractButton>(&dialog, "btnRestore")->isEnabled());
     });

@@ -180,7 +180,7 @@ void TestCardSearchWindow::opensOnTheCriteriaPanel()
         QCOMPARE(Find<QPushButton>(&search, "btnSearch")->text(), QStringLiteral("Cerca"));
         QCOMPARE(Find<QAbstractButton>(&search, "btnCancel")->text(), QStringLiteral("Chiudi"));
         Find<QLineEdit>(&search, "txtCategory")->setFocus();
-        SaveShot(&search, QStringLiteral("trovalemma-criteria"));
+        SaveShot(&search, QStringLiteral("card-search-criteria"));
     });
 }
 
@@ -211,7 +211,7 @@ void TestCardSearchWindow::enterCyclesThroughTheCriteria()
 
 void TestCardSearchWindow::searchListsSortedLinesAndTheirCount_data()
 {
-    QTest::addColumn<QStringList>("criteria"); // Titolo, Categoria, Creatore, Data, Scopo, Note
+    QTest::addColumn<QStringList>("criteria"); // title, category, creator, date, purpose, notes
     QTest::addColumn<QList<int>>("cards");
     QTest::addColumn<QString>("given");
     const QString none;
@@ -310,7 +310,7 @@ void TestCardSearchWindow::failedSearchKeepsTheCriteriaPanel()
         QVERIFY(Find<QWidget>(&search, "panCriteria")->isVisible());
         QVERIFY(!Find<QWidget>(&search, "panContainer")->isVisible());
         QVERIFY(Find<QLabel>(&search, "lblWait")->isVisible());
-        SaveShot(&search, QStringLiteral("trovalemma-failed"));
+        SaveShot(&search, QStringLiteral("card-search-failed"));
 
         // The user can try again once the archive is readable.
         QVERIFY(QDir().rmdir(m_path));
@@ -417,7 +417,7 @@ void TestCardSearchWindow::findStepsThroughTheList()
         Find<QPushButton>(&search, "btnFind")->click();
         QVERIFY(lines.at(Find<TResultListView>(&search, "lstRecords")->SelectedIndex())
                     .startsWith(QStringLiteral("Ricette per")));
-        SaveShot(&search, QStringLiteral("trovalemma-results"));
+        SaveShot(&search, QStringLiteral("card-search-results"));
     });
 }
 

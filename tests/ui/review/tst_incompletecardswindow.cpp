@@ -116,7 +116,7 @@ void TestIncompleteCardsWindow::listsTheCardsMarkedNo()
                 QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         }
         QCOMPARE(m_app->dialogs.shown.size(), 0);
-        SaveShot(&window, QStringLiteral("segnalati"));
+        SaveShot(&window, QStringLiteral("incomplete-cards"));
     });
 }
 

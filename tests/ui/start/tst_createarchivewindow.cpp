@@ -119,7 +119,7 @@ void TestCreateArchiveWindow::showsAnEmptyFocusedField()
 
     // Each showing starts again from an empty name.
     QTest::keyClicks(Find<QLineEdit>(m_window, "txtFile"), QStringLiteral("Ricette di famiglia"));
-    SaveShot(m_window, QStringLiteral("crea-archivio"));
+    SaveShot(m_window, QStringLiteral("create-archive"));
     Find<QAbstractButton>(m_window, "btnCancel")->click();
     ShowFromStart();
     QCOMPARE(Find<QLineEdit>(m_window, "txtFile")->text(), QString());

@@ -166,7 +166,7 @@ void TestHelpWindow::freshWindowEachTime()
         shown << Observe(dialog);
         auto &window = static_cast<THelpWindow &>(dialog);
         if (!shotTaken) {
-            SaveShot(&window, QStringLiteral("guida-overview"));
+            SaveShot(&window, QStringLiteral("help-overview"));
             shotTaken = true;
         }
         // Leave the window scrolled down with the link held, as a user might.

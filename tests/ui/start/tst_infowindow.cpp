@@ -24,7 +24,7 @@ std::unique_ptr<QDialog> MakeWindow(const QString &kind)
     QWidget *owner = Windows().Get<TStartWindow>();
     if (kind == QLatin1String("info"))
         return std::make_unique<TInfoWindow>(owner);
-    if (kind == QLatin1String("splash"))
+    if (kind == QLatin1String("credits"))
         return std::make_unique<TCreditsWindow>(owner);
     return std::make_unique<THelpWindow>(owner);
 }
@@ -123,7 +123,7 @@ void TestInfoWindow::creditsWindowLook()
     }
     owner.show();
     window.show();
-    SaveShot(&window, QStringLiteral("splash"));
+    SaveShot(&window, QStringLiteral("credits"));
 }
 
 void TestInfoWindow::linkTexts_data()
@@ -137,9 +137,9 @@ void TestInfoWindow::linkTexts_data()
                                   << "" << mail;
     QTest::newRow("e-mail, envelope") << "info"
                                       << "imgEmail" << mail;
-    QTest::newRow("web, text") << "splash"
+    QTest::newRow("web, text") << "credits"
                                << "" << web;
-    QTest::newRow("web, globe") << "splash"
+    QTest::newRow("web, globe") << "credits"
                                 << "imgWeb" << web;
 }
 
@@ -178,7 +178,7 @@ void TestInfoWindow::linkColours_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<bool>("onPicture");
     QTest::addColumn<Qt::MouseButton>("button");
-    for (const auto &[kind, picture] : {std::pair{"guida", "imgPDF"}, {"info", "imgEmail"}, {"splash", "imgWeb"}}) {
+    for (const auto &[kind, picture] : {std::pair{"help", "imgPDF"}, {"info", "imgEmail"}, {"credits", "imgWeb"}}) {
         for (bool onPicture : {false, true}) {
             for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
                 QTest::addRow("%s, %s, %s", kind, onPicture ? picture : "text",
@@ -237,7 +237,7 @@ void TestInfoWindow::startWindowOpensFreshWindows()
     TAppFixture app;
     TStartWindow *startWindow = Windows().Get<TStartWindow>();
     startWindow->show();
-    SaveShot(startWindow, QStringLiteral("avvio"));
+    SaveShot(startWindow, QStringLiteral("start"));
     QStringList names;
     QList<QColor> colours;
     SetDialogRunner([&](QDialog &dialog) {
@@ -277,7 +277,7 @@ void TestInfoWindow::closeButtons_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("information") << "info";
-    QTest::newRow("credits") << "splash";
+    QTest::newRow("credits") << "credits";
 }
 
 void TestInfoWindow::closeButtons()

@@ -138,7 +138,7 @@ void TestOpenArchiveWindow::listsTheArchivesInOrder()
     QCOMPARE(Find<TPictureButton>(m_window, "btnOpen")->text(), QStringLiteral("APRI ARCHIVIO"));
     QCOMPARE(Find<QAbstractButton>(m_window, "btnCancel")->text(), QStringLiteral("ANNULLA"));
     Select(QStringLiteral("b.GPT"));
-    SaveShot(m_window, QStringLiteral("apri-archivio"));
+    SaveShot(m_window, QStringLiteral("open-archive"));
 }
 
 void TestOpenArchiveWindow::emptyFolder_data()
@@ -181,7 +181,7 @@ void TestOpenArchiveWindow::nothingSelected()
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(Find<QListView>(m_window, "lstFiles"), &focus);
     QVERIFY(!Find<QListView>(m_window, "lstFiles")->currentIndex().isValid());
-    SaveShot(m_window, QStringLiteral("apri-archivio-nessuna-riga"));
+    SaveShot(m_window, QStringLiteral("open-archive-no-line"));
     m_window->findChild<QAbstractButton *>(button)->click();
     QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{{"warning", warning}}));
     QVERIFY(m_window->isVisible());
@@ -222,7 +222,7 @@ void TestOpenArchiveWindow::opensInTheEditor()
     QCOMPARE(m_window->ChosenPath(), ProgramFolder() + file);
     QCOMPARE(m_app->dialogs.shown.size(), 0);
     if (file == QLatin1String("Ricette.gpt"))
-        SaveShot(editor, QStringLiteral("editor-ricette"));
+        SaveShot(editor, QStringLiteral("editor-recipes"));
 
     // The archive opened is the one the editor reads: it is found, not created.
     Find<TPictureButton>(editor, "cmdFirst")->click();
@@ -230,7 +230,7 @@ void TestOpenArchiveWindow::opensInTheEditor()
     QCOMPARE(QDir(m_app->folder.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     // Leaving the editor goes back to the start window, and from there the
-    // open window shows again with a fresh "avvio".
+    // open window shows again, its OnClose() back at StartWindow.
     Find<QAbstractButton>(editor, "cmdExit")->click();
     QVERIFY(Windows().Get<TStartWindow>()->isVisible());
     ShowFromStart();

@@ -181,7 +181,7 @@ void TestRestoreWindow::restoreButtonBesideTheBin()
     // The whole word fits.
     QVERIFY(restore->sizeHint().width() <= restore->width());
     Select(QStringLiteral("Ricette.gpt"));
-    SaveShot(m_open, QStringLiteral("apri-archivio-ripristina"));
+    SaveShot(m_open, QStringLiteral("open-archive-restore"));
 }
 
 void TestRestoreWindow::saveCopiesBeforeTheFirstChange_data()
@@ -291,7 +291,7 @@ void TestRestoreWindow::copiesNewestFirst()
         auto *count = dialog.findChild<QLabel *>(QStringLiteral("lblCopies"));
         QCOMPARE(count->text(), QStringLiteral("Sono presenti 3 copie, dalla pi\u00F9 recente alla pi\u00F9 vecchia."));
         QCOMPARE(count->accessibleName(), count->text());
-        SaveShot(&dialog, QStringLiteral("ripristino"));
+        SaveShot(&dialog, QStringLiteral("restore"));
 
         // Choosing the other archive shows its copies.
         QTest::mouseClick(archives->viewport(), Qt::LeftButton, {},
@@ -377,7 +377,7 @@ void TestRestoreWindow::deleteThenRestoreByKeyboard()
         auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchives"));
         auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopies"));
         QCOMPARE(Rows(archives->model()), (QStringList{"Viaggi\neliminato il 15/03/2026", "Altro"}));
-        SaveShot(&dialog, QStringLiteral("ripristino-eliminato"));
+        SaveShot(&dialog, QStringLiteral("restore-deleted"));
         QCOMPARE(Rows(copies->model()), QStringList{"15/03/2026 09:30:00 | 2 | 11,2 KB"});
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblCopies"))->text(),
                  QStringLiteral("\u00C8 presente 1 copia."));
