@@ -1,6 +1,7 @@
 #include "storage/ArchiveFile.h"
 
 #include "storage/FileLock.h"
+#include "storage/VersionJournal.h"
 
 #include <QtGlobal>
 
@@ -77,56 +78,6 @@ qint64 ReadSome(int fd, char *data, qint64 length, qint64 offset)
 }
 
 } // namespace
-
-QString SystemErrorText(int errorCode)
-{
-    switch (errorCode) {
-    case ENOENT:
-        return QStringLiteral("Impossibile trovare il file specificato.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Accesso negato.");
-    case EROFS:
-        return QStringLiteral("Il supporto \u00E8 protetto da scrittura.");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Spazio su disco insufficiente.");
-    case EFBIG:
-        return QStringLiteral("Il file ha raggiunto la dimensione massima consentita.");
-    case EISDIR:
-        return QStringLiteral("Esiste gi\u00E0 una cartella con questo nome.");
-    case ENAMETOOLONG:
-        return QStringLiteral("Il nome del file o il percorso \u00E8 troppo lungo.");
-    case ENOTDIR:
-        return QStringLiteral("Il percorso specificato non \u00E8 valido.");
-    case EEXIST:
-        return QStringLiteral("Impossibile creare un file, se il file esiste gi\u00E0.");
-    case EINVAL:
-        return QStringLiteral("La sintassi del nome del file, della directory o del volume non \u00E8 corretta.");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("Impossibile accedere al file. Il file \u00E8 utilizzato da un altro processo.");
-    case EIO:
-        return QStringLiteral("Errore del dispositivo di I/O.");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Troppi file aperti.");
-    case ESPIPE:
-    case EBADF:
-        return QStringLiteral("Errore di accesso al file.");
-    case EOVERFLOW:
-        return QStringLiteral("L'archivio ha raggiunto il numero massimo di schede.");
-    case 0:
-        return QStringLiteral("Lettura oltre la fine del file.");
-    default:
-        return QString::fromLocal8Bit(std::strerror(errorCode));
-    }
-}
-
-void RaiseInOutError(int errorCode)
-{
-    throw EInOutError(errorCode, SystemErrorText(errorCode).toStdString());
-}
 
 TArchiveFile::TArchiveFile() = default;
 
@@ -284,6 +235,39 @@ void TArchiveFile::WriteAt(int k, const TCard &card)
     }
     m_position = k;
     m_size = std::max(m_size, offset + kCardSize);
+}
+
+TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const QString &journalPath, qint64 savedAtMs,
+                                                quint64 machineId, bool entryRequired)
+{
+    RequireOpen();
+    DropReadAhead();
+    TFileLock lock(m_fd, TFileLock::Kind::Exclusive);
+    TReplaced result;
+    const qint64 size = FileSize();
+    if (k >= 1 && qint64(k) * kCardSize <= size) {
+        TJournalEntry entry;
+        entry.card = k;
+        entry.savedAtMs = savedAtMs;
+        entry.machineId = machineId;
+        if (ReadSome(m_fd, reinterpret_cast<char *>(&entry.replaced), kCardSize, qint64(k - 1) * kCardSize) !=
+            kCardSize)
+            RaiseInOutError(EIO);
+        if (SameFields(entry.replaced, card)) {
+            m_position = k;
+            return result;
+        }
+        try {
+            VersionJournal::Append(journalPath, entry);
+        } catch (const EInOutError &error) {
+            if (entryRequired)
+                throw;
+            result.journalError = error.Code() != 0 ? error.Code() : EIO;
+        }
+    }
+    WriteAt(k, card);
+    result.written = true;
+    return result;
 }
 
 void TArchiveFile::Append(const TCard &card)

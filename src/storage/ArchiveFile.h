@@ -1,26 +1,11 @@
 #pragma once
 
 #include "storage/Card.h"
+#include "storage/InOutError.h"
 
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
-#include <string>
-
-// The I/O error an archive operation raises; what() is the system's text.
-class EInOutError : public std::runtime_error {
-public:
-    EInOutError(int errorCode, const std::string &message) : std::runtime_error(message), m_code(errorCode) {}
-    int Code() const { return m_code; }
-
-private:
-    int m_code;
-};
-
-// Italian text of a system error number, as the user reads it in a message.
-QString SystemErrorText(int errorCode);
-[[noreturn]] void RaiseInOutError(int errorCode);
 
 // One archive file, open for one user action. Positions count whole cards:
 // right after a card is read or written, Position() is its 1-based number.
@@ -46,6 +31,26 @@ public:
     static int CountCards(const QString &path);
     void ReadAt(int k, TCard &card);
     void WriteAt(int k, const TCard &card);
+
+    // What ReplaceAt did: whether the card was written, and the system's
+    // error number of a journal that refused its entry (0 when it took it or
+    // none was needed).
+    struct TReplaced {
+        bool written = false;
+        int journalError = 0;
+    };
+    // Overwrites card k and keeps what it replaces. Under the archive's write
+    // lock it reads the stored record: when its fields equal card's, nothing
+    // is written and nothing journalled; otherwise the stored record goes to
+    // the version journal at journalPath (card k, savedAtMs, machineId),
+    // flushed to the disk, and then card over it. What is journalled is what
+    // the file holds now, not what the caller once read. A card behind the
+    // last (k = count + 1) replaces nothing and is written without an entry.
+    // When the journal refuses, the card is still written unless
+    // entryRequired (the journal being the only place the replaced text
+    // would survive): then the refusal is raised and the archive untouched.
+    TReplaced ReplaceAt(int k, const TCard &card, const QString &journalPath, qint64 savedAtMs, quint64 machineId,
+                        bool entryRequired = false);
     // Writes the card behind the last whole card, under an exclusive lock so
     // that two programs appending to one shared archive never collide.
     void Append(const TCard &card);

@@ -20,3 +20,18 @@ QString DecodeField(const char *field, int width)
     const qsizetype n = zero ? static_cast<const char *>(zero) - field : width;
     return DecodeStoredText(field, n);
 }
+
+namespace {
+template <std::size_t N> bool SameField(const char (&a)[N], const char (&b)[N])
+{
+    const std::size_t lengthA = ::strnlen(a, N);
+    return lengthA == ::strnlen(b, N) && std::memcmp(a, b, lengthA) == 0;
+}
+} // namespace
+
+bool SameFields(const TCard &a, const TCard &b)
+{
+    return SameField(a.title, b.title) && SameField(a.category, b.category) && SameField(a.creator, b.creator) &&
+           SameField(a.date, b.date) && SameField(a.prompt, b.prompt) && SameField(a.purpose, b.purpose) &&
+           SameField(a.notes, b.notes) && SameField(a.completed, b.completed);
+}

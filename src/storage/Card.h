@@ -47,6 +47,10 @@ template <std::size_t N> QString DecodeField(const char (&field)[N])
     return DecodeField(field, static_cast<int>(N));
 }
 
+// Whether two cards hold the same texts: each field compared up to its
+// terminator, whatever lies behind it.
+bool SameFields(const TCard &a, const TCard &b);
+
 // The completed mark as every writer stores it.
 inline QString CompletedText(bool completed)
 {

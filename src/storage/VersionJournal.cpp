@@ -1,0 +1,309 @@
+#include "storage/VersionJournal.h"
+
+#include "storage/FileLock.h"
+#include "storage/InOutError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VersionJournal {
+
+namespace {
+
+constexpr char kMagic[8] = {'L', 'M', 'J', 'O', 'U', 'R', 'N', 'L'};
+constexpr quint32 kVersion = 1;
+constexpr int kCrcOffset = kEntrySize - 4;
+
+std::optional<quint64> &TestMachineId()
+{
+    static std::optional<quint64> id;
+    return id;
+}
+
+void PutLE(char *out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint64 GetLE(const char *in, int bytes)
+{
+    quint64 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= quint64(quint8(in[i])) << (8 * i);
+    return value;
+}
+
+bool HeaderValid(const char *header)
+{
+    return std::memcmp(header, kMagic, sizeof kMagic) == 0 && GetLE(header + 8, 4) == kVersion;
+}
+
+bool EntryValid(const char *entry)
+{
+    return Crc32(entry, kCrcOffset) == quint32(GetLE(entry + kCrcOffset, 4));
+}
+
+TJournalEntry DecodeEntry(const char *entry)
+{
+    TJournalEntry decoded;
+    decoded.card = int(qint32(quint32(GetLE(entry, 4))));
+    decoded.savedAtMs = qint64(GetLE(entry + 4, 8));
+    decoded.machineId = GetLE(entry + 12, 8);
+    std::memcpy(&decoded.replaced, entry + 20, sizeof decoded.replaced);
+    return decoded;
+}
+
+// The end of the last whole entry whose CRC holds, walking back from the end
+// of a journal of size bytes; entry(offset, buffer) reads the entry there.
+// Zeros a crash left behind fail their CRC like a torn write does.
+qint64 TailEnd(qint64 size, const std::function<bool(qint64, char *)> &entry)
+{
+    if (size < kHeaderSize)
+        return 0;
+    qint64 end = kHeaderSize + (size - kHeaderSize) / kEntrySize * kEntrySize;
+    std::array<char, kEntrySize> buffer;
+    while (end > kHeaderSize) {
+        if (entry(end - kEntrySize, buffer.data()) && EntryValid(buffer.data()))
+            break;
+        end -= kEntrySize;
+    }
+    return end;
+}
+
+void WriteAll(int fd, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseInOutError(errno);
+        }
+        done += n;
+    }
+}
+
+bool ReadAllAt(int fd, qint64 offset, char *buffer, qint64 length)
+{
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, buffer + done, size_t(length - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd) : m_fd(fd) {}
+    ~TDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TDescriptor(const TDescriptor &) = delete;
+    TDescriptor &operator=(const TDescriptor &) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+quint64 NonZero(quint64 id)
+{
+    return id == 0 ? 1 : id;
+}
+
+// A random id kept for this user outside every data folder, for a computer
+// without a machine id.
+quint64 KeptRandomId()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Lumetra");
+    const QString path = folder + QStringLiteral("/machine-id");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const quint64 id = file.readLine().trimmed().toULongLong(&ok, 16);
+        if (ok && id != 0)
+            return id;
+        file.close();
+    }
+    const quint64 id = NonZero(QRandomGenerator::system()->generate64());
+    QDir().mkpath(folder);
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(QByteArray::number(id, 16) + '\n');
+        // Not kept means a new id next run: saves are still journalled, only
+        // named after a computer that no later run recognises as itself.
+        out.commit();
+    }
+    return id;
+}
+
+} // namespace
+
+quint32 Crc32(const char *data, qsizetype size)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < size; ++i)
+        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray Header()
+{
+    QByteArray header(kHeaderSize, '\0');
+    std::memcpy(header.data(), kMagic, sizeof kMagic);
+    PutLE(header.data() + 8, kVersion, 4);
+    return header;
+}
+
+QByteArray EncodeEntry(const TJournalEntry &entry)
+{
+    QByteArray bytes(kEntrySize, '\0');
+    char *out = bytes.data();
+    PutLE(out, quint32(entry.card), 4);
+    PutLE(out + 4, quint64(entry.savedAtMs), 8);
+    PutLE(out + 12, entry.machineId, 8);
+    std::memcpy(out + 20, &entry.replaced, sizeof entry.replaced);
+    PutLE(out + kCrcOffset, Crc32(out, kCrcOffset), 4);
+    return bytes;
+}
+
+QList<TJournalEntry> Parse(const QByteArray &bytes)
+{
+    QList<TJournalEntry> entries;
+    if (bytes.size() < kHeaderSize || !HeaderValid(bytes.constData()))
+        return entries;
+    for (qsizetype at = kHeaderSize; at + kEntrySize <= bytes.size(); at += kEntrySize) {
+        const char *entry = bytes.constData() + at;
+        if (EntryValid(entry))
+            entries.append(DecodeEntry(entry));
+    }
+    return entries;
+}
+
+qint64 ValidLength(const QByteArray &bytes)
+{
+    if (bytes.size() < kHeaderSize || !HeaderValid(bytes.constData()))
+        return 0;
+    return TailEnd(bytes.size(), [&bytes](qint64 offset, char *buffer) {
+        std::memcpy(buffer, bytes.constData() + offset, kEntrySize);
+        return true;
+    });
+}
+
+QList<TJournalEntry> Read(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseInOutError(EACCES);
+    return Parse(file.readAll());
+}
+
+void Append(const QString &path, const TJournalEntry &entry)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const TDescriptor fd(::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (fd.Get() < 0)
+        RaiseInOutError(errno);
+    const TFileLock lock(fd.Get(), TFileLock::Kind::Exclusive);
+
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        RaiseInOutError(errno);
+    qint64 keep = 0;
+    if (st.st_size > 0 && st.st_size < kHeaderSize) {
+        // A first write cut short: a piece of the header, or the zeros a crash
+        // left, is no journal yet and starts again.
+        char piece[kHeaderSize] = {};
+        const QByteArray header = Header();
+        if (!ReadAllAt(fd.Get(), 0, piece, st.st_size) ||
+            (std::memcmp(piece, header.constData(), size_t(st.st_size)) != 0 &&
+             QByteArray(piece, int(st.st_size)).count('\0') != st.st_size))
+            RaiseInOutError(EINVAL);
+        if (::ftruncate(fd.Get(), 0) != 0)
+            RaiseInOutError(errno);
+    } else if (st.st_size > 0) {
+        char header[kHeaderSize];
+        // A file of some other kind in the journal's place is left as it is.
+        if (!ReadAllAt(fd.Get(), 0, header, kHeaderSize) || !HeaderValid(header))
+            RaiseInOutError(EINVAL);
+        keep = TailEnd(st.st_size,
+                       [&fd](qint64 offset, char *buffer) { return ReadAllAt(fd.Get(), offset, buffer, kEntrySize); });
+        if (keep != st.st_size && ::ftruncate(fd.Get(), keep) != 0)
+            RaiseInOutError(errno);
+    }
+    try {
+        WriteAll(fd.Get(), keep == 0 ? Header() + EncodeEntry(entry) : EncodeEntry(entry));
+        if (::fdatasync(fd.Get()) != 0)
+            RaiseInOutError(errno);
+    } catch (...) {
+        // The journal as it was before: the next writer would cut the piece
+        // anyway, but a reader in between need not meet it.
+        if (::ftruncate(fd.Get(), keep) != 0) {
+            // The write's own error is the one to report.
+        }
+        throw;
+    }
+}
+
+quint64 MachineId()
+{
+    if (TestMachineId())
+        return *TestMachineId();
+    static const quint64 id = [] {
+        QFile file(QStringLiteral("/etc/machine-id"));
+        QByteArray machine;
+        if (file.open(QIODevice::ReadOnly))
+            machine = file.readAll().trimmed();
+        if (machine.isEmpty())
+            return KeptRandomId();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(machine);
+        hash.addData(QByteArrayView("\n"));
+        hash.addData(QSysInfo::machineHostName().toUtf8());
+        return NonZero(GetLE(hash.result().constData(), 8));
+    }();
+    return id;
+}
+
+void SetMachineIdForTests(std::optional<quint64> id)
+{
+    TestMachineId() = id;
+}
+
+} // namespace VersionJournal
