@@ -1,5 +1,6 @@
 #include "storage/ArchiveFile.h"
 
+#include "storage/FileIo.h"
 #include "storage/FileLock.h"
 #include "storage/VersionJournal.h"
 
@@ -26,55 +27,6 @@ void CutBackBestEffort(int fd, qint64 size)
     if (::ftruncate(fd, size) != 0)
         qWarning("Lumetra: an archive could not be cut back to %lld bytes: %s", static_cast<long long>(size),
                  std::strerror(errno));
-}
-
-// Writes all of it or fails; a short write with no error is reported as a full
-// disk. written counts what reached the file before a failure.
-bool WriteWhole(int fd, const void *data, qint64 length, qint64 offset, int &error, qint64 *written = nullptr)
-{
-    const char *p = static_cast<const char *>(data);
-    qint64 done = 0;
-    while (length > 0) {
-        const ssize_t n = ::pwrite(fd, p, static_cast<size_t>(length), offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            if (written)
-                *written = done;
-            return false;
-        }
-        if (n == 0) {
-            error = ENOSPC;
-            if (written)
-                *written = done;
-            return false;
-        }
-        p += n;
-        length -= n;
-        offset += n;
-        done += n;
-    }
-    if (written)
-        *written = done;
-    return true;
-}
-
-qint64 ReadSome(int fd, char *data, qint64 length, qint64 offset)
-{
-    qint64 total = 0;
-    while (total < length) {
-        const ssize_t n = ::pread(fd, data + total, static_cast<size_t>(length - total), offset + total);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            RaiseInOutError(errno);
-        }
-        if (n == 0)
-            break;
-        total += n;
-    }
-    return total;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "storage/VersionJournal.h"
 
+#include "storage/FileIo.h"
 #include "storage/FileLock.h"
 #include "storage/InOutError.h"
 
@@ -83,34 +84,6 @@ qint64 TailEnd(qint64 size, const std::function<bool(qint64, char *)> &entry)
         end -= kEntrySize;
     }
     return end;
-}
-
-void WriteAll(int fd, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            RaiseInOutError(errno);
-        }
-        done += n;
-    }
-}
-
-bool ReadAllAt(int fd, qint64 offset, char *buffer, qint64 length)
-{
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, buffer + done, size_t(length - done), offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 class TDescriptor {
@@ -251,7 +224,7 @@ void Append(const QString &path, const TJournalEntry &entry)
         // left, is no journal yet and starts again.
         char piece[kHeaderSize] = {};
         const QByteArray header = Header();
-        if (!ReadAllAt(fd.Get(), 0, piece, st.st_size) ||
+        if (ReadSome(fd.Get(), piece, st.st_size, 0) != st.st_size ||
             (std::memcmp(piece, header.constData(), size_t(st.st_size)) != 0 &&
              QByteArray(piece, int(st.st_size)).count('\0') != st.st_size))
             RaiseInOutError(EINVAL);
@@ -260,15 +233,20 @@ void Append(const QString &path, const TJournalEntry &entry)
     } else if (st.st_size > 0) {
         char header[kHeaderSize];
         // A file of some other kind in the journal's place is left as it is.
-        if (!ReadAllAt(fd.Get(), 0, header, kHeaderSize) || !HeaderValid(header))
+        if (ReadSome(fd.Get(), header, kHeaderSize, 0) != kHeaderSize || !HeaderValid(header))
             RaiseInOutError(EINVAL);
-        keep = TailEnd(st.st_size,
-                       [&fd](qint64 offset, char *buffer) { return ReadAllAt(fd.Get(), offset, buffer, kEntrySize); });
+        keep = TailEnd(st.st_size, [&fd](qint64 offset, char *buffer) {
+            return ReadSome(fd.Get(), buffer, kEntrySize, offset) == kEntrySize;
+        });
         if (keep != st.st_size && ::ftruncate(fd.Get(), keep) != 0)
             RaiseInOutError(errno);
     }
     try {
-        WriteAll(fd.Get(), keep == 0 ? Header() + EncodeEntry(entry) : EncodeEntry(entry));
+        // At keep, the end of the journal under its lock, as O_APPEND puts it.
+        const QByteArray bytes = keep == 0 ? Header() + EncodeEntry(entry) : EncodeEntry(entry);
+        int error = 0;
+        if (!WriteWhole(fd.Get(), bytes.constData(), bytes.size(), keep, error))
+            RaiseInOutError(error);
         if (::fdatasync(fd.Get()) != 0)
             RaiseInOutError(errno);
     } catch (...) {
