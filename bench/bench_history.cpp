@@ -1,7 +1,9 @@
-// A card's history: the stored card and its version in each of the archive's
-// copies, as the history window lists them. Run by hand in a Release build:
-//   build/release/bench/bench_history [cards] [copies]
-// Goal: 50 copies of a 100 000-card archive listed in at most 100 ms. Each
+// A card's history: the stored card, the texts its saves replaced in the
+// journals of two computers, and its version in each of the archive's copies,
+// as the history window lists them. Run by hand in a Release build:
+//   build/release/bench/bench_history [cards] [copies] [other saves]
+// Goal: 50 copies of a 100 000-card archive and journals holding 10 000
+// versions of other cards and 50 of this one, listed in at most 100 ms. Each
 // copy is read for one record only, so the copies here are sparse files of
 // full size with real cards around the one read (the rest reads as zeros and
 // is never touched); the cache is warm after the first run.
@@ -10,7 +12,9 @@
 #include "backup/BackupStore.h"
 #include "backup/Backups.h"
 #include "backup/CardHistory.h"
+#include "backup/Journals.h"
 #include "base/ProgramFolder.h"
+#include "storage/VersionJournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +63,27 @@ bool WriteSparse(const QString &path, int cards, int k, int version)
     return ::close(fd) == 0 && ok;
 }
 
+// A journal of entries written in one go, as years of saves would leave it:
+// every tenth entry for card k when forK is set, the others for cards around.
+bool WriteJournal(const QString &path, quint64 machine, int others, int ofK, int k, qint64 newestMs)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray bytes = VersionJournal::Header();
+    const int total = others + ofK;
+    for (int i = 0; i < total; ++i) {
+        TJournalEntry entry;
+        const bool mine = ofK > 0 && i % (total / ofK) == 0 && i / (total / ofK) < ofK;
+        entry.card = mine ? k : 1 + i % 1000;
+        entry.savedAtMs = newestMs - qint64(total - i) * 60000;
+        entry.machineId = machine;
+        entry.replaced = BenchCard(entry.card, mine ? i : 0);
+        bytes += VersionJournal::EncodeEntry(entry);
+    }
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,6 +91,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int cards = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int copies = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+    const int otherSaves = argc > 3 ? std::max(0, std::atoi(argv[3])) : 10000;
+    constexpr int kSavesOfK = 50;
     const int k = cards / 2 + 1;
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -80,19 +107,28 @@ int main(int argc, char **argv)
     for (int i = 0; ok && i < copies; ++i)
         ok = WriteSparse(folder + CopyFileName(QStringLiteral("Grande"), newest.addSecs(-3600 * i)), cards, k,
                          (copies - i) / 5);
+    // Two computers' journals, each with half of the saves.
+    const qint64 newestMs = newest.toMSecsSinceEpoch();
+    ok = ok && WriteJournal(folder + JournalFileName(1), 1, otherSaves / 2, kSavesOfK / 2, k, newestMs) &&
+         WriteJournal(folder + JournalFileName(2), 2, otherSaves - otherSaves / 2, kSavesOfK - kSavesOfK / 2, k,
+                      newestMs);
     if (!ok) {
         std::fprintf(stderr, "cannot write the copies\n");
         return 2;
     }
-    std::printf("%d cards, %d copies of %.1f MiB each (sparse), card %d\n", cards, copies,
-                double(qint64(cards) * kCardSize) / (1 << 20), k);
+    std::printf("%d cards, %d copies of %.1f MiB each (sparse), card %d; journals of %d saves of other cards "
+                "and %d of this one (%.1f MiB)\n",
+                cards, copies, double(qint64(cards) * kCardSize) / (1 << 20), k, otherSaves, kSavesOfK,
+                double(qint64(otherSaves + kSavesOfK) * VersionJournal::kEntrySize) / (1 << 20));
 
     std::vector<double> times;
     int versions = 0;
     for (int run = 0; run < kRuns; ++run) {
         times.push_back(Elapsed([&] {
             const TCardRead saved = ReadOneCard(archive, k);
-            const QList<TCardVersion> history = CardHistory(saved.fields, false, saved, CopiesOfArchive(archive), k);
+            const TCardSaves saves = CardSavesOfArchive(archive, k);
+            const QList<TCardVersion> history =
+                CardHistory(saved.fields, false, saved, CopiesOfArchive(archive), saves.entries, k, 1);
             versions = int(history.size());
         }));
     }

@@ -1,7 +1,9 @@
 // A version journal of any content, as another computer may have written it
 // or a crash left it: every entry read must encode back to the very bytes it
 // came from, the length a writer keeps must end on an entry that is read, and
-// appending to the file must keep every entry read before.
+// appending to the file must keep every entry read before. Reading one card's
+// entries straight from the file gives what the whole read gives for that
+// card, and retention never drops the newest entry of a card.
 #include "storage/InOutError.h"
 #include "storage/VersionJournal.h"
 
@@ -37,6 +39,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = WriteScratchArchive("journal", data, size);
     if (path.isEmpty())
         return 0;
+    const int card = entries.isEmpty() ? 1 : entries.first().card;
+    QList<qint64> wanted, read;
+    for (const TJournalEntry &entry : entries)
+        if (entry.card == card)
+            wanted << entry.savedAtMs;
+    for (const TJournalEntry &entry : VJ::ReadCard(path, card))
+        read << entry.savedAtMs;
+    if (read != wanted)
+        std::abort();
+    const QList<int> dropped = VJ::EntriesToDrop(entries, 0);
+    for (int index : dropped) {
+        bool newer = false;
+        for (int other = 0; other < entries.size() && !newer; ++other)
+            newer = entries[other].card == entries[index].card && other != index &&
+                    entries[other].savedAtMs >= entries[index].savedAtMs;
+        if (index < 0 || index >= entries.size() || !newer)
+            std::abort();
+    }
     TJournalEntry added;
     added.card = 1;
     added.savedAtMs = 1;

@@ -220,6 +220,23 @@ QList<TBackupCopy> ListCopies(const QString &dataFolder, const QString &archiveN
     return ListCopiesIn(CopyFolder(dataFolder, archiveName), archiveName);
 }
 
+QList<TBackupCopy> ListCopiesOf(const QString &dataFolder, const QString &archivePath)
+{
+    return ListCopiesIn(CopyFolderOf(dataFolder, archivePath), ArchiveNameOf(archivePath));
+}
+
+int MakeCopyFolder(const QString &dataFolder, const QString &archivePath)
+{
+    const QString name = ArchiveNameOf(archivePath);
+    const QString folder = CopyFolderOf(dataFolder, archivePath);
+    int error = MakeFolder(BackupRoot(dataFolder));
+    if (error == 0)
+        error = MakeFolder(CopyFolder(dataFolder, name));
+    if (error == 0 && folder != CopyFolder(dataFolder, name))
+        error = MakeFolder(folder);
+    return error;
+}
+
 QStringList ListBackedUpArchives(const QString &dataFolder)
 {
     QStringList names;
@@ -279,11 +296,7 @@ TCopyOutcome TakeCopy(const QString &archivePath, const QString &dataFolder, con
     const TFileLock lock(in.Get(), TFileLock::Kind::Shared);
 
     const QString folder = CopyFolderOf(dataFolder, archivePath);
-    outcome.error = MakeFolder(BackupRoot(dataFolder));
-    if (outcome.error == 0)
-        outcome.error = MakeFolder(CopyFolder(dataFolder, name));
-    if (outcome.error == 0 && folder != CopyFolder(dataFolder, name))
-        outcome.error = MakeFolder(folder);
+    outcome.error = MakeCopyFolder(dataFolder, archivePath);
     if (outcome.error != 0)
         return outcome;
 

@@ -49,6 +49,12 @@ struct TBackupCopy {
 // without copies, or a folder that cannot be read, gives an empty list.
 QList<TBackupCopy> ListCopies(const QString &dataFolder, const QString &archiveName);
 
+// The copies of the archive at archivePath, found in CopyFolderOf, newest first.
+QList<TBackupCopy> ListCopiesOf(const QString &dataFolder, const QString &archivePath);
+// Makes the archive's copy folder and the folders above it when missing;
+// returns 0 or the system's error number.
+int MakeCopyFolder(const QString &dataFolder, const QString &archivePath);
+
 // The names of the archives that have at least one copy under Backup/, in the
 // order of the archive list, deleted archives included.
 QStringList ListBackedUpArchives(const QString &dataFolder);

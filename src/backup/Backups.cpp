@@ -13,8 +13,10 @@
 namespace {
 
 struct TBackupRun {
-    QSet<QString> copied; // archives copied (or found copied) in this run
+    QSet<QString> copied;    // archives copied (or found copied) in this run
+    QSet<QString> compacted; // journals whose retention was checked in this run
     bool warned = false;
+    bool journalWarned = false;
     std::function<QDateTime()> clock;
 };
 
@@ -72,7 +74,41 @@ TCopyOutcome Copy(const QString &archivePath)
 
 QList<TBackupCopy> CopiesOfArchive(const QString &archivePath)
 {
-    return ListCopies(DataFolderFor(archivePath), NameOf(archivePath));
+    return ListCopiesOf(DataFolderFor(archivePath), archivePath);
+}
+
+QString JournalForSave(const QString &archivePath, int &error)
+{
+    const QString dataFolder = DataFolderFor(archivePath);
+    const QString path = CopyFolderOf(dataFolder, archivePath) + JournalFileName(VersionJournal::MachineId());
+    error = MakeCopyFolder(dataFolder, archivePath);
+    if (error != 0 || Run().compacted.contains(path))
+        return path;
+    Run().compacted.insert(path);
+    try {
+        const qint64 now = Now().toMSecsSinceEpoch();
+        if (VersionJournal::MayNeedCompaction(path, now))
+            VersionJournal::Compact(path, now);
+    } catch (...) {
+        // Retention only saves room; the journal it could not shorten is whole.
+    }
+    return path;
+}
+
+QString JournalFailureWarning(int errorCode)
+{
+    if (Run().journalWarned)
+        return QString();
+    Run().journalWarned = true;
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile conservare la versione precedente della scheda "
+                          "nella cronologia (%1). La scheda viene salvata comunque.")
+        .arg(errorCode == EINVAL ? QStringLiteral("al posto del file della cronologia c'\u00E8 un file di altro tipo")
+                                 : Cause(errorCode));
+}
+
+TCardSaves CardSavesOfArchive(const QString &archivePath, int k)
+{
+    return ReadCardSaves(CopyFolderOf(DataFolderFor(archivePath), archivePath), k);
 }
 
 QString BackupFailureText(const QString &archiveName, int errorCode)
@@ -178,7 +214,9 @@ bool ArchiveExistsNow(const QString &archiveName)
 void ResetBackupRun()
 {
     Run().copied.clear();
+    Run().compacted.clear();
     Run().warned = false;
+    Run().journalWarned = false;
 }
 
 void SetBackupClock(std::function<QDateTime()> clock)

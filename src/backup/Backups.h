@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupStore.h"
+#include "backup/Journals.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,13 +37,25 @@ QString RestoredText(const QString &archiveName);
 bool ArchiveExistsNow(const QString &archiveName);
 
 // The copies of the archive at archivePath, newest first, found where the
-// copies before a change are put and the restore window looks for them.
+// copies before a change are put.
 QList<TBackupCopy> CopiesOfArchive(const QString &archivePath);
+
+// Where this computer's version journal of the archive at archivePath lies,
+// beside its copies; the folder is made when missing, and error tells why it
+// could not be. The first time in a run that a journal is asked for, the
+// entries retention no longer keeps are dropped from it (a failure there
+// leaves the journal as it was, only longer).
+QString JournalForSave(const QString &archivePath, int &error);
+// The warning for a journal that refused an entry while the save went on:
+// only the first of the run is returned, later ones give an empty text.
+QString JournalFailureWarning(int errorCode);
+// The saves of card k recorded by every journal beside the archive's copies.
+TCardSaves CardSavesOfArchive(const QString &archivePath, int k);
 
 // The first sentence of every warning about a copy that could not be made.
 QString BackupFailureText(const QString &archiveName, int errorCode);
 
-// For tests: forget what this run has copied and warned, and take the time of
+// For tests: forget what this run has copied, compacted and warned, and take the time of
 // new copies from clock (nullptr: the system clock).
 void ResetBackupRun();
 void SetBackupClock(std::function<QDateTime()> clock);

@@ -1,6 +1,9 @@
 #include "editor/EditorModel.h"
 
 #include "storage/Text.h"
+#include "storage/VersionJournal.h"
+
+#include <QDateTime>
 
 #include <exception>
 
@@ -82,16 +85,24 @@ int TEditorModel::ReadDecided(int card, TCard &buffer)
     return position;
 }
 
-bool TEditorModel::Save(const TCardTexts &texts)
+bool TEditorModel::Save(const TCardTexts &texts, int *journalError)
 {
     TCloseOnThrow guard(m_file);
     m_file.OpenOrCreate(m_openArchive.path);
     const bool append = m_position == 0;
     FillCardFromTexts(texts, m_buffer);
-    if (append)
+    if (append) {
         m_file.Append(m_buffer);
-    else
+    } else if (m_journalFor) {
+        int folderError = 0;
+        const QString journal = m_journalFor(m_openArchive.path, folderError);
+        const TArchiveFile::TReplaced replaced = m_file.ReplaceAt(
+            m_position, m_buffer, journal, QDateTime::currentMSecsSinceEpoch(), VersionJournal::MachineId());
+        if (journalError)
+            *journalError = replaced.journalError != 0 && folderError != 0 ? folderError : replaced.journalError;
+    } else {
         m_file.WriteAt(m_position, m_buffer);
+    }
     m_position = m_file.Position();
     m_count = m_file.Count();
     m_file.Close();
@@ -105,8 +116,11 @@ TSaveOutcome TEditorModel::SaveCard(const TCardTexts &texts)
     if (m_beforeChange)
         outcome.beforeChangeWarning = m_beforeChange(m_openArchive.path);
     try {
-        outcome.appended = Save(texts);
+        int journalError = 0;
+        outcome.appended = Save(texts, &journalError);
         outcome.saved = true;
+        if (journalError != 0 && m_journalRefused)
+            outcome.journalWarning = m_journalRefused(journalError);
     } catch (const std::exception &) {
         // Save left the position and the shown fields as they were.
     }

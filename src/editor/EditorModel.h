@@ -17,6 +17,9 @@ struct TSaveOutcome {
     bool saved = false;
     bool appended = false;
     QString beforeChangeWarning;
+    // What to tell the user of a version journal that refused the text the
+    // save replaced (the save went on), empty when all went well.
+    QString journalWarning;
 };
 
 // What the card editor works on, without its window: the open archive, the
@@ -60,11 +63,13 @@ public:
     // (an archive shortened by another program since the decision).
     int ReadDecided(int card, TCard &buffer);
 
-    // Stores the fields: over the card on screen, or behind the last card
-    // for a new one, which then becomes the card on screen. The fields are
-    // what the screen shows from now on. Whether it appended. Throws, with
-    // the position and the shown fields unchanged, when the file refuses.
-    bool Save(const TCardTexts &texts);
+    // Stores the fields: over the card on screen, keeping the text it
+    // replaces in the version journal when one is handed in, or behind the
+    // last card for a new one, which then becomes the card on screen. The
+    // fields are what the screen shows from now on. Whether it appended.
+    // Throws, with the position and the shown fields unchanged, when the file
+    // refuses. journalError: the journal's refusal, 0 when it took the entry.
+    bool Save(const TCardTexts &texts, int *journalError = nullptr);
 
     // What every change of the archive is preceded by: given the archive's
     // path, it takes the copy of the archive as it was and says what went
@@ -72,6 +77,18 @@ public:
     // reach, so whoever assembles the program hands the step in.
     using TBeforeChange = std::function<QString(const QString &archivePath)>;
     void SetBeforeChange(TBeforeChange beforeChange) { m_beforeChange = std::move(beforeChange); }
+    // Where the text a save replaces is kept: given the archive's path, the
+    // path of this computer's version journal of it, error set when its
+    // folder could not be made; and the warning to show for a journal that
+    // refused (empty when the user was already told in this run). Handed in
+    // as the step before the change is; without it a save keeps nothing.
+    using TJournalFor = std::function<QString(const QString &archivePath, int &error)>;
+    using TJournalRefused = std::function<QString(int error)>;
+    void SetJournal(TJournalFor journalFor, TJournalRefused refused)
+    {
+        m_journalFor = std::move(journalFor);
+        m_journalRefused = std::move(refused);
+    }
     // The editor's save as the user asks for it: the step before the change,
     // then Save. A failed copy never holds the save back, and a save the file
     // refuses still reports what the copy said; nothing is thrown.
@@ -83,6 +100,8 @@ private:
     int m_count = 0;
     TShownCard m_shown;
     TBeforeChange m_beforeChange;
+    TJournalFor m_journalFor;
+    TJournalRefused m_journalRefused;
     TArchiveFile m_file;
     TCard m_buffer{};
 };

@@ -122,8 +122,10 @@ void TCoordinator::Wire(TCreateArchiveWindow *createWindow)
 
 void TCoordinator::Wire(TCardEditorWindow *editor)
 {
-    // Every save from the editor copies the archive as it was first.
+    // Every save from the editor copies the archive as it was first, and
+    // keeps the text it replaces in this computer's journal beside the copies.
     editor->SetBeforeChange(BackupBeforeChange);
+    editor->SetJournal(JournalForSave, JournalFailureWarning);
     connect(editor, &TCardEditorWindow::closed, this, [this, editor] { SwitchWindow(Get<TStartWindow>(), editor); });
     connect(editor, &TCardEditorWindow::searchRequested, this, &TCoordinator::RunSearch);
     connect(editor, &TCardEditorWindow::quickSearchRequested, this, &TCoordinator::RunQuickSearch);

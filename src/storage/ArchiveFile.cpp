@@ -206,6 +206,13 @@ TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const 
             kCardSize)
             RaiseInOutError(EIO);
         if (SameFields(entry.replaced, card)) {
+            // The same texts replace nothing worth keeping. Bytes left behind
+            // the terminators by another program are still cleared, as every
+            // save clears them; when there are none, nothing is written.
+            if (std::memcmp(&entry.replaced, &card, kCardSize) != 0) {
+                WriteAt(k, card);
+                result.written = true;
+            }
             m_position = k;
             return result;
         }

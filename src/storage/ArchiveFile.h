@@ -41,7 +41,8 @@ public:
     };
     // Overwrites card k and keeps what it replaces. Under the archive's write
     // lock it reads the stored record: when its fields equal card's, nothing
-    // is written and nothing journalled; otherwise the stored record goes to
+    // is journalled, and nothing written unless bytes behind the texts'
+    // terminators differ (they are cleared); otherwise the stored record goes to
     // the version journal at journalPath (card k, savedAtMs, machineId),
     // flushed to the disk, and then card over it. What is journalled is what
     // the file holds now, not what the caller once read. A card behind the

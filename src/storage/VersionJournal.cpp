@@ -7,15 +7,19 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,17 +211,177 @@ QList<TJournalEntry> Read(const QString &path)
     return Parse(file.readAll());
 }
 
-void Append(const QString &path, const TJournalEntry &entry)
+QList<TJournalEntry> ReadCard(const QString &path, int k)
+{
+    QList<TJournalEntry> entries;
+    const TDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT)
+            return entries;
+        RaiseInOutError(errno);
+    }
+    char header[kHeaderSize];
+    if (ReadSome(fd.Get(), header, kHeaderSize, 0) != kHeaderSize || !HeaderValid(header))
+        return entries;
+    // A stretch of whole entries per read: large enough that the system calls
+    // do not count, small enough to stay in the cache while it is scanned.
+    constexpr qint64 kStretchEntries = 256;
+    const std::unique_ptr<char[]> stretch(new char[kStretchEntries * kEntrySize]);
+    char wanted[4];
+    PutLE(wanted, quint32(k), 4);
+    for (qint64 offset = kHeaderSize;;) {
+        const qint64 got = ReadSome(fd.Get(), stretch.get(), kStretchEntries * kEntrySize, offset);
+        const qint64 whole = got / kEntrySize;
+        for (qint64 i = 0; i < whole; ++i) {
+            const char *entry = stretch.get() + i * kEntrySize;
+            if (std::memcmp(entry, wanted, 4) == 0 && EntryValid(entry))
+                entries.append(DecodeEntry(entry));
+        }
+        if (whole < kStretchEntries)
+            break;
+        offset += got;
+    }
+    return entries;
+}
+
+QList<int> EntriesToDrop(const QList<TJournalEntry> &entries, qint64 nowMs)
+{
+    const qint64 oldestKept = nowMs - qint64(kKeptDays) * 24 * 60 * 60 * 1000;
+    // Each card's entries, newest first: by save time, the later in the file
+    // first among equal times.
+    std::map<int, QList<int>> byCard;
+    for (int i = 0; i < entries.size(); ++i)
+        byCard[entries.at(i).card].append(i);
+    QList<int> dropped;
+    for (auto &cardEntries : byCard) {
+        QList<int> &indexes = cardEntries.second;
+        std::stable_sort(indexes.begin(), indexes.end(), [&entries](int a, int b) {
+            const qint64 ta = entries.at(a).savedAtMs, tb = entries.at(b).savedAtMs;
+            return ta != tb ? ta > tb : a > b;
+        });
+        int versions = 0;
+        const TCard *newer = nullptr;
+        for (int index : indexes) {
+            const TJournalEntry &entry = entries.at(index);
+            const bool distinct = !newer || !SameFields(*newer, entry.replaced);
+            const bool recent = entry.savedAtMs >= oldestKept;
+            if (recent || (distinct && versions < kKeptVersions)) {
+                if (distinct)
+                    ++versions;
+                newer = &entry.replaced;
+                continue;
+            }
+            dropped.append(index);
+        }
+    }
+    std::sort(dropped.begin(), dropped.end());
+    return dropped;
+}
+
+bool MayNeedCompaction(const QString &path, qint64 nowMs)
+{
+    const TDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return false;
+    char bytes[kHeaderSize + kEntrySize];
+    if (ReadSome(fd.Get(), bytes, sizeof bytes, 0) != qint64(sizeof bytes) || !HeaderValid(bytes))
+        return false;
+    const qint64 first = qint64(GetLE(bytes + kHeaderSize + 4, 8));
+    return first < nowMs - qint64(kKeptDays) * 24 * 60 * 60 * 1000;
+}
+
+bool Compact(const QString &path, qint64 nowMs, const std::function<void()> &beforeRename)
 {
     const QByteArray name = QFile::encodeName(path);
-    const TDescriptor fd(::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-    if (fd.Get() < 0)
+    const TDescriptor fd(::open(name.constData(), O_RDWR | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT)
+            return false;
         RaiseInOutError(errno);
+    }
     const TFileLock lock(fd.Get(), TFileLock::Kind::Exclusive);
-
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0)
         RaiseInOutError(errno);
+    QByteArray bytes(qsizetype(st.st_size), '\0');
+    if (ReadSome(fd.Get(), bytes.data(), st.st_size, 0) != st.st_size || !HeaderValid(bytes.constData()))
+        return false;
+
+    // The valid entries with where each lies, so the kept ones are copied
+    // byte for byte.
+    QList<TJournalEntry> entries;
+    QList<qsizetype> offsets;
+    for (qsizetype at = kHeaderSize; at + kEntrySize <= bytes.size(); at += kEntrySize) {
+        if (EntryValid(bytes.constData() + at)) {
+            entries.append(DecodeEntry(bytes.constData() + at));
+            offsets.append(at);
+        }
+    }
+    const QList<int> dropped = EntriesToDrop(entries, nowMs);
+    if (dropped.isEmpty())
+        return false;
+    QByteArray kept = Header();
+    kept.reserve(kHeaderSize + (entries.size() - dropped.size()) * kEntrySize);
+    for (int i = 0, d = 0; i < entries.size(); ++i) {
+        if (d < dropped.size() && dropped.at(d) == i) {
+            ++d;
+            continue;
+        }
+        kept.append(bytes.constData() + offsets.at(i), kEntrySize);
+    }
+
+    // Hidden, and not named as a journal: a reader never takes it for one.
+    const QFileInfo info(path);
+    const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                              QStringLiteral(".%1.%2.tmp")
+                                  .arg(::getpid())
+                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const TDescriptor out(
+        ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0666));
+    if (out.Get() < 0)
+        RaiseInOutError(errno);
+    try {
+        int error = 0;
+        if (!WriteWhole(out.Get(), kept.constData(), kept.size(), 0, error))
+            RaiseInOutError(error);
+        if (::fdatasync(out.Get()) != 0)
+            RaiseInOutError(errno);
+        if (beforeRename)
+            beforeRename();
+        if (::rename(temporaryName.constData(), name.constData()) != 0)
+            RaiseInOutError(errno);
+    } catch (...) {
+        ::unlink(temporaryName.constData());
+        throw;
+    }
+    return true;
+}
+
+void Append(const QString &path, const TJournalEntry &entry)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::unique_ptr<TDescriptor> opened;
+    std::unique_ptr<TFileLock> lock;
+    struct stat st {};
+    // A compaction renames a new journal over the one this writer may have
+    // opened while it waited for the lock: an entry written to the old file
+    // would vanish with it, so the writer opens again until the file it holds
+    // locked is the one the name stands for.
+    for (int attempt = 0;; ++attempt) {
+        opened = std::make_unique<TDescriptor>(::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+        if (opened->Get() < 0)
+            RaiseInOutError(errno);
+        lock = std::make_unique<TFileLock>(opened->Get(), TFileLock::Kind::Exclusive);
+        if (::fstat(opened->Get(), &st) != 0)
+            RaiseInOutError(errno);
+        struct stat named {};
+        if (attempt >= 8 ||
+            (::stat(name.constData(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino))
+            break;
+        lock.reset();
+    }
+    const TDescriptor &fd = *opened;
     qint64 keep = 0;
     if (st.st_size > 0 && st.st_size < kHeaderSize) {
         // A first write cut short: a piece of the header, or the zeros a crash

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 struct TJournalEntry {
@@ -49,12 +50,37 @@ qint64 ValidLength(const QByteArray &bytes);
 // Reads a journal file; a missing file has no entries. Throws EInOutError
 // when the file exists but cannot be read.
 QList<TJournalEntry> Read(const QString &path);
+// The entries of card k alone, in file order. Only those entries are
+// checked and decoded, so a journal holding thousands of other cards'
+// versions costs about one read of the file. Throws as Read does.
+QList<TJournalEntry> ReadCard(const QString &path, int k);
 // Appends the entry under an exclusive lock on the journal, creating it with
 // its header when missing and cutting a torn or zero-filled tail back to the
 // last valid entry first, then flushes it to the disk (fdatasync) before it
 // returns, so the entry is kept before the caller overwrites the card.
 // Throws EInOutError, with the journal's earlier entries intact.
 void Append(const QString &path, const TJournalEntry &entry);
+
+// What a computer keeps of its own journal: for each card its newest
+// kKeptVersions distinct versions, and every entry of the last kKeptDays.
+constexpr int kKeptVersions = 50;
+constexpr int kKeptDays = 90;
+
+// The indexes (increasing) of the entries retention drops, given the entries
+// in file order and the time now in UTC milliseconds. Versions are told apart
+// by their fields: an entry equal to the newer one kept before it adds no
+// version, and is dropped once it is older than kKeptDays.
+QList<int> EntriesToDrop(const QList<TJournalEntry> &entries, qint64 nowMs);
+// Applies retention to the journal at path: when something is to be dropped,
+// the kept entries are written to a temporary file beside it, flushed, and
+// renamed over it under the journal's lock, so that a compaction stopped at
+// any point leaves the old journal whole. Whether it rewrote the journal.
+// Throws EInOutError with the journal as it was. beforeRename, when given,
+// runs right before the rename (tests stop the compaction there).
+bool Compact(const QString &path, qint64 nowMs, const std::function<void()> &beforeRename = {});
+// Whether the journal may hold something retention drops: its first entry is
+// older than kKeptDays. Reads the header and one entry.
+bool MayNeedCompaction(const QString &path, qint64 nowMs);
 
 // This computer's id: a hash of /etc/machine-id (when present and not empty)
 // with the host name, so that computers cloned from one disk image still

@@ -39,14 +39,38 @@ QDateTime CopyTime(int index)
     return kNewest.addSecs(-3600 * index);
 }
 
-// How a test reads a version: its kind, the title it holds, and from which
-// copy (by index, newest 0) its date comes.
+constexpr quint64 kThisComputer = 0x1111;
+constexpr quint64 kOtherComputer = 0x2222;
+
+// A time given in hours before the newest copy (negative: after it).
+QDateTime HoursBack(double hours)
+{
+    return kNewest.addMSecs(qint64(-hours * 3600 * 1000));
+}
+
+// How a test reads a version: its kind, the title it holds, and what its time
+// is: from which copy (by index, newest 0), the hours before the newest copy
+// of its save, or of the save that replaced it.
 QString Describe(const TCardVersion &version)
 {
     QString since;
-    for (int i = 0; i < 20 && version.time.isValid(); ++i)
-        if (CopyTime(i) == version.time)
-            since = QStringLiteral(" dal %1").arg(i);
+    const QString hours = QString::number(double(version.time.msecsTo(kNewest)) / 3600000.0, 'g', 4);
+    switch (version.source) {
+    case TCardVersion::Copy:
+        for (int i = 0; i < 20 && version.time.isValid(); ++i)
+            if (CopyTime(i) == version.time)
+                since = QStringLiteral(" dal %1").arg(i);
+        break;
+    case TCardVersion::Save:
+        since =
+            QStringLiteral(" salvato %1").arg(hours) + (version.otherComputer ? QStringLiteral(" altrove") : QString());
+        break;
+    case TCardVersion::Replaced:
+        since = QStringLiteral(" prima di %1").arg(hours);
+        break;
+    case TCardVersion::Unknown:
+        break;
+    }
     if (!version.readable)
         return (version.kind == TCardVersion::Saved ? QStringLiteral("salvata illeggibile")
                                                     : QStringLiteral("illeggibile")) +
@@ -57,10 +81,30 @@ QString Describe(const TCardVersion &version)
         return QStringLiteral("schermo ") + title;
     case TCardVersion::Saved:
         return QStringLiteral("salvata ") + title + since;
-    case TCardVersion::Copy:
+    case TCardVersion::Earlier:
         break;
     }
     return title + since;
+}
+
+// The saves of card 2 a journal recorded, written "A@0.5": a save half an
+// hour before the newest copy replaced the text titled A; "*" behind it marks
+// a save made on another computer.
+QList<TJournalEntry> Saves(const QString &written)
+{
+    QList<TJournalEntry> saves;
+    for (QString save : written.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        TJournalEntry entry;
+        entry.card = kCard;
+        entry.machineId = save.endsWith(QLatin1Char('*')) ? kOtherComputer : kThisComputer;
+        if (save.endsWith(QLatin1Char('*')))
+            save.chop(1);
+        const QStringList parts = save.split(QLatin1Char('@'));
+        entry.savedAtMs = HoursBack(parts.at(1).toDouble()).toMSecsSinceEpoch();
+        entry.replaced = Archive(parts.at(0)).at(kCard - 1);
+        saves << entry;
+    }
+    return saves;
 }
 
 } // namespace
@@ -101,43 +145,105 @@ void TestCardHistory::history_data()
     QTest::addColumn<QString>("copies");
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QString>("onScreen"); // empty: not changed
+    QTest::addColumn<QString>("saves");    // as Saves() reads them
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("no copies yet") << ""
                                    << "A"
+                                   << ""
                                    << "" << QStringList{"salvata A"};
     QTest::newRow("changed twice, unchanged in between") << "B B A A A"
                                                          << "C"
+                                                         << ""
                                                          << "" << QStringList{"salvata C", "B dal 1", "A dal 4"};
     QTest::newRow("stored text already in the newest copies") << "C C B"
                                                               << "C"
+                                                              << ""
                                                               << "" << QStringList{"salvata C dal 1", "B dal 2"};
     QTest::newRow("changed on screen") << "C"
                                        << "C"
-                                       << "D" << QStringList{"schermo D", "salvata C dal 0"};
+                                       << "D"
+                                       << "" << QStringList{"schermo D", "salvata C dal 0"};
     QTest::newRow("changed on screen back to the stored text") << "B"
                                                                << "C"
-                                                               << "C" << QStringList{"salvata C", "B dal 0"};
+                                                               << "C"
+                                                               << "" << QStringList{"salvata C", "B dal 0"};
     QTest::newRow("a text that comes back is listed again")
         << "A B B A"
         << "A"
+        << ""
         << "" << QStringList{"salvata A dal 0", "B dal 2", "A dal 3"};
     QTest::newRow("a shorter copy has no version") << "B - B A"
                                                    << "C"
+                                                   << ""
                                                    << "" << QStringList{"salvata C", "B dal 2", "A dal 3"};
     QTest::newRow("shorter copies only") << "- -"
                                          << "C"
+                                         << ""
                                          << "" << QStringList{"salvata C"};
     QTest::newRow("a damaged copy is listed, the others still are")
         << "B ! B A"
         << "C"
+        << ""
         << "" << QStringList{"salvata C", "B dal 0", "illeggibile dal 1", "B dal 2", "A dal 3"};
     QTest::newRow("a copy gone since the listing") << "? A"
                                                    << "A"
+                                                   << ""
                                                    << "" << QStringList{"salvata A", "illeggibile dal 0", "A dal 1"};
     QTest::newRow("the stored card cannot be read") << "B A"
                                                     << "!"
+                                                    << ""
                                                     << "" << QStringList{"salvata illeggibile", "B dal 0", "A dal 1"};
+
+    QTest::newRow("two saves in one run")
+        << "A"
+        << "C"
+        << ""
+        << "A@-0.2 B@-0.4" << QStringList{"salvata C salvato -0.4", "B salvato -0.2", "A dal 0"};
+    QTest::newRow("the oldest restored, then saved")
+        << "A"
+        << "A"
+        << ""
+        << "A@-0.2 B@-0.4" << QStringList{"salvata A salvato -0.4", "B salvato -0.2", "A dal 0"};
+    QTest::newRow("saves without copies")
+        << ""
+        << "C"
+        << ""
+        << "A@1 B@0.5" << QStringList{"salvata C salvato 0.5", "B salvato 1", "A prima di 1"};
+    QTest::newRow("entries in any order")
+        << ""
+        << "C"
+        << ""
+        << "B@0.5 A@1" << QStringList{"salvata C salvato 0.5", "B salvato 1", "A prima di 1"};
+    QTest::newRow("a crash between the entry and the overwrite")
+        << ""
+        << "C"
+        << ""
+        << "A@1 B@0.5 C@0.2" << QStringList{"salvata C salvato 0.5", "B salvato 1", "A prima di 1"};
+    QTest::newRow("a save on another computer")
+        << ""
+        << "C"
+        << ""
+        << "A@1 B@0.5*" << QStringList{"salvata C salvato 0.5 altrove", "B salvato 1", "A prima di 1"};
+    QTest::newRow("copies of two runs between the saves")
+        << "B A"
+        << "C"
+        << ""
+        << "A@0.9 B@-0.1" << QStringList{"salvata C salvato -0.1", "B salvato 0.9", "A dal 1"};
+    QTest::newRow("changed on screen after two saves")
+        << ""
+        << "B"
+        << "D"
+        << "A@1" << QStringList{"schermo D", "salvata B salvato 1", "A prima di 1"};
+    QTest::newRow("a save replaced the text the stored card has again")
+        << ""
+        << "A"
+        << ""
+        << "A@1 B@0.5" << QStringList{"salvata A salvato 0.5", "B salvato 1", "A prima di 1"};
+    QTest::newRow("journal and an unreadable stored card") << "A"
+                                                           << "!"
+                                                           << ""
+                                                           << "A@-0.5" << QStringList{"salvata illeggibile", "A dal 0"};
 }
 
 void TestCardHistory::history()
@@ -145,6 +251,7 @@ void TestCardHistory::history()
     QFETCH(QString, copies);
     QFETCH(QString, saved);
     QFETCH(QString, onScreen);
+    QFETCH(QString, saves);
     QFETCH(QStringList, expected);
 
     const QString folder = CopyFolder(ProgramFolder(), kArchive);
@@ -177,7 +284,8 @@ void TestCardHistory::history()
     }
     const QStringList screen = Fields(onScreen.isEmpty() ? saved : onScreen);
     QStringList described;
-    for (const TCardVersion &version : CardHistory(screen, !onScreen.isEmpty(), stored, listed, kCard))
+    for (const TCardVersion &version :
+         CardHistory(screen, !onScreen.isEmpty(), stored, listed, Saves(saves), kCard, kThisComputer))
         described << Describe(version);
     QCOMPARE(described, expected);
 }
@@ -191,13 +299,18 @@ void TestCardHistory::versionsHoldEveryField()
     EncodeField(QStringLiteral("S\u00EC"), old[kCard - 1].completed);
     WriteArchive(folder + CopyFileName(kArchive, CopyTime(0)), old);
 
-    const QList<TCardVersion> versions = CopyVersions(ListCopies(ProgramFolder(), kArchive), kCard);
-    QCOMPARE(versions.size(), 1);
-    QCOMPARE(versions.first().fields, CardFields(old.at(kCard - 1)));
-    QCOMPARE(versions.first().fields.size(), 8);
-    QCOMPARE(versions.first().fields.at(4), QStringLiteral("Scrivi in modo pi\u00F9 chiaro.\r\nPoi riassumi.\r\n"));
-    QCOMPARE(versions.first().fields.at(7), QStringLiteral("S\u00EC"));
-    QCOMPARE(versions.first().copies, 1);
+    TCardRead stored;
+    stored.kind = TCardRead::Read;
+    stored.fields = Fields(QStringLiteral("Nuovo"));
+    const QList<TCardVersion> history =
+        CardHistory(stored.fields, false, stored, ListCopies(ProgramFolder(), kArchive), {}, kCard, kThisComputer);
+    QCOMPARE(history.size(), 2);
+    const TCardVersion &copied = history.at(1);
+    QCOMPARE(copied.fields, CardFields(old.at(kCard - 1)));
+    QCOMPARE(copied.fields.size(), 8);
+    QCOMPARE(copied.fields.at(4), QStringLiteral("Scrivi in modo pi\u00F9 chiaro.\r\nPoi riassumi.\r\n"));
+    QCOMPARE(copied.fields.at(7), QStringLiteral("S\u00EC"));
+    QCOMPARE(copied.copies, 1);
 }
 
 void TestCardHistory::readOneCard_data()
@@ -252,7 +365,7 @@ void TestCardHistory::copiesAreFoundWhereTheRestoreLooks()
     QCOMPARE(copies.first().path, ListCopies(ProgramFolder(), kArchive).first().path);
     QStringList described;
     for (const TCardVersion &version :
-         CardHistory(Fields(QStringLiteral("Terzo")), false, ReadOneCard(archive, kCard), copies, kCard))
+         CardHistory(Fields(QStringLiteral("Terzo")), false, ReadOneCard(archive, kCard), copies, {}, kCard, 0))
         described << Describe(version);
     QCOMPARE(described, (QStringList{"salvata Terzo", "Secondo dal 0", "Primo dal 1"}));
     // A missing file is reported, never created.

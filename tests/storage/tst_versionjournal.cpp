@@ -1,12 +1,18 @@
 #include "CardFixtures.h"
 #include "storage/ArchiveFile.h"
+#include "storage/FileLock.h"
 #include "storage/VersionJournal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace VJ = VersionJournal;
 
@@ -27,6 +33,12 @@ private slots:
     void machineIdIsStableAndNeverZero();
     void replaceKeepsWhatItReplaces_data();
     void replaceKeepsWhatItReplaces();
+    void readCardTakesOneCardsEntries();
+    void retention_data();
+    void retention();
+    void compactionKeepsTheEntriesRetentionKeeps();
+    void compactionStoppedLeavesTheOldJournal();
+    void appendAfterACompactionReachesTheNewJournal();
 
 private:
     QTemporaryDir m_dir;
@@ -219,7 +231,9 @@ void TestVersionJournal::replaceKeepsWhatItReplaces_data()
 
     QTest::newRow("two saves in one run")
         << "twice" << QStringList{"Due", "Due bis"} << "Due ter" << true << false << false;
-    QTest::newRow("same texts, other bytes behind them") << "same" << QStringList() << "Due" << false << false << false;
+    QTest::newRow("same texts") << "same" << QStringList() << "Due" << false << false << false;
+    QTest::newRow("same texts, other bytes behind them")
+        << "leftovers" << QStringList() << "Due" << true << false << false;
     QTest::newRow("another program changed the card meanwhile")
         << "changed" << QStringList{"Altrui"} << "Mia" << true << false << false;
     QTest::newRow("a card behind the last replaces nothing")
@@ -244,7 +258,7 @@ void TestVersionJournal::replaceKeepsWhatItReplaces()
 
     const QString archive = m_dir.filePath(QStringLiteral("Prompt.gpt"));
     TCard second = MakeListedCard(QStringLiteral("Due"), QStringLiteral("Cat"), QStringLiteral("Scopo"));
-    if (scenario == QLatin1String("same"))
+    if (scenario == QLatin1String("leftovers"))
         std::memset(second.prompt + 10, 'x', 20); // behind the empty prompt's terminator
     WriteArchive(archive, {MakeListedCard(QStringLiteral("Uno")), second});
     const QByteArray before = ReadBytes(archive);
@@ -260,7 +274,7 @@ void TestVersionJournal::replaceKeepsWhatItReplaces()
     if (scenario == QLatin1String("twice")) {
         QVERIFY(file.ReplaceAt(2, card(QStringLiteral("Due bis")), m_path, 1000, 7).written);
         result = file.ReplaceAt(2, card(QStringLiteral("Due ter")), m_path, 2000, 7);
-    } else if (scenario == QLatin1String("same")) {
+    } else if (scenario == QLatin1String("same") || scenario == QLatin1String("leftovers")) {
         result = file.ReplaceAt(2, card(QStringLiteral("Due")), m_path, 1000, 7);
     } else if (scenario == QLatin1String("changed")) {
         TArchiveFile other;
@@ -281,6 +295,11 @@ void TestVersionJournal::replaceKeepsWhatItReplaces()
     QCOMPARE(result.journalError != 0, journalRefused);
     if (raised || scenario == QLatin1String("same"))
         QCOMPARE(ReadBytes(archive), before);
+    if (scenario == QLatin1String("leftovers")) {
+        QByteArray cleared = before;
+        std::memset(cleared.data() + kCardSize + offsetof(TCard, prompt) + 10, 0, 20);
+        QCOMPARE(ReadBytes(archive), cleared);
+    }
     const QList<TJournalEntry> entries = journalRefused || raised ? QList<TJournalEntry>() : VJ::Read(m_path);
     QCOMPARE(Titles(entries), journalled);
     for (int i = 0; i < entries.size(); ++i) {
@@ -293,6 +312,152 @@ void TestVersionJournal::replaceKeepsWhatItReplaces()
     TCard now{};
     check.ReadAt(2, now);
     QCOMPARE(DecodeField(now.title), stored);
+}
+
+void TestVersionJournal::readCardTakesOneCardsEntries()
+{
+    for (int i = 0; i < 30; ++i)
+        VJ::Append(m_path, Entry(1 + i % 3, QStringLiteral("Versione %1").arg(i), 1000 + i, 7));
+    // A damaged entry of card 2 is skipped; card 3's neighbours are not disturbed.
+    QByteArray bytes = ReadBytes(m_path);
+    bytes[VJ::kHeaderSize + 4 * VJ::kEntrySize + 30] ^= 0x40; // entry 4, card 2
+    WriteBytes(m_path, bytes);
+
+    const QList<TJournalEntry> second = VJ::ReadCard(m_path, 2);
+    QStringList expected;
+    for (int i = 1; i < 30; i += 3)
+        if (i != 4)
+            expected << QStringLiteral("Versione %1").arg(i);
+    QCOMPARE(Titles(second), expected);
+    // The same as the whole journal's entries of that card.
+    QList<TJournalEntry> filtered;
+    for (const TJournalEntry &entry : VJ::Read(m_path))
+        if (entry.card == 2)
+            filtered << entry;
+    QCOMPARE(Titles(filtered), expected);
+    QVERIFY(VJ::ReadCard(m_path, 9).isEmpty());
+    QVERIFY(VJ::ReadCard(m_dir.filePath(QStringLiteral("nessuno.journal")), 2).isEmpty());
+}
+
+void TestVersionJournal::retention_data()
+{
+    // One card's entries, oldest first: "A90" is the text titled A replaced
+    // 90 days and a minute before now; several cards in one journal are
+    // "2:A10". The entries dropped, by index.
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QList<int>>("dropped");
+
+    QTest::newRow("all recent") << "A80 B70 C1" << QList<int>{};
+    QTest::newRow("old but few") << "A400 B300 C200" << QList<int>{};
+    QTest::newRow("old repeats of one text add no version") << "A400 A300 A200 B100" << QList<int>{0, 1};
+    QTest::newRow("a text that comes back is a version again") << "A400 B300 A200" << QList<int>{};
+    QTest::newRow("each card counts its own") << "1:A400 2:A400 1:A300 2:B300" << QList<int>{0};
+}
+
+void TestVersionJournal::retention()
+{
+    QFETCH(QString, entries);
+    QFETCH(QList<int>, dropped);
+    const qint64 now = 1766049660000;
+    const qint64 day = 24LL * 60 * 60 * 1000;
+    QList<TJournalEntry> list;
+    for (QString word : entries.split(QLatin1Char(' '))) {
+        int card = 2;
+        if (word.contains(QLatin1Char(':'))) {
+            card = word.section(QLatin1Char(':'), 0, 0).toInt();
+            word = word.section(QLatin1Char(':'), 1);
+        }
+        list << Entry(card, word.left(1), now - word.mid(1).toInt() * day - 60000, 7);
+    }
+    QCOMPARE(VJ::EntriesToDrop(list, now), dropped);
+}
+
+void TestVersionJournal::compactionKeepsTheEntriesRetentionKeeps()
+{
+    const qint64 now = 1766049660000;
+    const qint64 day = 24LL * 60 * 60 * 1000;
+    // Card 2: 70 distinct versions of a year ago, then 5 of the last days;
+    // card 1: 3 old versions.
+    QList<TJournalEntry> written;
+    for (int i = 0; i < 70; ++i)
+        written << Entry(2, QStringLiteral("Vecchia %1").arg(i), now - 365 * day + i * 60000, 7);
+    for (int i = 0; i < 3; ++i)
+        written << Entry(1, QStringLiteral("Prima %1").arg(i), now - 300 * day + i, 7);
+    for (int i = 0; i < 5; ++i)
+        written << Entry(2, QStringLiteral("Recente %1").arg(i), now - (5 - i) * day, 7);
+    for (const TJournalEntry &entry : written)
+        VJ::Append(m_path, entry);
+
+    QVERIFY(VJ::MayNeedCompaction(m_path, now));
+    QVERIFY(VJ::Compact(m_path, now));
+    QStringList expected;
+    // The 50 newest versions of card 2: its 5 recent ones and the 45 newest old ones.
+    for (int i = 25; i < 70; ++i)
+        expected << QStringLiteral("Vecchia %1").arg(i);
+    for (int i = 0; i < 3; ++i)
+        expected << QStringLiteral("Prima %1").arg(i);
+    for (int i = 0; i < 5; ++i)
+        expected << QStringLiteral("Recente %1").arg(i);
+    QCOMPARE(Titles(VJ::Read(m_path)), expected);
+    QCOMPARE(QFileInfo(m_path).size(), qint64(VJ::kHeaderSize + expected.size() * VJ::kEntrySize));
+    // Nothing more to drop: the journal is left alone, and no stray file remains.
+    QVERIFY(!VJ::Compact(m_path, now));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Prompt.journal"});
+    // A journal whose first entry is recent is not even read.
+    QFile::remove(m_path);
+    VJ::Append(m_path, Entry(2, QStringLiteral("Oggi"), now - 1000, 7));
+    QVERIFY(!VJ::MayNeedCompaction(m_path, now));
+}
+
+void TestVersionJournal::compactionStoppedLeavesTheOldJournal()
+{
+    const qint64 now = 1766049660000;
+    const qint64 day = 24LL * 60 * 60 * 1000;
+    for (int i = 0; i < 60; ++i)
+        VJ::Append(m_path, Entry(2, QStringLiteral("Vecchia %1").arg(i), now - 365 * day + i, 7));
+    const QByteArray before = ReadBytes(m_path);
+    struct TStopped {};
+    bool stopped = false;
+    try {
+        VJ::Compact(m_path, now, [] { throw TStopped{}; });
+    } catch (const TStopped &) {
+        stopped = true;
+    }
+    QVERIFY(stopped);
+    QCOMPARE(ReadBytes(m_path), before);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Prompt.journal"});
+    // The next run compacts it, and appends behind the kept entries.
+    QVERIFY(VJ::Compact(m_path, now));
+    VJ::Append(m_path, Entry(2, QStringLiteral("Nuova"), now, 7));
+    const QStringList titles = Titles(VJ::Read(m_path));
+    QCOMPARE(titles.size(), VJ::kKeptVersions + 1);
+    QCOMPARE(titles.first(), QStringLiteral("Vecchia 10"));
+    QCOMPARE(titles.last(), QStringLiteral("Nuova"));
+}
+
+void TestVersionJournal::appendAfterACompactionReachesTheNewJournal()
+{
+    // A writer that opened the journal and waits for its lock while a
+    // compaction renames a new journal over it must not append to the file
+    // no name leads to any more.
+    VJ::Append(m_path, Entry(2, QStringLiteral("Prima"), 1000, 7));
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    auto *lock = new TFileLock(fd, TFileLock::Kind::Exclusive);
+    QVERIFY(lock->IsHeld());
+    std::unique_ptr<QThread> writer(
+        QThread::create([this] { VJ::Append(m_path, Entry(2, QStringLiteral("Seconda"), 2000, 7)); }));
+    writer->start();
+    // Give the writer the time to open the old journal and wait on its lock;
+    // should it open later, it finds the new one anyway.
+    QThread::msleep(200);
+    const QString replacement = m_path + QStringLiteral(".nuovo");
+    QVERIFY(QFile::copy(m_path, replacement));
+    QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(m_path).constData()) == 0);
+    delete lock;
+    ::close(fd);
+    QVERIFY(writer->wait(10000));
+    QCOMPARE(Titles(VJ::Read(m_path)), (QStringList{"Prima", "Seconda"}));
 }
 
 QTEST_GUILESS_MAIN(TestVersionJournal)

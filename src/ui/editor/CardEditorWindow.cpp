@@ -298,6 +298,8 @@ bool TCardEditorWindow::SaveCard(bool confirm)
     }
     if (!outcome.beforeChangeWarning.isEmpty())
         ShowWarning(outcome.beforeChangeWarning);
+    if (!outcome.journalWarning.isEmpty())
+        ShowWarning(outcome.journalWarning);
     return outcome.saved;
 }
 

@@ -32,6 +32,11 @@ public slots:
     const TEditorModel &Model() const { return m_model; }
     // The step every save takes before it changes the archive (the copy).
     void SetBeforeChange(TEditorModel::TBeforeChange beforeChange) { m_model.SetBeforeChange(std::move(beforeChange)); }
+    // Where a save keeps the text it replaces, and what it says when it could not.
+    void SetJournal(TEditorModel::TJournalFor journalFor, TEditorModel::TJournalRefused refused)
+    {
+        m_model.SetJournal(std::move(journalFor), std::move(refused));
+    }
     // The card as the controls hold it now, saved or not, for the card sheet.
     TCardSheetSources CardSheetSources() const;
     // Every way out of the card on screen asks this first: when the card has

@@ -5,6 +5,7 @@
 #include "editor/WordDiff.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
+#include "storage/VersionJournal.h"
 #include "ui/shell/ErrorPolicy.h"
 #include "ui/widgets/ArchiveWindow.h"
 #include "ui/widgets/DialogParts.h"
@@ -56,31 +57,11 @@ TCardTexts TextsOf(const QStringList &fields)
     return texts;
 }
 
-QString VersionName(const TCardVersion &version)
+QString WhyUnreadableCopy(int error)
 {
-    switch (version.kind) {
-    case TCardVersion::OnScreen:
-        return QStringLiteral("Sullo schermo (non salvata)");
-    case TCardVersion::Saved:
-        return QStringLiteral("Salvata");
-    case TCardVersion::Copy:
-        break;
-    }
-    return version.readable ? QStringLiteral("Copia") : QStringLiteral("Copia illeggibile");
-}
-
-QString VersionTime(const TCardVersion &version)
-{
-    return version.time.isValid() ? FormatCopyTime(version.time) : QString();
-}
-
-// How the version is named where it is compared: its name and its date.
-QString VersionTitle(const TCardVersion &version)
-{
-    const QString time = VersionTime(version);
-    if (version.kind == TCardVersion::Copy)
-        return QStringLiteral("Copia del %1").arg(time);
-    return VersionName(version);
+    return QStringLiteral("Non \u00E8 stato possibile leggere questa copia di sicurezza (%1); le altre versioni "
+                          "sono elencate lo stesso.")
+        .arg(SystemErrorText(error));
 }
 
 QString WhyUnreadable(const TCardVersion &version)
@@ -89,9 +70,88 @@ QString WhyUnreadable(const TCardVersion &version)
         return version.error == 0 ? QStringLiteral("L'archivio non contiene pi\u00F9 questa scheda.")
                                   : QStringLiteral("Non \u00E8 stato possibile leggere la scheda salvata (%1).")
                                         .arg(SystemErrorText(version.error));
-    return QStringLiteral("Non \u00E8 stato possibile leggere questa copia di sicurezza (%1); le altre versioni "
-                          "sono elencate lo stesso.")
-        .arg(SystemErrorText(version.error));
+    return WhyUnreadableCopy(version.error);
+}
+
+QString Day(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString Minute(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+// How a row names its version, and how the comparison names it: when and how
+// its text was written.
+QString VersionTitle(const TCardVersion &version)
+{
+    if (version.kind == TCardVersion::OnScreen)
+        return QStringLiteral("Sullo schermo (non salvata)");
+    if (!version.readable)
+        return version.kind == TCardVersion::Saved
+                   ? QStringLiteral("Salvata")
+                   : QStringLiteral("Copia illeggibile del %1 %2").arg(Day(version.time), Minute(version.time));
+    switch (version.source) {
+    case TCardVersion::Save:
+        return QStringLiteral("Salvata il %1 alle %2").arg(Day(version.time), Minute(version.time)) +
+               (version.otherComputer ? QStringLiteral(" su un altro computer") : QString());
+    case TCardVersion::Copy:
+        if (version.kind == TCardVersion::Saved)
+            break;
+        return QStringLiteral("Copia del %1 %2").arg(Day(version.time), Minute(version.time));
+    case TCardVersion::Replaced:
+        if (version.kind == TCardVersion::Saved)
+            break;
+        return QStringLiteral("Salvata prima del %1 alle %2").arg(Day(version.time), Minute(version.time));
+    case TCardVersion::Unknown:
+        break;
+    }
+    return version.kind == TCardVersion::Saved ? QStringLiteral("Salvata") : QStringLiteral("Versione precedente");
+}
+
+// The row's tooltip: the same to the second, and where the text came from.
+QString VersionDetail(const TCardVersion &version)
+{
+    const QString second = version.time.toString(QStringLiteral("HH:mm:ss"));
+    QString detail;
+    if (version.kind == TCardVersion::OnScreen)
+        return QStringLiteral("I campi della scheda come sono ora sullo schermo, non ancora salvati.");
+    if (version.kind == TCardVersion::Saved)
+        detail = QStringLiteral("Il testo che l'archivio contiene ora");
+    if (!version.readable)
+        return version.kind == TCardVersion::Saved ? detail + QLatin1Char('.') : WhyUnreadableCopy(version.error);
+    switch (version.source) {
+    case TCardVersion::Save:
+        detail += (detail.isEmpty() ? QStringLiteral("Salvato il %1 alle %2 %3.")
+                                    : QStringLiteral(", salvato il %1 alle %2 %3."))
+                      .arg(Day(version.time), second,
+                           version.otherComputer ? QStringLiteral("su un altro computer")
+                                                 : QStringLiteral("su questo computer"));
+        break;
+    case TCardVersion::Copy:
+        detail += detail.isEmpty()
+                      ? QStringLiteral("Il testo della scheda nella copia di sicurezza del %1 %2.")
+                            .arg(Day(version.time), second)
+                      : QStringLiteral(", lo stesso delle copie di sicurezza dal %1 %2 in poi; non si sa quando \u00E8 "
+                                       "stato salvato.")
+                            .arg(Day(version.time), second);
+        break;
+    case TCardVersion::Replaced:
+        detail += (detail.isEmpty() ? QStringLiteral("Salvato") : QStringLiteral(", salvato")) +
+                  QStringLiteral(" prima del %1 alle %2, quando un salvataggio lo ha sostituito.")
+                      .arg(Day(version.time), second);
+        break;
+    case TCardVersion::Unknown:
+        detail += QStringLiteral("; non si sa quando \u00E8 stato salvato.");
+        break;
+    }
+    if (version.saves + version.copies > 1)
+        detail += QStringLiteral(" Lo stesso testo risulta da %1 e %2.")
+                      .arg(CountOf(version.saves, QStringLiteral("salvataggio"), QStringLiteral("salvataggi")),
+                           CountOf(version.copies, QStringLiteral("copia"), QStringLiteral("copie")));
+    return detail;
 }
 
 QString Html(const QString &text)
@@ -142,19 +202,18 @@ THistoryWindow::THistoryWindow(QWidget *owner)
                         Qt::AlignCenter);
     lblCard->setGeometry(20, 58, 900, 24);
 
-    TGradientPanel *shpVersions = MakeWhitePanel(this, "shpVersions", QRect(10, 110, 360, 436));
+    TGradientPanel *shpVersions = MakeWhitePanel(this, "shpVersions", QRect(10, 110, 420, 436));
     MakeLabel(shpVersions, QStringLiteral("lblVersions"), QStringLiteral("Versioni, dalla pi\u00F9 recente:"),
               Theme::Verdana(Theme::kText, true), Theme::kNavy)
-        ->setGeometry(14, 8, 332, 22);
-    lstVersions = new QTableWidget(0, 2, shpVersions);
+        ->setGeometry(14, 8, 392, 22);
+    lstVersions = new QTableWidget(0, 1, shpVersions);
     lstVersions->setObjectName(QStringLiteral("lstVersions"));
-    lstVersions->setGeometry(14, 32, 332, 300);
-    lstVersions->setHorizontalHeaderLabels({QStringLiteral("Versione"), QStringLiteral("Data e ora")});
+    lstVersions->setGeometry(14, 32, 392, 300);
+    lstVersions->setHorizontalHeaderLabels({QStringLiteral("Versione")});
     lstVersions->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstVersions->setSelectionMode(QAbstractItemView::SingleSelection);
     lstVersions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstVersions->verticalHeader()->hide();
-    lstVersions->setColumnWidth(0, 190);
     lstVersions->horizontalHeader()->setStretchLastSection(true);
     lstVersions->setFont(Theme::Verdana(Theme::kText));
     lstVersions->setWordWrap(false);
@@ -164,17 +223,17 @@ THistoryWindow::THistoryWindow(QWidget *owner)
     lblCopies = MakeLabel(shpVersions, QStringLiteral("lblCopies"), QString(), Theme::Verdana(Theme::kText),
                           Theme::kCrimson, Qt::AlignLeft | Qt::AlignTop);
     lblCopies->setWordWrap(true);
-    lblCopies->setGeometry(14, 340, 332, 88);
-    lblCopies->setAccessibleDescription(QStringLiteral("Copie di sicurezza consultate"));
+    lblCopies->setGeometry(14, 340, 392, 88);
+    lblCopies->setAccessibleDescription(QStringLiteral("Salvataggi e copie di sicurezza consultati"));
 
-    TGradientPanel *shpDifferences = MakeWhitePanel(this, "shpDifferences", QRect(380, 110, 570, 436));
+    TGradientPanel *shpDifferences = MakeWhitePanel(this, "shpDifferences", QRect(440, 110, 510, 436));
     lblComparison = MakeLabel(shpDifferences, QStringLiteral("lblComparison"), QString(),
                               Theme::Verdana(Theme::kText, true), Theme::kNavy, Qt::AlignLeft | Qt::AlignTop);
     lblComparison->setWordWrap(true);
-    lblComparison->setGeometry(14, 8, 542, 40);
+    lblComparison->setGeometry(14, 8, 482, 40);
     txtDifferences = new QTextBrowser(shpDifferences);
     txtDifferences->setObjectName(QStringLiteral("txtDifferences"));
-    txtDifferences->setGeometry(14, 52, 542, 370);
+    txtDifferences->setGeometry(14, 52, 482, 370);
     txtDifferences->setFont(Theme::Verdana(Theme::kText));
     txtDifferences->setOpenLinks(false);
     txtDifferences->setStyleSheet(
@@ -230,11 +289,16 @@ void THistoryWindow::keyPressEvent(QKeyEvent *event)
 void THistoryWindow::FillVersions()
 {
     QList<TBackupCopy> copies;
-    Silently([this, &copies] { copies = CopiesOfArchive(m_archivePath); });
-    m_copyCount = int(copies.size());
+    TCardSaves saves;
+    Silently([this, &copies, &saves] {
+        copies = CopiesOfArchive(m_archivePath);
+        saves = CardSavesOfArchive(m_archivePath, m_position);
+    });
     m_versions.clear();
-    Silently(
-        [this, &copies] { m_versions = CardHistory(FieldsOf(m_onScreen), m_changed, m_saved, copies, m_position); });
+    Silently([this, &copies, &saves] {
+        m_versions = CardHistory(FieldsOf(m_onScreen), m_changed, m_saved, copies, saves.entries, m_position,
+                                 VersionJournal::MachineId());
+    });
 
     const QString title = TrimLow(FieldsOf(m_onScreen).constFirst());
     const QString about = title.isEmpty() ? QStringLiteral("Scheda n. %1").arg(m_position)
@@ -245,29 +309,27 @@ void THistoryWindow::FillVersions()
     lstVersions->setRowCount(int(m_versions.size()));
     for (int row = 0; row < m_versions.size(); ++row) {
         const TCardVersion &version = m_versions.at(row);
-        auto *name = new QTableWidgetItem(VersionName(version));
-        auto *time = new QTableWidgetItem(VersionTime(version));
-        for (QTableWidgetItem *item : {name, time}) {
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            if (!version.readable)
-                item->setForeground(Theme::kCrimson);
-        }
-        if (version.kind == TCardVersion::Saved && version.time.isValid())
-            time->setToolTip(QStringLiteral("Il testo salvato \u00E8 lo stesso delle copie da questa data in poi."));
-        lstVersions->setItem(row, 0, name);
-        lstVersions->setItem(row, 1, time);
+        auto *item = new QTableWidgetItem(VersionTitle(version));
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        if (!version.readable)
+            item->setForeground(Theme::kCrimson);
+        item->setToolTip(VersionDetail(version));
+        lstVersions->setItem(row, 0, item);
     }
 
     QString count;
-    if (m_copyCount == 0)
-        count =
-            QStringLiteral("Questo archivio non ha ancora copie di sicurezza: il programma ne crea una da solo prima "
-                           "della prima modifica dell'archivio in ogni sessione di lavoro, e da allora qui "
-                           "compaiono le versioni precedenti della scheda.");
-    else if (m_copyCount == 1)
-        count = QStringLiteral("Versioni cercate in 1 copia di sicurezza dell'archivio.");
+    if (saves.entries.isEmpty() && copies.isEmpty())
+        count = QStringLiteral("Non ci sono ancora versioni precedenti di questa scheda: da ora ogni salvataggio "
+                               "conserva qui il testo che sostituisce, e il programma crea una copia di sicurezza "
+                               "dell'archivio prima della prima modifica di ogni sessione di lavoro.");
     else
-        count = QStringLiteral("Versioni cercate in %1 copie di sicurezza dell'archivio.").arg(m_copyCount);
+        count = QStringLiteral("Versioni da %1 e %2")
+                    .arg(CountOf(saves.entries.size(), QStringLiteral("salvataggio"), QStringLiteral("salvataggi")),
+                         CountOf(copies.size(), QStringLiteral("copia"), QStringLiteral("copie")));
+    if (saves.unreadableJournals > 0)
+        count += QStringLiteral("\nNon \u00E8 stato possibile leggere %1 della cronologia: le versioni che "
+                                "contiene non sono elencate.")
+                     .arg(CountOf(saves.unreadableJournals, QStringLiteral("file"), QStringLiteral("file")));
     lblCopies->setText(count);
     lblCopies->setAccessibleName(count);
 

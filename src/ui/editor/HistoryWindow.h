@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 
 // The versions of the card on screen, from the editor's fields and the stored
-// card back through the archive's copies, each shown beside the version listed
+// card back through the texts its saves replaced and the archive's copies, each shown beside the version listed
 // above it; one of them can be put back into the editor's fields.
 class THistoryWindow : public TDialogWindow {
     Q_OBJECT
@@ -55,5 +55,4 @@ private:
     bool m_changed = false;
     TCardRead m_saved;
     QList<TCardVersion> m_versions; // as lstVersions lists them, newest first
-    int m_copyCount = 0;
 };

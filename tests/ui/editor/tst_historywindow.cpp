@@ -1,8 +1,10 @@
 #include "UiFixtures.h"
 #include "backup/BackupStore.h"
 #include "backup/Backups.h"
+#include "backup/Journals.h"
 #include "base/ProgramFolder.h"
 #include "program/Coordinator.h"
+#include "storage/VersionJournal.h"
 #include "ui/editor/CardEditorWindow.h"
 #include "ui/shell/WindowFlow.h"
 #include "ui/widgets/Memo.h"
@@ -16,9 +18,10 @@ namespace {
 
 const QString kArchive = QStringLiteral("Prompt");
 const QDateTime kNewest(QDate(2026, 3, 15), QTime(18, 0, 0));
-const QString kNoCopies = QStringLiteral(
-    "Questo archivio non ha ancora copie di sicurezza: il programma ne crea una da solo prima della prima modifica "
-    "dell'archivio in ogni sessione di lavoro, e da allora qui compaiono le versioni precedenti della scheda.");
+const QString kNoVersions = QStringLiteral(
+    "Non ci sono ancora versioni precedenti di questa scheda: da ora ogni salvataggio conserva qui il testo che "
+    "sostituisce, e il programma crea una copia di sicurezza dell'archivio prima della prima modifica di ogni "
+    "sessione di lavoro.");
 
 // Card 2 with its prompt; the cards around it never change.
 QList<TCard> Archive(const QString &prompt, int cards = 3)
@@ -38,17 +41,27 @@ const QString kFirst = QStringLiteral("Scrivi un articolo breve sul caff\u00E8.\
 const QString kSecond = QStringLiteral("Scrivi un articolo lungo sul caff\u00E8 italiano.\r\nUsa un tono allegro.\r\n");
 const QString kThird = QStringLiteral("Scrivi un articolo lungo sul caff\u00E8 italiano.\r\nUsa un tono serio.\r\n");
 
+// A copy's time as the rows show it, to the minute.
 QString Time(int index)
 {
-    return FormatCopyTime(kNewest.addSecs(-3600 * index));
+    return kNewest.addSecs(-3600 * index).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 QStringList Rows(const QTableWidget *table)
 {
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row)
-        rows << table->item(row, 0)->text() + QStringLiteral(" | ") + table->item(row, 1)->text();
+        rows << table->item(row, 0)->text();
     return rows;
+}
+
+// How a row names a save made at ms.
+QString SavedRow(qint64 ms, bool elsewhere = false)
+{
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+    return QStringLiteral("Salvata il %1 alle %2")
+               .arg(time.toString(QStringLiteral("dd/MM/yyyy")), time.toString(QStringLiteral("HH:mm"))) +
+           (elsewhere ? QStringLiteral(" su un altro computer") : QString());
 }
 
 } // namespace
@@ -66,6 +79,9 @@ private slots:
     void differencesBesideTheVersionAbove();
     void restoreFillsTheFieldsAndSavesNothing();
     void noCopiesYet();
+    void everySaveOfARunIsListed();
+    void savesOfOtherComputersAndConflictCopies();
+    void refusedJournalWarnsOnceAndSaves();
     void escapeAndCloseButtonClose_data();
     void escapeAndCloseButtonClose();
     void everyControlHasAName();
@@ -74,6 +90,12 @@ private:
     // The archive as saved (card 2 holding saved) and its copies from the newest.
     void MakeArchive(const QString &saved, const QStringList &copies);
     void ShowCardTwo();
+    // Puts prompt into the editor's field and saves the card on screen.
+    void SavePrompt(const QString &prompt);
+    QString JournalPath() const
+    {
+        return CopyFolder(ProgramFolder(), kArchive) + JournalFileName(VersionJournal::MachineId());
+    }
     // Presses the history button and runs drive in the window while it is open.
     void RunHistory(const std::function<void(QDialog &)> &drive);
     QString Path() const { return m_app->folder.Path(QStringLiteral("Prompt.gpt")); }
@@ -118,6 +140,13 @@ void TestHistoryWindow::ShowCardTwo()
     Find<QAbstractButton>(m_editor, "cmdFirst")->click();
     Find<QAbstractButton>(m_editor, "cmdNext")->click();
     QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), QStringLiteral("2"));
+}
+
+void TestHistoryWindow::SavePrompt(const QString &prompt)
+{
+    Find<TMemo>(m_editor, "txtPrompt")->SetText(prompt);
+    Find<QAbstractButton>(m_editor, "cmdSave")->click();
+    QVERIFY(!m_editor->CardChanged());
 }
 
 void TestHistoryWindow::RunHistory(const std::function<void(QDialog &)> &drive)
@@ -191,10 +220,10 @@ void TestHistoryWindow::versionsNewestFirst_data()
     QTest::addColumn<QString>("onScreen"); // empty: left as shown
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("card as shown") << QString()
-                                   << QStringList{"Salvata | ", "Copia | " + Time(1), "Copia | " + Time(4)};
+                                   << QStringList{"Salvata", "Copia del " + Time(1), "Copia del " + Time(4)};
     QTest::newRow("card changed on screen")
         << QStringLiteral("Un altro testo.\r\n")
-        << QStringList{"Sullo schermo (non salvata) | ", "Salvata | ", "Copia | " + Time(1), "Copia | " + Time(4)};
+        << QStringList{"Sullo schermo (non salvata)", "Salvata", "Copia del " + Time(1), "Copia del " + Time(4)};
 }
 
 void TestHistoryWindow::versionsNewestFirst()
@@ -209,8 +238,7 @@ void TestHistoryWindow::versionsNewestFirst()
     RunHistory([&](QDialog &dialog) {
         auto *list = Find<QTableWidget>(&dialog, "lstVersions");
         QCOMPARE(Rows(list), expected);
-        QCOMPARE(Find<QLabel>(&dialog, "lblCopies")->text(),
-                 QStringLiteral("Versioni cercate in 5 copie di sicurezza dell'archivio."));
+        QCOMPARE(Find<QLabel>(&dialog, "lblCopies")->text(), QStringLiteral("Versioni da 0 salvataggi e 5 copie"));
         QVERIFY(Find<QLabel>(&dialog, "lblCard")->text().startsWith(QStringLiteral("Scheda n. 2")));
         if (!onScreen.isEmpty())
             SaveShot(&dialog, QStringLiteral("history-not-saved"));
@@ -299,14 +327,125 @@ void TestHistoryWindow::noCopiesYet()
     WriteArchive(Path(), Archive(kFirst));
     ShowCardTwo();
     RunHistory([&](QDialog &dialog) {
-        QCOMPARE(Rows(Find<QTableWidget>(&dialog, "lstVersions")), QStringList{"Salvata | "});
+        QCOMPARE(Rows(Find<QTableWidget>(&dialog, "lstVersions")), QStringList{"Salvata"});
         auto *copies = Find<QLabel>(&dialog, "lblCopies");
-        QCOMPARE(copies->text(), kNoCopies);
-        QCOMPARE(copies->accessibleName(), kNoCopies);
+        QCOMPARE(copies->text(), kNoVersions);
+        QCOMPARE(copies->accessibleName(), kNoVersions);
         SaveShot(&dialog, QStringLiteral("history-without-copies"));
         // The stored card is what the fields show: nothing to bring back.
         QVERIFY(!Find<QAbstractButton>(&dialog, "btnRestore")->isEnabled());
     });
+}
+
+void TestHistoryWindow::everySaveOfARunIsListed()
+{
+    // One run: two saves, the oldest brought back and saved again.
+    WriteArchive(Path(), Archive(kFirst));
+    ShowCardTwo();
+    SavePrompt(kSecond);
+    SavePrompt(kThird);
+    RunHistory([&](QDialog &dialog) {
+        auto *list = Find<QTableWidget>(&dialog, "lstVersions");
+        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(list->item(2, 0)->text().left(9), QStringLiteral("Copia del"));
+        list->selectRow(2);
+        Find<QAbstractButton>(&dialog, "btnRestore")->click();
+    });
+    QCOMPARE(Find<TMemo>(m_editor, "txtPrompt")->Text(), kFirst);
+    SavePrompt(kFirst);
+
+    const QList<TJournalEntry> saves = VersionJournal::Read(JournalPath());
+    QCOMPARE(saves.size(), 3);
+    const QList<QString> replaced = {kFirst, kSecond, kThird};
+    for (int i = 0; i < saves.size(); ++i) {
+        QCOMPARE(saves.at(i).card, 2);
+        QCOMPARE(DecodeField(saves.at(i).replaced.prompt), replaced.at(i));
+    }
+    const QString copyRow = QStringLiteral("Copia del ") +
+                            CopiesOfArchive(Path()).first().time.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    RunHistory([&](QDialog &dialog) {
+        auto *list = Find<QTableWidget>(&dialog, "lstVersions");
+        QCOMPARE(Rows(list), (QStringList{SavedRow(saves.at(2).savedAtMs), SavedRow(saves.at(1).savedAtMs),
+                                          SavedRow(saves.at(0).savedAtMs), copyRow}));
+        QCOMPARE(Find<QLabel>(&dialog, "lblCopies")->text(), QStringLiteral("Versioni da 3 salvataggi e 1 copia"));
+        QVERIFY2(list->item(0, 0)->toolTip().startsWith(QStringLiteral("Il testo che l'archivio contiene ora, "
+                                                                       "salvato il ")),
+                 qPrintable(list->item(0, 0)->toolTip()));
+        QVERIFY(list->item(0, 0)->toolTip().endsWith(QStringLiteral(" su questo computer.")));
+        // Each save's own text, the first one included: the words the chosen
+        // version has and the one above it lacks.
+        const QStringList own = {QString(), QStringLiteral("[tolto: serio.]"),
+                                 QStringLiteral("[tolto: allegro.] [aggiunto: serio.]"),
+                                 QStringLiteral("[tolto: breve] [aggiunto: lungo]")};
+        for (int row = 1; row < own.size(); ++row) {
+            list->selectRow(row);
+            QVERIFY2(Find<QLabel>(&dialog, "lblComparison")->text().contains(Rows(list).at(row)),
+                     qPrintable(Find<QLabel>(&dialog, "lblComparison")->text()));
+            const QString spoken = Find<QTextBrowser>(&dialog, "txtDifferences")->accessibleDescription();
+            QVERIFY2(spoken.contains(own.at(row)), qPrintable(spoken));
+        }
+        list->selectRow(2);
+        SaveShot(&dialog, QStringLiteral("history-saves"));
+    });
+}
+
+void TestHistoryWindow::savesOfOtherComputersAndConflictCopies()
+{
+    MakeArchive(kThird, {});
+    const quint64 other = VersionJournal::MachineId() ^ 0x5A5A;
+    const QString folder = CopyFolder(ProgramFolder(), kArchive);
+    TJournalEntry first;
+    first.card = 2;
+    first.machineId = other;
+    first.savedAtMs = kNewest.toMSecsSinceEpoch();
+    first.replaced = Archive(kFirst).at(1);
+    VersionJournal::Append(folder + JournalFileName(other), first);
+    // The sync tool kept a second version of that journal beside it.
+    TJournalEntry second = first;
+    second.savedAtMs += 3600 * 1000;
+    second.replaced = Archive(kSecond).at(1);
+    VersionJournal::Append(folder + QStringLiteral("cronologia %1.sync-conflict-20260315-190000-ABCDEFG.journal")
+                                        .arg(other, 16, 16, QLatin1Char('0')),
+                           second);
+    // A compaction's leftover is no journal.
+    QFile::copy(folder + JournalFileName(other),
+                folder + QStringLiteral(".") + JournalFileName(other) + QStringLiteral(".1.abc.tmp"));
+    ShowCardTwo();
+    RunHistory([&](QDialog &dialog) {
+        auto *list = Find<QTableWidget>(&dialog, "lstVersions");
+        QCOMPARE(Rows(list), (QStringList{SavedRow(second.savedAtMs, true), SavedRow(first.savedAtMs, true),
+                                          QStringLiteral("Salvata prima del %1 alle %2")
+                                              .arg(kNewest.toString(QStringLiteral("dd/MM/yyyy")),
+                                                   kNewest.toString(QStringLiteral("HH:mm")))}));
+        QVERIFY(list->item(0, 0)->toolTip().endsWith(QStringLiteral(" su un altro computer.")));
+        QCOMPARE(Find<QLabel>(&dialog, "lblCopies")->text(), QStringLiteral("Versioni da 2 salvataggi e 0 copie"));
+    });
+}
+
+void TestHistoryWindow::refusedJournalWarnsOnceAndSaves()
+{
+    WriteArchive(Path(), Archive(kFirst));
+    // A folder where the journal should be: no entry can go in.
+    QVERIFY(QDir().mkpath(JournalPath()));
+    ShowCardTwo();
+    m_app->dialogs.Clear();
+    SavePrompt(kSecond);
+    QCOMPARE(m_app->dialogs.shown.size(), 2);
+    QCOMPARE(m_app->dialogs.shown.at(0).second,
+             QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
+    QVERIFY2(m_app->dialogs.LastText().startsWith(QStringLiteral(
+                 "Attenzione: non \u00E8 stato possibile conservare la versione precedente della scheda nella "
+                 "cronologia (")),
+             qPrintable(m_app->dialogs.LastText()));
+    QVERIFY(m_app->dialogs.LastText().endsWith(QStringLiteral("). La scheda viene salvata comunque.")));
+    // Said once in a run; the saves go on.
+    m_app->dialogs.Clear();
+    SavePrompt(kThird);
+    QCOMPARE(m_app->dialogs.shown.size(), 1);
+    TCard stored;
+    std::memcpy(&stored, ReadBytes(Path()).constData() + kCardSize, sizeof stored);
+    QCOMPARE(DecodeField(stored.prompt), kThird);
 }
 
 void TestHistoryWindow::escapeAndCloseButtonClose_data()

@@ -2,8 +2,11 @@
 #include "WriteFailure.h"
 #include "backup/BackupStore.h"
 #include "backup/Backups.h"
+#include "backup/Journals.h"
 #include "base/ProgramFolder.h"
 #include "program/Coordinator.h"
+#include "storage/InOutError.h"
+#include "storage/VersionJournal.h"
 #include "ui/editor/CardEditorWindow.h"
 #include "ui/shell/WindowFlow.h"
 #include "ui/start/OpenArchiveWindow.h"
@@ -13,6 +16,7 @@
 #include <QDirIterator>
 #include <QHeaderView>
 #include <QListView>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -235,23 +239,34 @@ void TestRestoreWindow::failingCopyNeverBlocksTheSave()
         // Once per run: the next save warns no more.
         SaveInEditor(QStringLiteral("2"), QStringLiteral("Titolo salvato di nuovo"));
     }
-    QCOMPARE(m_app->dialogs.shown.size(), 3);
+    // A file in Backup's place keeps the replaced text out of the journal as
+    // well, which is a warning of its own; the journal's small entry still
+    // fits a disk too full for the copy.
+    const bool noJournal = obstacle == QLatin1String("file");
+    QCOMPARE(m_app->dialogs.shown.size(), noJournal ? 4 : 3);
     QCOMPARE(m_app->dialogs.shown.at(0), qMakePair(QStringLiteral("information"), kUpdated));
     QCOMPARE(m_app->dialogs.shown.at(1).first, QStringLiteral("warning"));
     const QString warning = m_app->dialogs.shown.at(1).second;
     QVERIFY2(warning.startsWith(kCopyFailed), qPrintable(warning));
     QVERIFY(warning.startsWith(
         BackupFailureText(QStringLiteral("Prompt"), obstacle == QLatin1String("full") ? EFBIG : ENOTDIR)));
-    QCOMPARE(m_app->dialogs.shown.at(2), qMakePair(QStringLiteral("information"), kUpdated));
+    if (noJournal)
+        QCOMPARE(m_app->dialogs.shown.at(2),
+                 qMakePair(QStringLiteral("warning"),
+                           QStringLiteral("Attenzione: non \u00E8 stato possibile conservare la versione precedente "
+                                          "della scheda nella cronologia (%1). La scheda viene salvata comunque.")
+                               .arg(SystemErrorText(ENOTDIR).remove(QRegularExpression(QStringLiteral("\\.$"))))));
+    QCOMPARE(m_app->dialogs.shown.last(), qMakePair(QStringLiteral("information"), kUpdated));
 
     // The save went through.
     TCard stored;
     std::memcpy(&stored, ReadBytes(archive).constData() + kCardSize, kCardSize);
     QCOMPARE(DecodeField(stored.title), QStringLiteral("Titolo salvato di nuovo"));
     QCOMPARE(ReadBytes(archive).size(), 3 * kCardSize);
-    // Nothing half-written lies under Backup/.
+    // Nothing half-written lies under Backup/: only the journal, whole.
     if (obstacle == QLatin1String("full"))
-        QCOMPARE(FilesUnder(Path(QStringLiteral("Backup"))), QStringList());
+        QCOMPARE(FilesUnder(Path(QStringLiteral("Backup"))),
+                 QStringList{QStringLiteral("Prompt/") + JournalFileName(VersionJournal::MachineId())});
     else
         QVERIFY(QFileInfo(Path(QStringLiteral("Backup"))).isFile());
 }
