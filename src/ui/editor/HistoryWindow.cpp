@@ -230,10 +230,10 @@ THistoryWindow::THistoryWindow(QWidget *owner)
     lblComparison = MakeLabel(shpDifferences, QStringLiteral("lblComparison"), QString(),
                               Theme::Verdana(Theme::kText, true), Theme::kNavy, Qt::AlignLeft | Qt::AlignTop);
     lblComparison->setWordWrap(true);
-    lblComparison->setGeometry(14, 8, 482, 40);
+    lblComparison->setGeometry(14, 6, 482, 58);
     txtDifferences = new QTextBrowser(shpDifferences);
     txtDifferences->setObjectName(QStringLiteral("txtDifferences"));
-    txtDifferences->setGeometry(14, 52, 482, 370);
+    txtDifferences->setGeometry(14, 66, 482, 356);
     txtDifferences->setFont(Theme::Verdana(Theme::kText));
     txtDifferences->setOpenLinks(false);
     txtDifferences->setStyleSheet(

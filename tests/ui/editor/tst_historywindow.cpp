@@ -419,6 +419,7 @@ void TestHistoryWindow::savesOfOtherComputersAndConflictCopies()
                                                    kNewest.toString(QStringLiteral("HH:mm")))}));
         QVERIFY(list->item(0, 0)->toolTip().endsWith(QStringLiteral(" su un altro computer.")));
         QCOMPARE(Find<QLabel>(&dialog, "lblCopies")->text(), QStringLiteral("Versioni da 2 salvataggi e 0 copie"));
+        SaveShot(&dialog, QStringLiteral("history-other-computer"));
     });
 }
 
