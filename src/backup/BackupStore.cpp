@@ -40,18 +40,6 @@ QString ArchiveNameOf(const QString &archivePath)
     return ArchiveDisplayName(QFileInfo(archivePath).fileName());
 }
 
-// Makes the folder unless it is there; a file in its place is an error.
-int MakeFolder(const QString &path)
-{
-    if (::mkdir(Native(path).constData(), 0777) == 0)
-        return 0;
-    const int error = errno;
-    struct stat st {};
-    if (error == EEXIST)
-        return ::stat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    return error;
-}
-
 // A name nobody else picks: the process and a random number.
 QString UniqueSuffix()
 {
@@ -59,30 +47,6 @@ QString UniqueSuffix()
                .arg(::getpid())
                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
            kTemporaryExtension;
-}
-
-// Gives the finished temporary file the name target without ever replacing a
-// file already there. Returns 0, EEXIST when target is taken, or an error.
-int PublishWithoutReplacing(const QString &temporary, const QString &target)
-{
-    const QByteArray from = Native(temporary);
-    const QByteArray to = Native(target);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    // File systems without that rename: a hard link fails on an existing name too.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        return errno;
-    // Neither (a FAT stick): look first, then rename; the window for a clash is tiny.
-    struct stat st {};
-    if (::lstat(to.constData(), &st) == 0)
-        return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 // Copies in into a fresh temporary file of folder, named after base; returns
@@ -116,6 +80,23 @@ void RemoveStaleTemporaries(const QString &folder, const QDateTime &now)
     }
 }
 
+void PruneCopies(const QString &folder, const QString &archiveName, const QDateTime &now, const QString &keep)
+{
+    const QList<TBackupCopy> copies = ListCopiesIn(folder, archiveName);
+    QList<QDateTime> times;
+    for (const TBackupCopy &copy : copies)
+        times << copy.time;
+    const QString kept = QFileInfo(keep).absoluteFilePath();
+    for (int index : CopiesToRemove(times, now)) {
+        const QString path = copies.at(index).path;
+        if (keep.isEmpty() || QFileInfo(path).absoluteFilePath() != kept)
+            ::unlink(Native(path).constData());
+    }
+    RemoveStaleTemporaries(folder, now);
+}
+
+} // namespace
+
 QList<TBackupCopy> ListCopiesIn(const QString &folder, const QString &archiveName)
 {
     QList<TBackupCopy> copies;
@@ -141,23 +122,6 @@ QList<TBackupCopy> ListCopiesIn(const QString &folder, const QString &archiveNam
     });
     return copies;
 }
-
-void PruneCopies(const QString &folder, const QString &archiveName, const QDateTime &now, const QString &keep)
-{
-    const QList<TBackupCopy> copies = ListCopiesIn(folder, archiveName);
-    QList<QDateTime> times;
-    for (const TBackupCopy &copy : copies)
-        times << copy.time;
-    const QString kept = QFileInfo(keep).absoluteFilePath();
-    for (int index : CopiesToRemove(times, now)) {
-        const QString path = copies.at(index).path;
-        if (keep.isEmpty() || QFileInfo(path).absoluteFilePath() != kept)
-            ::unlink(Native(path).constData());
-    }
-    RemoveStaleTemporaries(folder, now);
-}
-
-} // namespace
 
 QString BackupRoot(const QString &dataFolder)
 {
@@ -314,7 +278,7 @@ TCopyOutcome TakeCopy(const QString &archivePath, const QString &dataFolder, con
         return outcome;
     for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
         const QString target = folder + CopyFileName(name, now, sequence);
-        outcome.error = PublishWithoutReplacing(temporary, target);
+        outcome.error = RenameWithoutReplacing(temporary, target);
         if (outcome.error == EEXIST)
             continue;
         if (outcome.error == 0) {
@@ -329,6 +293,27 @@ TCopyOutcome TakeCopy(const QString &archivePath, const QString &dataFolder, con
     }
     PruneCopies(folder, name, now, keep);
     return outcome;
+}
+
+int PutCopyInPlace(int copy, const QString &targetPath)
+{
+    mode_t mode = 0666;
+    struct stat st {};
+    if (::stat(Native(targetPath).constData(), &st) == 0)
+        mode = st.st_mode & 0666;
+    const QFileInfo target(targetPath);
+    int error = 0;
+    const QString temporary =
+        CopyToTemporary(copy, target.absolutePath() + QLatin1Char('/'), target.fileName(), mode, error);
+    if (temporary.isEmpty())
+        return error;
+    // One rename: whoever opens the archive finds either the old bytes or the copy's, never a mix.
+    if (::rename(Native(temporary).constData(), Native(targetPath).constData()) != 0) {
+        error = errno;
+        ::unlink(Native(temporary).constData());
+        return error;
+    }
+    return 0;
 }
 
 TRestoreOutcome RestoreCopy(const QString &copyPath, const QString &targetPath, const QString &dataFolder,
@@ -347,24 +332,9 @@ TRestoreOutcome RestoreCopy(const QString &copyPath, const QString &targetPath, 
         outcome.error = outcome.safetyCopy.error;
         return outcome;
     }
-
-    mode_t mode = 0666;
-    struct stat st {};
-    if (::stat(Native(targetPath).constData(), &st) == 0)
-        mode = st.st_mode & 0666;
-    const QFileInfo target(targetPath);
-    const QString temporary =
-        CopyToTemporary(in.Get(), target.absolutePath() + QLatin1Char('/'), target.fileName(), mode, outcome.error);
-    if (temporary.isEmpty())
-        return outcome;
-    // One rename: whoever opens the archive finds either the old bytes or the copy's, never a mix.
-    if (::rename(Native(temporary).constData(), Native(targetPath).constData()) != 0) {
-        outcome.error = errno;
-        ::unlink(Native(temporary).constData());
-        return outcome;
-    }
-    outcome.kind = TRestoreOutcome::Restored;
-    outcome.error = 0;
+    outcome.error = PutCopyInPlace(in.Get(), targetPath);
+    if (outcome.error == 0)
+        outcome.kind = TRestoreOutcome::Restored;
     return outcome;
 }
 

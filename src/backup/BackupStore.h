@@ -48,6 +48,9 @@ struct TBackupCopy {
 // The copies of one archive of the data folder, newest first. An archive
 // without copies, or a folder that cannot be read, gives an empty list.
 QList<TBackupCopy> ListCopies(const QString &dataFolder, const QString &archiveName);
+// The same for the copies named after archiveName that lie in folder (ending
+// with '/'): a copy folder, or the history of a deleted archive set aside.
+QList<TBackupCopy> ListCopiesIn(const QString &folder, const QString &archiveName);
 
 // The copies of the archive at archivePath, found in CopyFolderOf, newest first.
 QList<TBackupCopy> ListCopiesOf(const QString &dataFolder, const QString &archivePath);
@@ -91,6 +94,12 @@ struct TRestoreOutcome {
     Kind kind = Failed;
     int error = 0;
     TCopyOutcome safetyCopy;
+    // A copy of a deleted archive brought back: the set-aside folder that now
+    // holds the history of the archive it replaced (empty when there was
+    // none), and the first error among the deleted archive's files that could
+    // not return to the copy folder (0 when all did).
+    QString setAside;
+    int historyError = 0;
 };
 
 // Replaces the archive at targetPath with the copy at copyPath, byte for byte,
@@ -98,6 +107,11 @@ struct TRestoreOutcome {
 // be undone. A missing archive (deleted) is simply brought back.
 TRestoreOutcome RestoreCopy(const QString &copyPath, const QString &targetPath, const QString &dataFolder,
                             const QDateTime &now);
+
+// Gives the archive at targetPath the bytes of the file open as copy (read
+// from its offset 0), through a whole temporary file renamed over it. Returns
+// 0 or the system's error number, with the archive as it was.
+int PutCopyInPlace(int copy, const QString &targetPath);
 
 // How the restore window shows a copy's time and size.
 QString FormatCopyTime(const QDateTime &time);

@@ -1,5 +1,6 @@
 #include "backup/Backups.h"
 
+#include "backup/DeletedArchives.h"
 #include "base/Formatting.h"
 #include "base/ProgramFolder.h"
 #include "storage/ArchiveCatalog.h"
@@ -154,14 +155,40 @@ QString BackupBeforeDelete(const QString &archivePath)
                           "Si conferma comunque l'eliminazione dell'archivio?");
 }
 
-QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName)
+QString SetAsideDeletedHistory(const QString &archivePath)
+{
+    const QString dataFolder = DataFolderFor(archivePath);
+    const QString name = NameOf(archivePath);
+    TSetAsideOutcome outcome;
+    try {
+        // An archive elsewhere keeps its copies in a folder no other archive shares.
+        if (CopyFolderOf(dataFolder, archivePath) != CopyFolder(dataFolder, name))
+            return QString();
+        outcome = SetAsideHistory(dataFolder, name, Now());
+    } catch (...) {
+        outcome.error = EIO;
+    }
+    if (outcome.Succeeded())
+        return QString();
+    return QStringLiteral("Attenzione: l'archivio \"%1\" \u00E8 stato eliminato, ma non \u00E8 stato possibile "
+                          "mettere da parte le sue copie e la cronologia delle sue schede (%2).\r\n\r\n"
+                          "Sono rimaste nella cartella Backup, da cui il pulsante Ripristina pu\u00F2 comunque "
+                          "recuperare l'archivio; un nuovo archivio creato con lo stesso nome, per\u00F2, le "
+                          "troverebbe come proprie. Accertarsi di possedere i privilegi di scrittura nella cartella "
+                          "dei dati del programma.")
+        .arg(name, Cause(outcome.error));
+}
+
+QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName, QString *historyWarning)
 {
     const QString dataFolder = ProgramFolder();
     TRestoreOutcome outcome;
     QString target;
+    if (historyWarning)
+        historyWarning->clear();
     try {
         target = RestoreTargetPath(dataFolder, archiveName);
-        outcome = RestoreCopy(copy.path, target, dataFolder, Now());
+        outcome = RestoreFromHistory(copy.path, target, dataFolder, Now());
     } catch (...) {
         outcome.error = EIO;
     }
@@ -169,6 +196,13 @@ QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName)
     case TRestoreOutcome::Restored:
         // Its bytes are those of a copy that stays: no copy is due before the next change.
         Run().copied.insert(Key(target));
+        if (outcome.historyError != 0 && historyWarning)
+            *historyWarning =
+                QStringLiteral("Attenzione: l'archivio \"%1\" \u00E8 stato ripristinato, ma non \u00E8 stato "
+                               "possibile riportare al loro posto tutte le sue copie e la cronologia delle sue schede "
+                               "(%2).\r\n\r\nQuelle rimaste si trovano nella cartella \"%3\" della cartella dei "
+                               "dati del programma.")
+                    .arg(archiveName, Cause(outcome.historyError), QLatin1String(kDeletedFolderName));
         return QString();
     case TRestoreOutcome::SafetyCopyFailed:
         return BackupFailureText(archiveName, outcome.error) +
@@ -187,6 +221,13 @@ QString RestoreQuestion(const QString &archiveName, const TBackupCopy &copy, boo
 {
     const QString when = FormatCopyTime(copy.time);
     const QString cards = CountOf(copy.cards, QStringLiteral("scheda"), QStringLiteral("schede"));
+    if (archiveExists && IsSetAsideCopy(ProgramFolder(), copy.path))
+        return QStringLiteral("Si sta per sostituire l'archivio \"%1\" con la copia del %2 (%3) dell'archivio "
+                              "eliminato con lo stesso nome. Prima della sostituzione l'archivio attuale viene salvato "
+                              "in una nuova copia e passa, con tutte le sue copie e la cronologia delle sue schede, "
+                              "fra gli archivi eliminati, da dove potr\u00E0 essere ripristinato a sua volta.\r\n\r\n"
+                              "Si conferma il ripristino dell'archivio?")
+            .arg(archiveName, when, cards);
     if (!archiveExists)
         return QStringLiteral("Si sta per recuperare l'archivio eliminato \"%1\" dalla copia del %2 (%3).\r\n\r\n"
                               "Si conferma il ripristino dell'archivio?")

@@ -24,13 +24,24 @@ QString BackupBeforeChange(const QString &archivePath);
 // question to ask before deleting all the same when the copy failed.
 QString BackupBeforeDelete(const QString &archivePath);
 
+// To be called once an archive was deleted: sets its copies and version
+// journals aside (DeletedArchives.h), so that a new archive of the same name
+// starts without them. Returns an empty text, or the warning to show when they
+// could not be moved and stay in the copy folder.
+QString SetAsideDeletedHistory(const QString &archivePath);
+
 // Replaces the archive named archiveName with the copy, after copying the
-// archive as it is. Returns an empty text, or the message that says why
-// nothing was restored.
-QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName);
+// archive as it is; a copy of a deleted archive brings that archive's history
+// back with it (RestoreFromHistory). Returns an empty text, or the message
+// that says why nothing was restored. historyWarning, when given, receives the
+// warning to show after a restore that left part of that history behind, or
+// an empty text.
+QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName, QString *historyWarning = nullptr);
 
 // The question asked before a restore: archiveExists tells a restore over the
-// archive from the return of a deleted one.
+// archive from the return of a deleted one, and a copy of a deleted archive
+// restored over a new archive of the same name says where the new one's
+// history goes.
 QString RestoreQuestion(const QString &archiveName, const TBackupCopy &copy, bool archiveExists);
 QString RestoredText(const QString &archiveName);
 // Whether the archive of that name lies in the data folder now.

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Copying and comparing whole files with the system's own calls, so a copy of
-// a large archive costs about what the file system needs and no more.
+// Copying, comparing and moving whole files with the system's own calls, so a
+// copy of a large archive costs about what the file system needs and no more,
+// and a move never copies at all.
 
 // Copies everything from the read offset 0 of in to the offset 0 of out, the
 // cheapest way the file system allows: a clone of the extents where they can
@@ -14,6 +15,15 @@ int CopyFileBytes(int in, int out);
 // True when the file open as fd and the file at path hold the same bytes. Any
 // failure to read either counts as a difference.
 bool SameFileBytes(int fd, const QString &path);
+
+// Makes the folder unless it is there; a file in its place is ENOTDIR.
+// Returns 0 or the system's error number.
+int MakeFolder(const QString &path);
+
+// Gives the file at from the name to, in one step on the same file system,
+// without ever replacing a file already there. Returns 0, EEXIST when to is
+// taken, or the system's error number; the file then stays at from.
+int RenameWithoutReplacing(const QString &from, const QString &to);
 
 // The descriptor of a file opened by path, closed on leaving the scope.
 class TFileHandle {

@@ -23,11 +23,15 @@ QString CountText(int count)
     return QStringLiteral("Sono stati creati %1 archivi.").arg(count);
 }
 
-// Asked before anything is deleted; the copy it promises is what the restore window brings back.
+// Asked before anything is deleted. It promises what the deletion sets aside:
+// the copy the restore window brings back, and the journals of every saved
+// version, whose retention keeps 90 days and at least 50 versions of a card.
 QString DeleteQuestionText()
 {
-    return QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verr\u00E0 conservata una copia, che il "
-                          "pulsante Ripristina di questa finestra pu\u00F2 riportare nell'elenco.\r\n\r\n"
+    return QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verranno conservate una copia e la "
+                          "cronologia di ogni versione salvata delle sue schede (almeno quelle degli ultimi 90 "
+                          "giorni, e comunque le ultime 50 di ogni scheda): il pulsante Ripristina di questa finestra "
+                          "pu\u00F2 riportare l'archivio nell'elenco, insieme alla sua cronologia.\r\n\r\n"
                           "Si conferma l'eliminazione dell'archivio?");
 }
 
@@ -179,10 +183,16 @@ void TOpenArchiveWindow::btnDeleteClick()
             return;
         m_chosenPath = path;
         const int error = DeleteArchiveFile(m_chosenPath);
-        if (error == 0)
+        if (error == 0) {
+            // Right away, before any message waits: a new archive of the same
+            // name must not find the deleted one's history as its own.
+            const QString warning = SetAsideDeletedHistory(m_chosenPath);
             ShowInformation(QStringLiteral("L'archivio \u00E8 stato eliminato con successo."));
-        else
+            if (!warning.isEmpty())
+                ShowWarning(warning);
+        } else {
             ShowError(DeleteFailureText(error));
+        }
         m_onClose = TOnClose::StartWindow;
         m_chosenPath.clear();
         FillList();

@@ -11,6 +11,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment)
@@ -110,6 +112,7 @@ TRestoreWindow::TRestoreWindow(QWidget *owner)
 void TRestoreWindow::SetArchive(const QString &archiveName)
 {
     m_wanted = archiveName;
+    m_wantedFolder.clear();
 }
 
 void TRestoreWindow::FormShow()
@@ -118,10 +121,10 @@ void TRestoreWindow::FormShow()
     (m_copies.isEmpty() ? static_cast<QWidget *>(lstArchives) : grdCopies)->setFocus();
 }
 
-QString TRestoreWindow::SelectedArchive() const
+int TRestoreWindow::SelectedHistory() const
 {
     const QModelIndexList selected = lstArchives->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? QString() : m_archiveNames.value(selected.first().row());
+    return selected.isEmpty() || selected.first().row() >= m_histories.size() ? -1 : selected.first().row();
 }
 
 int TRestoreWindow::SelectedCopy() const
@@ -132,37 +135,45 @@ int TRestoreWindow::SelectedCopy() const
 
 void TRestoreWindow::FillArchives()
 {
-    QStringList names;
-    Silently([&names] { names = ListBackedUpArchives(ProgramFolder()); });
-    // The archive the user came for stays in view even without copies, to say so.
-    if (!m_wanted.isEmpty() && !names.contains(m_wanted))
-        names.prepend(m_wanted);
-    // The archives deleted since come first, which is what a user who opens
-    // this window after a deletion looks for; their copies' newest is the one
-    // taken right before the deletion.
-    QStringList deleted, deletedLines, present;
-    for (const QString &name : names) {
-        QList<TBackupCopy> copies;
-        Silently([&] {
-            if (!ArchiveExistsNow(name))
-                copies = ListCopies(ProgramFolder(), name);
-        });
-        if (copies.isEmpty()) {
-            present << name;
-        } else {
-            deleted << name;
-            deletedLines << name + QStringLiteral("\neliminato il ") +
-                                copies.first().time.toString(QStringLiteral("dd/MM/yyyy"));
-        }
+    m_histories.clear();
+    Silently([this] { m_histories = ListArchiveHistories(ProgramFolder()); });
+    // The deleted archives come first, which is what a user who opens this
+    // window after a deletion looks for, each deletion dated on its own line;
+    // the archive the user came for stays in view even without copies, to say
+    // so, first among the others.
+    const auto firstPresent =
+        std::find_if(m_histories.cbegin(), m_histories.cend(), [](const TArchiveHistory &h) { return !h.IsDeleted(); });
+    const int deletedCount = int(firstPresent - m_histories.cbegin());
+    const auto isWanted = [this](const TArchiveHistory &h) {
+        return h.kind != TArchiveHistory::SetAside && h.name == m_wanted;
+    };
+    if (!m_wanted.isEmpty() && std::none_of(m_histories.cbegin(), m_histories.cend(), isWanted)) {
+        TArchiveHistory wanted;
+        wanted.name = m_wanted;
+        wanted.folder = CopyFolder(ProgramFolder(), m_wanted);
+        m_histories.insert(deletedCount, wanted);
     }
-    m_archiveNames = deleted + present;
-    m_archives->setStringList(deletedLines + present);
-    if (names.isEmpty()) {
+    QStringList lines;
+    for (const TArchiveHistory &history : m_histories) {
+        lines << (history.IsDeleted() ? history.name + QStringLiteral("\neliminato il ") +
+                                            history.deletedAt.toString(QStringLiteral("dd/MM/yyyy"))
+                                      : history.name);
+    }
+    m_archives->setStringList(lines);
+    if (m_histories.isEmpty()) {
         FillCopies();
         return;
     }
-    const int row = std::max(0, int(m_archiveNames.indexOf(m_wanted)));
-    const QModelIndex index = m_archives->index(row, 0);
+    int row = -1;
+    for (int i = 0; i < m_histories.size() && row < 0; ++i) {
+        if (!m_wantedFolder.isEmpty() && m_histories.at(i).folder == m_wantedFolder)
+            row = i;
+    }
+    for (int i = 0; i < m_histories.size() && row < 0; ++i) {
+        if (isWanted(m_histories.at(i)))
+            row = i;
+    }
+    const QModelIndex index = m_archives->index(std::max(0, row), 0);
     lstArchives->setCurrentIndex(index);
     lstArchives->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     FillCopies();
@@ -175,10 +186,12 @@ void TRestoreWindow::lstArchivesChanged()
 
 void TRestoreWindow::FillCopies()
 {
-    const QString archive = SelectedArchive();
+    const int selected = SelectedHistory();
     m_copies.clear();
-    if (!archive.isEmpty())
-        Silently([this, &archive] { m_copies = ListCopies(ProgramFolder(), archive); });
+    if (selected >= 0) {
+        const TArchiveHistory history = m_histories.at(selected);
+        Silently([this, &history] { m_copies = ListCopiesIn(history.folder, history.name); });
+    }
     grdCopies->setRowCount(0);
     grdCopies->setRowCount(int(m_copies.size()));
     for (int row = 0; row < m_copies.size(); ++row) {
@@ -191,16 +204,15 @@ void TRestoreWindow::FillCopies()
         grdCopies->setCurrentCell(0, 0);
         grdCopies->selectRow(0);
     }
-    const QString count = archive.isEmpty() ? QStringLiteral("Non \u00E8 ancora stata creata nessuna copia di "
-                                                             "sicurezza.")
-                                            : CountText(int(m_copies.size()));
+    const QString count = selected < 0 ? QStringLiteral("Non \u00E8 ancora stata creata nessuna copia di "
+                                                        "sicurezza.")
+                                       : CountText(int(m_copies.size()));
     lblCopies->setText(count);
     lblCopies->setAccessibleName(count);
 }
 
 void TRestoreWindow::btnRestoreClick()
 {
-    const QString archive = SelectedArchive();
     if (m_copies.isEmpty()) {
         ShowWarning(QStringLiteral("Attenzione: l'elenco non contiene nessuna copia da ripristinare."));
         return;
@@ -211,15 +223,22 @@ void TRestoreWindow::btnRestoreClick()
                                    "pulsante Ripristina."));
         return;
     }
+    const TArchiveHistory history = m_histories.value(SelectedHistory());
+    const QString archive = history.name;
     const TBackupCopy copy = m_copies.at(row);
     if (!AskConfirmationDefaultNo(RestoreQuestion(archive, copy, ArchiveExistsNow(archive))))
         return;
-    const QString failure = RestoreArchive(copy, archive);
+    QString warning;
+    const QString failure = RestoreArchive(copy, archive, &warning);
     if (failure.isEmpty())
         ShowInformation(RestoredText(archive));
     else
         ShowError(failure);
+    if (!warning.isEmpty())
+        ShowWarning(warning);
+    // A deletion brought back is gone from the list: the archive it became is shown.
     m_wanted = archive;
+    m_wantedFolder = history.folder;
     FillArchives();
     grdCopies->setFocus();
 }

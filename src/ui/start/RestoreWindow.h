@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupStore.h"
+#include "backup/DeletedArchives.h"
 #include "ui/widgets/Widgets.h"
 #include "ui/widgets/WindowBases.h"
 
@@ -10,8 +11,9 @@
 #include <QStringListModel>
 #include <QTableWidget>
 
-// Lists the copies of the archives, deleted ones included, and puts the
-// chosen copy back in place of its archive after a confirmation.
+// Lists the copies of the archives, deleted ones included (each deletion on a
+// line of its own), and puts the chosen copy back in place of its archive
+// after a confirmation.
 class TRestoreWindow : public TDialogWindow {
     Q_OBJECT
 public:
@@ -32,19 +34,21 @@ private slots:
 private:
     void FillArchives();
     void FillCopies();
-    QString SelectedArchive() const;
+    int SelectedHistory() const;
     int SelectedCopy() const;
 
     QListView *lstArchives;
     QStringListModel *m_archives;
-    // The archive names in the order lstArchives shows them (its lines carry
-    // a mark for the deleted ones).
-    QStringList m_archiveNames;
+    // The histories in the order lstArchives shows them (its lines carry a
+    // mark for the deleted ones).
+    QList<TArchiveHistory> m_histories;
     QTableWidget *grdCopies;
     QLabel *lblCopies;
     TPictureButton *btnRestore;
     TPictureButton *btnClose;
 
     QString m_wanted;
+    // After a restore: the history the user was on, shown again while it has copies.
+    QString m_wantedFolder;
     QList<TBackupCopy> m_copies; // as grdCopies shows them, newest first
 };

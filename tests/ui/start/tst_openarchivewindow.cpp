@@ -17,9 +17,11 @@ const QString kSelectToOpen =
 const QString kSelectToDelete = QStringLiteral(
     "Attenzione: selezionare dall'elenco l'archivio da eliminare prima di premere il pulsante del cestino.");
 const QString kConfirmDelete =
-    QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verr\u00E0 conservata una copia, che il pulsante "
-                   "Ripristina di questa finestra pu\u00F2 riportare nell'elenco.\r\n\r\nSi conferma "
-                   "l'eliminazione dell'archivio?");
+    QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verranno conservate una copia e la cronologia di "
+                   "ogni versione salvata delle sue schede (almeno quelle degli ultimi 90 giorni, e comunque le "
+                   "ultime 50 di ogni scheda): il pulsante Ripristina di questa finestra pu\u00F2 riportare "
+                   "l'archivio nell'elenco, insieme alla sua cronologia.\r\n\r\nSi conferma l'eliminazione "
+                   "dell'archivio?");
 const QString kDeleted = QStringLiteral("L'archivio \u00E8 stato eliminato con successo.");
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "WriteFailure.h"
 #include "backup/BackupStore.h"
 #include "backup/Backups.h"
+#include "backup/DeletedArchives.h"
 #include "backup/Journals.h"
 #include "base/ProgramFolder.h"
 #include "program/Coordinator.h"
@@ -28,9 +29,11 @@ const QString kUpdated = QStringLiteral("Le modifiche apportate alla scheda corr
 const QString kInserted = QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.");
 const QString kDeleted = QStringLiteral("L'archivio \u00E8 stato eliminato con successo.");
 const QString kConfirmDelete =
-    QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verr\u00E0 conservata una copia, che il pulsante "
-                   "Ripristina di questa finestra pu\u00F2 riportare nell'elenco.\r\n\r\nSi conferma "
-                   "l'eliminazione dell'archivio?");
+    QStringLiteral("Si sta per eliminare l'archivio selezionato. Ne verranno conservate una copia e la cronologia di "
+                   "ogni versione salvata delle sue schede (almeno quelle degli ultimi 90 giorni, e comunque le "
+                   "ultime 50 di ogni scheda): il pulsante Ripristina di questa finestra pu\u00F2 riportare "
+                   "l'archivio nell'elenco, insieme alla sua cronologia.\r\n\r\nSi conferma l'eliminazione "
+                   "dell'archivio?");
 const QString kCopyFailed =
     QStringLiteral("Attenzione: non \u00E8 stato possibile creare la copia di sicurezza dell'archivio \"Prompt\" (");
 
@@ -81,6 +84,8 @@ private slots:
     void deleteThenRestoreByKeyboard();
     void deleteAsksAgainWhenTheCopyFails_data();
     void deleteAsksAgainWhenTheCopyFails();
+    void deletedTwiceAndRestoredOverANewArchive();
+    void deleteWarnsWhenTheHistoryStays();
     void everyControlHasAName();
 
 private:
@@ -385,6 +390,10 @@ void TestRestoreWindow::deleteThenRestoreByKeyboard()
     QVERIFY(!QFile::exists(archive));
     auto *list = m_open->findChild<QListView *>(QStringLiteral("lstFiles"));
     QCOMPARE(Rows(list->model()), QStringList{"Altro.gpt"});
+    // Its copy went aside with it: a new archive of that name would start with none.
+    QVERIFY(ListCopies(ProgramFolder(), QStringLiteral("Viaggi")).isEmpty());
+    QCOMPARE(FilesUnder(Path(QStringLiteral("Backup eliminati"))),
+             QStringList{"Viaggi 2026-03-15 09.30.00/Viaggi 2026-03-15 09.30.00.gpt"});
     m_app->dialogs.Clear();
 
     m_now = m_now.addSecs(300);
@@ -406,9 +415,11 @@ void TestRestoreWindow::deleteThenRestoreByKeyboard()
                                   "09:30:00 (2 schede).\r\n\r\nSi conferma il ripristino dell'archivio?"},
                  {"information", "L'archivio \"Viaggi\" \u00E8 stato ripristinato con successo."}}));
     QCOMPARE(ReadBytes(archive), bytes);
-    // Back in the list as soon as the restore window closes.
+    // Back in the list as soon as the restore window closes, its copy back in its copy folder.
     QCOMPARE(Rows(list->model()), (QStringList{"Altro.gpt", "Viaggi.gpt"}));
     QCOMPARE(Find<QLabel>(m_open, "lblArchiveCount")->text(), QStringLiteral("Sono stati creati 2 archivi."));
+    QCOMPARE(FilesUnder(Path(QStringLiteral("Backup/Viaggi"))), QStringList{"Viaggi 2026-03-15 09.30.00.gpt"});
+    QCOMPARE(FilesUnder(Path(QStringLiteral("Backup eliminati"))), QStringList());
 }
 
 void TestRestoreWindow::deleteAsksAgainWhenTheCopyFails_data()
@@ -442,6 +453,111 @@ void TestRestoreWindow::deleteAsksAgainWhenTheCopyFails()
         QCOMPARE(m_app->dialogs.LastText(), kDeleted);
     else
         QCOMPARE(m_open->SelectedName(), QStringLiteral("Prompt.gpt"));
+}
+
+// An archive deleted twice, a third of the same name in use: each deletion is
+// a line of its own, and bringing one back over the archive in use sets that
+// one aside in turn, so either can come back again.
+void TestRestoreWindow::deletedTwiceAndRestoredOverANewArchive()
+{
+    const QString archive = Path(QStringLiteral("Viaggi.gpt"));
+    const auto deleteInWindow = [this] {
+        ShowOpenWindow();
+        Select(QStringLiteral("Viaggi.gpt"));
+        m_open->findChild<QAbstractButton *>(QStringLiteral("btnDelete"))->click();
+        QCOMPARE(m_app->dialogs.LastText(), kDeleted);
+        m_open->findChild<QAbstractButton *>(QStringLiteral("btnCancel"))->click();
+    };
+    WriteArchive(archive, {Card(1)});
+    const QByteArray first = ReadBytes(archive);
+    m_now = QDateTime(QDate(2026, 3, 10), QTime(8, 0, 0));
+    deleteInWindow();
+    WriteArchive(archive, {Card(2), Card(3)});
+    m_now = QDateTime(QDate(2026, 3, 12), QTime(8, 0, 0));
+    deleteInWindow();
+    WriteArchive(archive, {Card(4), Card(5), Card(6)});
+    const QByteArray third = ReadBytes(archive);
+    m_now = QDateTime(QDate(2026, 3, 14), QTime(8, 0, 0));
+    QCOMPARE(BackupBeforeChange(archive), QString());
+    ShowOpenWindow();
+    Select(QStringLiteral("Viaggi.gpt"));
+    m_app->dialogs.Clear();
+
+    m_now = QDateTime(QDate(2026, 3, 15), QTime(9, 30, 0));
+    RunRestoreWindow([&](QDialog &dialog) {
+        auto *archives = dialog.findChild<QListView *>(QStringLiteral("lstArchives"));
+        auto *copies = dialog.findChild<QTableWidget *>(QStringLiteral("grdCopies"));
+        QCOMPARE(Rows(archives->model()),
+                 (QStringList{"Viaggi\neliminato il 12/03/2026", "Viaggi\neliminato il 10/03/2026", "Viaggi"}));
+        // The archive in use, as chosen, with its own copy only.
+        QCOMPARE(archives->selectionModel()->selectedIndexes().value(0).row(), 2);
+        QCOMPARE(Rows(copies->model()), QStringList{"14/03/2026 08:00:00 | 3 | 16,8 KB"});
+        SaveShot(&dialog, QStringLiteral("restore-deleted-twice"));
+        QTest::mouseClick(archives->viewport(), Qt::LeftButton, {},
+                          archives->visualRect(archives->model()->index(1, 0)).center());
+        QCOMPARE(Rows(copies->model()), QStringList{"10/03/2026 08:00:00 | 1 | 5,6 KB"});
+        dialog.findChild<QAbstractButton *>(QStringLiteral("btnRestore"))->click();
+        // The deletion came back in place of the archive in use, which is now a deletion of its own.
+        QCOMPARE(Rows(archives->model()),
+                 (QStringList{"Viaggi\neliminato il 15/03/2026", "Viaggi\neliminato il 12/03/2026", "Viaggi"}));
+        QCOMPARE(archives->selectionModel()->selectedIndexes().value(0).row(), 2);
+        QCOMPARE(Rows(copies->model()), QStringList{"10/03/2026 08:00:00 | 1 | 5,6 KB"});
+
+        // And the other way back.
+        m_now = m_now.addSecs(60);
+        QTest::mouseClick(archives->viewport(), Qt::LeftButton, {},
+                          archives->visualRect(archives->model()->index(0, 0)).center());
+        QCOMPARE(Rows(copies->model()), QStringList{"14/03/2026 08:00:00 | 3 | 16,8 KB"});
+        dialog.findChild<QAbstractButton *>(QStringLiteral("btnRestore"))->click();
+    });
+    const QString question =
+        QStringLiteral("Si sta per sostituire l'archivio \"Viaggi\" con la copia del %1 dell'archivio eliminato con "
+                       "lo stesso nome. Prima della sostituzione l'archivio attuale viene salvato in una nuova copia "
+                       "e passa, con tutte le sue copie e la cronologia delle sue schede, fra gli archivi eliminati, "
+                       "da dove potr\u00E0 essere ripristinato a sua volta.\r\n\r\nSi conferma il ripristino "
+                       "dell'archivio?");
+    const QString restored = QStringLiteral("L'archivio \"Viaggi\" \u00E8 stato ripristinato con successo.");
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{
+                                       {"confirmation", question.arg(QStringLiteral("10/03/2026 08:00:00 (1 scheda)"))},
+                                       {"information", restored},
+                                       {"confirmation", question.arg(QStringLiteral("14/03/2026 08:00:00 (3 schede)"))},
+                                       {"information", restored}}));
+    QCOMPARE(ReadBytes(archive), third);
+    QCOMPARE(FilesUnder(Path(QStringLiteral("Backup/Viaggi"))), QStringList{"Viaggi 2026-03-14 08.00.00.gpt"});
+    const QList<TArchiveHistory> histories = ListArchiveHistories(ProgramFolder());
+    QCOMPARE(histories.size(), 3);
+    QCOMPARE(ReadBytes(ListCopiesIn(histories.first().folder, QStringLiteral("Viaggi")).first().path), first);
+}
+
+// The archive is deleted all the same; its copies stay where the restore window found them before.
+void TestRestoreWindow::deleteWarnsWhenTheHistoryStays()
+{
+    const QString archive = Path(QStringLiteral("Viaggi.gpt"));
+    WriteArchive(archive, {Card(1)});
+    WriteBytes(Path(QStringLiteral("Backup eliminati")), "x");
+
+    ShowOpenWindow();
+    Select(QStringLiteral("Viaggi.gpt"));
+    m_open->findChild<QAbstractButton *>(QStringLiteral("btnDelete"))->click();
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{
+                 {"confirmation", kConfirmDelete},
+                 {"information", kDeleted},
+                 {"warning", "Attenzione: l'archivio \"Viaggi\" \u00E8 stato eliminato, ma non \u00E8 stato "
+                             "possibile mettere da parte le sue copie e la cronologia delle sue schede (Il percorso "
+                             "specificato non \u00E8 valido).\r\n\r\nSono rimaste nella cartella Backup, da cui il "
+                             "pulsante Ripristina pu\u00F2 comunque recuperare l'archivio; un nuovo archivio creato "
+                             "con lo stesso nome, per\u00F2, le troverebbe come proprie. Accertarsi di possedere i "
+                             "privilegi di scrittura nella cartella dei dati del programma."}}));
+    QVERIFY(!QFile::exists(archive));
+    QCOMPARE(FilesUnder(Path(QStringLiteral("Backup"))), QStringList{"Viaggi/Viaggi 2026-03-15 09.30.00.gpt"});
+    m_app->dialogs.Clear();
+    RunRestoreWindow([](QDialog &dialog) {
+        QCOMPARE(Rows(dialog.findChild<QListView *>(QStringLiteral("lstArchives"))->model()),
+                 QStringList{"Viaggi\neliminato il 15/03/2026"});
+        QCOMPARE(Rows(dialog.findChild<QTableWidget *>(QStringLiteral("grdCopies"))->model()),
+                 QStringList{"15/03/2026 09:30:00 | 1 | 5,6 KB"});
+    });
 }
 
 void TestRestoreWindow::everyControlHasAName()
