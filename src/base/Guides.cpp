@@ -96,12 +96,19 @@ QStringList BackupParagraphs()
                        "pi\u00F9 recenti e, oltre a queste, la copia pi\u00F9 recente di ciascuno degli ultimi 30 "
                        "giorni. Se una copia non pu\u00F2 essere creata, il salvataggio avviene comunque e un "
                        "avviso ne indica la causa."),
-        QStringLiteral("Il pulsante Ripristina, accanto all'icona del cestino nella schermata di apertura degli "
-                       "archivi, elenca le copie dell'archivio selezionato dalla pi\u00F9 recente, con data, ora, "
-                       "numero di schede e dimensione. Dopo la conferma, la copia scelta prende il posto "
-                       "dell'archivio; prima della sostituzione l'archivio attuale viene salvato in una nuova copia, "
-                       "cos\u00EC che anche il ripristino possa essere annullato. Nell'elenco compaiono anche gli "
-                       "archivi eliminati, che si recuperano allo stesso modo."),
+        QStringLiteral(
+            "Il pulsante Ripristina, accanto all'icona del cestino nella schermata di apertura degli "
+            "archivi, elenca le copie dell'archivio selezionato dalla pi\u00F9 recente, con data, ora, "
+            "numero di schede e dimensione. Dopo la conferma, la copia scelta prende il posto "
+            "dell'archivio; prima della sostituzione l'archivio attuale viene salvato in una nuova copia, "
+            "cos\u00EC che anche il ripristino possa essere annullato. Nell'elenco compaiono anche gli "
+            "archivi eliminati, che si recuperano allo stesso modo, insieme alle loro copie e alla cronologia "
+            "delle loro schede, conservate nella cartella Backup eliminati."),
+        QStringLiteral("Cronologia delle schede. Ogni salvataggio di una scheda gi\u00E0 in archivio conserva, nella "
+                       "stessa cartella Backup, il testo che sostituisce, con la data, l'ora e il computer del "
+                       "salvataggio. Il pulsante Cronologia della schermata di lavoro (Ctrl+H) elenca le versioni "
+                       "della scheda visualizzata e ne rimette una nei campi. Di ogni scheda restano tutte le "
+                       "versioni degli ultimi 90 giorni e comunque almeno le ultime 50."),
     };
 }
 

@@ -63,7 +63,7 @@ void TestGuides::shapes_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("paragraphs");
     QTest::newRow("archive management") << "archive"
-                                        << "Gestione archivi prompt" << 14;
+                                        << "Gestione archivi prompt" << 15;
     QTest::newRow("export") << "export"
                             << "Esportazione archivio prompt in Excel" << 3;
     QTest::newRow("overview") << "overview"
@@ -222,6 +222,7 @@ void TestGuides::openingWords_data()
     QTest::newRow("automatic copies") << "archive" << 12 << QStringLiteral("Copie di sicurezza automatiche. ");
     QTest::newRow("restore window") << "archive" << 13
                                     << QStringLiteral("Il pulsante Ripristina, accanto all'icona del cestino");
+    QTest::newRow("card history") << "archive" << 14 << QStringLiteral("Cronologia delle schede. ");
     QTest::newRow("G16") << "overview" << 0
                          << QStringLiteral("Lumetra \u00E8 un software progettato per offrire una gestione completa di "
                                            "prompt personalizzati destinati all'uso con qualsiasi chatbot di "
