@@ -96,13 +96,17 @@ QString JournalForSave(const QString &archivePath, int &error)
     return path;
 }
 
-QString JournalFailureWarning(int errorCode)
+QString JournalFailureWarning(int errorCode, bool required)
 {
-    if (Run().journalWarned)
-        return QString();
-    Run().journalWarned = true;
-    return QStringLiteral("Attenzione: non \u00E8 stato possibile conservare la versione precedente della scheda "
-                          "nella cronologia (%1). La scheda viene salvata comunque.")
+    if (!required) {
+        if (Run().journalWarned)
+            return QString();
+        Run().journalWarned = true;
+    }
+    return (required ? QStringLiteral("Attenzione: non \u00E8 stato possibile conservare la versione precedente della "
+                                      "scheda nella cronologia (%1). La scheda non \u00E8 stata salvata.")
+                     : QStringLiteral("Attenzione: non \u00E8 stato possibile conservare la versione precedente della "
+                                      "scheda nella cronologia (%1). La scheda viene salvata comunque."))
         .arg(errorCode == EINVAL ? QStringLiteral("al posto del file della cronologia c'\u00E8 un file di altro tipo")
                                  : Cause(errorCode));
 }

@@ -58,8 +58,9 @@ QList<TBackupCopy> CopiesOfArchive(const QString &archivePath);
 // leaves the journal as it was, only longer).
 QString JournalForSave(const QString &archivePath, int &error);
 // The warning for a journal that refused an entry while the save went on:
-// only the first of the run is returned, later ones give an empty text.
-QString JournalFailureWarning(int errorCode);
+// only the first of the run is returned, later ones give an empty text. When
+// the entry was required the save did not go on, and that is always said.
+QString JournalFailureWarning(int errorCode, bool required = false);
 // The saves of card k recorded by every journal beside the archive's copies.
 TCardSaves CardSavesOfArchive(const QString &archivePath, int k);
 

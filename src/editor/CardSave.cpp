@@ -51,3 +51,30 @@ QString SavedMessage(bool appended)
     return appended ? QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.")
                     : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
 }
+
+QStringList FieldTexts(const TCardTexts &texts)
+{
+    return {texts.title,  texts.category, texts.creator, texts.date,
+            texts.prompt, texts.purpose,  texts.notes,   CompletedText(texts.completed)};
+}
+
+TCardTexts TextsFromFields(const QStringList &fields)
+{
+    TCardTexts texts;
+    texts.title = fields.value(0);
+    texts.category = fields.value(1);
+    texts.creator = fields.value(2);
+    texts.date = fields.value(3);
+    texts.prompt = fields.value(4);
+    texts.purpose = fields.value(5);
+    texts.notes = fields.value(6);
+    texts.completed = TrimLow(fields.value(7)) == CompletedText(true);
+    return texts;
+}
+
+TCardTexts TextsOfCard(const TCard &card)
+{
+    return TextsFromFields({DecodeField(card.title), DecodeField(card.category), DecodeField(card.creator),
+                            DecodeField(card.date), DecodeField(card.prompt), DecodeField(card.purpose),
+                            DecodeField(card.notes), DecodeField(card.completed)});
+}

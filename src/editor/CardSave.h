@@ -3,6 +3,7 @@
 #include "storage/Card.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the editor's controls hold for one card, untrimmed.
 struct TCardTexts {
@@ -29,6 +30,12 @@ QString MissingFieldWarning(RequiredField field);
 // (a prompt text since shortened, another card's notes) is left behind the
 // terminators in the file.
 void FillCardFromTexts(const TCardTexts &texts, TCard &buffer);
+
+// The eight fields as texts in the order of the record, the completed mark
+// as its stored word, and back; and a record's fields as the controls take them.
+QStringList FieldTexts(const TCardTexts &texts);
+TCardTexts TextsFromFields(const QStringList &fields);
+TCardTexts TextsOfCard(const TCard &card);
 
 // The information a successful save shows.
 QString SavedMessage(bool appended);

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <cerrno>
+
 #include <exception>
 
 namespace {
@@ -46,12 +48,21 @@ void TEditorModel::PutCard(int position, const TCardTexts &shown)
 {
     m_position = position;
     m_shown.PutCard(shown);
+    m_hasStored = false;
+}
+
+void TEditorModel::PutCard(int position, const TCardTexts &shown, const TCard &stored)
+{
+    PutCard(position, shown);
+    m_stored = stored;
+    m_hasStored = true;
 }
 
 void TEditorModel::PutNewCard(const TCardTexts &shown)
 {
     m_position = 0;
     m_shown.PutNewCard(shown);
+    m_hasStored = false;
 }
 
 NavDecision TEditorModel::Decide(NavCommand command)
@@ -85,21 +96,30 @@ int TEditorModel::ReadDecided(int card, TCard &buffer)
     return position;
 }
 
-bool TEditorModel::Save(const TCardTexts &texts, int *journalError)
+TEditorModel::TWritten TEditorModel::Write(const TCardTexts &texts, const TWriteMode &mode)
 {
+    TWritten written;
     TCloseOnThrow guard(m_file);
     m_file.OpenOrCreate(m_openArchive.path);
-    const bool append = m_position == 0;
     FillCardFromTexts(texts, m_buffer);
-    if (append) {
+    if (mode.append) {
         m_file.Append(m_buffer);
+        written.appended = true;
     } else if (m_journalFor) {
         int folderError = 0;
         const QString journal = m_journalFor(m_openArchive.path, folderError);
-        const TArchiveFile::TReplaced replaced = m_file.ReplaceAt(
-            m_position, m_buffer, journal, QDateTime::currentMSecsSinceEpoch(), VersionJournal::MachineId());
-        if (journalError)
-            *journalError = replaced.journalError != 0 && folderError != 0 ? folderError : replaced.journalError;
+        const TArchiveFile::TReplaced replaced =
+            m_file.ReplaceAt(m_position, m_buffer, journal, QDateTime::currentMSecsSinceEpoch(),
+                             VersionJournal::MachineId(), mode.entryRequired, mode.expected);
+        if (replaced.changed || replaced.missing) {
+            written.conflict.changed = replaced.changed;
+            written.conflict.missing = replaced.missing;
+            written.conflict.position = m_position;
+            written.conflict.disk = replaced.stored;
+            m_file.Close();
+            return written;
+        }
+        written.journalError = replaced.journalError != 0 && folderError != 0 ? folderError : replaced.journalError;
     } else {
         m_file.WriteAt(m_position, m_buffer);
     }
@@ -107,22 +127,59 @@ bool TEditorModel::Save(const TCardTexts &texts, int *journalError)
     m_count = m_file.Count();
     m_file.Close();
     m_shown.PutCard(texts);
-    return append;
+    m_stored = m_buffer;
+    m_hasStored = true;
+    return written;
 }
 
-TSaveOutcome TEditorModel::SaveCard(const TCardTexts &texts)
+bool TEditorModel::Save(const TCardTexts &texts, int *journalError)
+{
+    TWriteMode mode;
+    mode.append = m_position == 0;
+    const TWritten written = Write(texts, mode);
+    if (journalError)
+        *journalError = written.journalError;
+    return written.appended;
+}
+
+TSaveOutcome TEditorModel::Run(const TCardTexts &texts, const TWriteMode &mode)
 {
     TSaveOutcome outcome;
     if (m_beforeChange)
         outcome.beforeChangeWarning = m_beforeChange(m_openArchive.path);
     try {
-        int journalError = 0;
-        outcome.appended = Save(texts, &journalError);
-        outcome.saved = true;
-        if (journalError != 0 && m_journalRefused)
-            outcome.journalWarning = m_journalRefused(journalError);
+        const TWritten written = Write(texts, mode);
+        outcome.conflict = written.conflict;
+        if (!written.conflict.Any()) {
+            outcome.appended = written.appended;
+            outcome.saved = true;
+            if (written.journalError != 0 && m_journalRefused)
+                outcome.journalWarning = m_journalRefused(written.journalError, false);
+        }
+    } catch (const EJournalError &error) {
+        // The journal had to take the replaced card: nothing was written, and
+        // the journal's refusal is what the user reads.
+        if (m_journalRefused)
+            outcome.journalWarning = m_journalRefused(error.Code() != 0 ? error.Code() : EIO, true);
     } catch (const std::exception &) {
         // Save left the position and the shown fields as they were.
     }
     return outcome;
+}
+
+TSaveOutcome TEditorModel::SaveCard(const TCardTexts &texts)
+{
+    TWriteMode mode;
+    mode.append = m_position == 0;
+    mode.expected = Stored();
+    return Run(texts, mode);
+}
+
+TSaveOutcome TEditorModel::SaveOverConflict(const TCardTexts &texts, const TSaveConflict &conflict)
+{
+    TWriteMode mode;
+    mode.append = conflict.missing || m_position == 0;
+    mode.expected = conflict.missing ? nullptr : &conflict.disk;
+    mode.entryRequired = true;
+    return Run(texts, mode);
 }

@@ -10,6 +10,18 @@
 
 #include <functional>
 
+// What a save found instead of the card it was about to replace: the card
+// at its place no longer has the fields it had when it was put on screen or
+// last saved (another computer saved it), or the archive no longer reaches it
+// (shortened elsewhere). Nothing was written.
+struct TSaveConflict {
+    bool changed = false;
+    bool missing = false;
+    int position = 0;
+    TCard disk{}; // the card on disk, when changed
+    bool Any() const { return changed || missing; }
+};
+
 // What a save of the editor did: whether the card was stored, appended as a
 // new card or written over the one on screen, and what the step before the
 // change (the archive's copy) had to tell the user, empty when all went well.
@@ -18,8 +30,10 @@ struct TSaveOutcome {
     bool appended = false;
     QString beforeChangeWarning;
     // What to tell the user of a version journal that refused the text the
-    // save replaced (the save went on), empty when all went well.
+    // save replaced (the save went on, unless the entry was required), empty
+    // when all went well.
     QString journalWarning;
+    TSaveConflict conflict;
 };
 
 // What the card editor works on, without its window: the open archive, the
@@ -43,6 +57,11 @@ public:
     // A card read from the archive or recalled from a list is on screen, its
     // fields as the controls hold them now.
     void PutCard(int position, const TCardTexts &shown);
+    // The same, with the record as the archive held it: a later save over
+    // the card first checks that the archive still holds those fields.
+    void PutCard(int position, const TCardTexts &shown, const TCard &stored);
+    // The record the card on screen was read from or last saved as, when known.
+    const TCard *Stored() const { return m_hasStored ? &m_stored : nullptr; }
     // A new card is on screen (today's date, the rest empty).
     void PutNewCard(const TCardTexts &shown);
     // Whether the fields differ from what was put on screen or last saved.
@@ -83,18 +102,39 @@ public:
     // refused (empty when the user was already told in this run). Handed in
     // as the step before the change is; without it a save keeps nothing.
     using TJournalFor = std::function<QString(const QString &archivePath, int &error)>;
-    using TJournalRefused = std::function<QString(int error)>;
+    using TJournalRefused = std::function<QString(int error, bool required)>;
     void SetJournal(TJournalFor journalFor, TJournalRefused refused)
     {
         m_journalFor = std::move(journalFor);
         m_journalRefused = std::move(refused);
     }
     // The editor's save as the user asks for it: the step before the change,
-    // then Save. A failed copy never holds the save back, and a save the file
+    // then Save, which over an existing card first checks that the archive
+    // still holds the card as it was put on screen (a conflict writes
+    // nothing). A failed copy never holds the save back, and a save the file
     // refuses still reports what the copy said; nothing is thrown.
     TSaveOutcome SaveCard(const TCardTexts &texts);
+    // The user's own version, after a conflict: written over the card on
+    // disk only if it is still the one the conflict showed (otherwise the new
+    // conflict is reported), the replaced card kept in the journal or nothing
+    // written; a card the archive no longer reaches is appended as a new one.
+    TSaveOutcome SaveOverConflict(const TCardTexts &texts, const TSaveConflict &conflict);
 
 private:
+    // How Write treats the card on disk.
+    struct TWriteMode {
+        bool append = false;
+        const TCard *expected = nullptr;
+        bool entryRequired = false;
+    };
+    struct TWritten {
+        bool appended = false;
+        int journalError = 0;
+        TSaveConflict conflict;
+    };
+    TWritten Write(const TCardTexts &texts, const TWriteMode &mode);
+    TSaveOutcome Run(const TCardTexts &texts, const TWriteMode &mode);
+
     TOpenArchive m_openArchive;
     int m_position = 0;
     int m_count = 0;
@@ -104,4 +144,6 @@ private:
     TJournalRefused m_journalRefused;
     TArchiveFile m_file;
     TCard m_buffer{};
+    TCard m_stored{};
+    bool m_hasStored = false;
 };

@@ -9,6 +9,7 @@
 #include "storage/Text.h"
 #include "ui/access/PasswordChangeWindow.h"
 #include "ui/access/PasswordWindow.h"
+#include "ui/editor/CardConflictWindow.h"
 #include "ui/editor/CardEditorWindow.h"
 #include "ui/editor/CardPreviewWindow.h"
 #include "ui/editor/CardPrintWindow.h"
@@ -126,6 +127,16 @@ void TCoordinator::Wire(TCardEditorWindow *editor)
     // keeps the text it replaces in this computer's journal beside the copies.
     editor->SetBeforeChange(BackupBeforeChange);
     editor->SetJournal(JournalForSave, JournalFailureWarning);
+    // A card changed on another computer since it was shown: the user chooses.
+    editor->SetConflictResolver([editor](const TCardConflictView &view) {
+        TConflictChoice choice = TConflictChoice::Cancel;
+        RunDialog<TCardConflictWindow>(editor, [&](TCardConflictWindow &window) {
+            window.SetConflict(view);
+            connect(&window, &TCardConflictWindow::chosen, &window,
+                    [&choice](TConflictChoice chosenChoice) { choice = chosenChoice; });
+        });
+        return choice;
+    });
     connect(editor, &TCardEditorWindow::closed, this, [this, editor] { SwitchWindow(Get<TStartWindow>(), editor); });
     connect(editor, &TCardEditorWindow::searchRequested, this, &TCoordinator::RunSearch);
     connect(editor, &TCardEditorWindow::quickSearchRequested, this, &TCoordinator::RunQuickSearch);

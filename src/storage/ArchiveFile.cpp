@@ -190,13 +190,17 @@ void TArchiveFile::WriteAt(int k, const TCard &card)
 }
 
 TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const QString &journalPath, qint64 savedAtMs,
-                                                quint64 machineId, bool entryRequired)
+                                                quint64 machineId, bool entryRequired, const TCard *expected)
 {
     RequireOpen();
     DropReadAhead();
     TFileLock lock(m_fd, TFileLock::Kind::Exclusive);
     TReplaced result;
     const qint64 size = FileSize();
+    if (expected && (k < 1 || qint64(k) * kCardSize > size)) {
+        result.missing = true;
+        return result;
+    }
     if (k >= 1 && qint64(k) * kCardSize <= size) {
         TJournalEntry entry;
         entry.card = k;
@@ -205,6 +209,11 @@ TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const 
         if (ReadSome(m_fd, reinterpret_cast<char *>(&entry.replaced), kCardSize, qint64(k - 1) * kCardSize) !=
             kCardSize)
             RaiseInOutError(EIO);
+        if (expected && !SameFields(entry.replaced, *expected)) {
+            result.changed = true;
+            result.stored = entry.replaced;
+            return result;
+        }
         if (SameFields(entry.replaced, card)) {
             // The same texts replace nothing worth keeping. Bytes left behind
             // the terminators by another program are still cleared, as every
@@ -220,7 +229,7 @@ TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const 
             VersionJournal::Append(journalPath, entry);
         } catch (const EInOutError &error) {
             if (entryRequired)
-                throw;
+                throw EJournalError(error.Code(), error.what());
             result.journalError = error.Code() != 0 ? error.Code() : EIO;
         }
     }

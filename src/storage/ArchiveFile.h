@@ -38,6 +38,13 @@ public:
     struct TReplaced {
         bool written = false;
         int journalError = 0;
+        // With an expected card: the stored card no longer has its fields
+        // (changed), or the archive no longer reaches card k (missing);
+        // nothing was written or journalled, and stored holds what the file
+        // has at k when it has one.
+        bool changed = false;
+        bool missing = false;
+        TCard stored{};
     };
     // Overwrites card k and keeps what it replaces. Under the archive's write
     // lock it reads the stored record: when its fields equal card's, nothing
@@ -49,9 +56,13 @@ public:
     // last (k = count + 1) replaces nothing and is written without an entry.
     // When the journal refuses, the card is still written unless
     // entryRequired (the journal being the only place the replaced text
-    // would survive): then the refusal is raised and the archive untouched.
+    // would survive): then the refusal is raised as EJournalError and the
+    // archive untouched.
+    // With expected (the card as the caller last saw it), the stored card is
+    // first compared with it under the same lock: a card another program
+    // changed since, or an archive it shortened, is reported and left alone.
     TReplaced ReplaceAt(int k, const TCard &card, const QString &journalPath, qint64 savedAtMs, quint64 machineId,
-                        bool entryRequired = false);
+                        bool entryRequired = false, const TCard *expected = nullptr);
     // Writes the card behind the last whole card, under an exclusive lock so
     // that two programs appending to one shared archive never collide.
     void Append(const TCard &card);

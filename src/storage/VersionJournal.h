@@ -11,6 +11,7 @@
 // and a CRC-32 of the 5760 bytes before it (4).
 
 #include "storage/Card.h"
+#include "storage/InOutError.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,12 @@
 
 #include <functional>
 #include <optional>
+
+// A journal that refused the entry a write could not go on without.
+class EJournalError : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
 
 struct TJournalEntry {
     int card = 0;          // 1-based

@@ -27,6 +27,9 @@ TCardEditorWindow::TCardEditorWindow()
     BuildWorkingArea(pan);
 
     BuildHintBar(pan);
+    m_follower = new TArchiveFollower(this);
+    connect(m_follower, &TArchiveFollower::cardChanged, this, &TCardEditorWindow::CardChangedElsewhere);
+    connect(m_follower, &TArchiveFollower::cardGone, this, &TCardEditorWindow::CardGoneElsewhere);
 
     // The longest texts the card's fields hold, in stored bytes.
     SetStoredWidth(txtTitle, 120);
@@ -94,8 +97,10 @@ void TCardEditorWindow::ShowCard(const TCard &card, int position)
     else if (completed == CompletedText(false))
         chkCompleted->setChecked(false);
     ShowFieldsFromStart();
-    m_model.PutCard(position, CardOnScreen());
+    m_model.PutCard(position, CardOnScreen(), card);
     ShowPosition();
+    SetNotice(QString());
+    FollowCardOnScreen();
 }
 
 void TCardEditorWindow::ShowFieldsFromStart()
@@ -117,6 +122,8 @@ void TCardEditorWindow::PrepareNewCard()
     chkCompleted->setChecked(false);
     m_model.PutNewCard(CardOnScreen());
     ShowPosition();
+    SetNotice(QString());
+    m_follower->Stop();
     txtTitle->setFocus();
 }
 
@@ -133,6 +140,51 @@ void TCardEditorWindow::closeEvent(QCloseEvent *event)
     }
     event->accept();
     Silently([this] { emit closed(); });
+}
+
+void TCardEditorWindow::hideEvent(QHideEvent *event)
+{
+    m_follower->Stop();
+    TKeptWindow::hideEvent(event);
+}
+
+void TCardEditorWindow::FollowCardOnScreen()
+{
+    if (const TCard *stored = m_model.Stored(); stored && m_model.Position() > 0 && isVisible())
+        m_follower->Follow(m_model.Archive().path, m_model.Position(), *stored);
+    else
+        m_follower->Stop();
+}
+
+void TCardEditorWindow::CardChangedElsewhere(const TCard &disk)
+{
+    if (m_model.IsChanged(CardOnScreen())) {
+        SetNotice(QStringLiteral("Questa scheda \u00E8 stata modificata su un altro computer: al salvataggio potrai "
+                                 "confrontare le due versioni."));
+        return;
+    }
+    ShowCard(disk, m_model.Position());
+    SetNotice(QStringLiteral("Scheda aggiornata: \u00E8 stata modificata su un altro computer."));
+}
+
+void TCardEditorWindow::CardGoneElsewhere()
+{
+    SetNotice(QStringLiteral(
+        "Questa scheda non \u00E8 pi\u00F9 nell'archivio: \u00E8 stato accorciato su un altro computer."));
+}
+
+void TCardEditorWindow::SetNotice(const QString &notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    panInfo->setText(notice);
+}
+
+void TCardEditorWindow::ShowHint(const QString &hint)
+{
+    if (m_notice.isEmpty())
+        panInfo->setText(hint);
 }
 
 void TCardEditorWindow::OpenArchive(const TOpenArchive &archive)
@@ -271,6 +323,43 @@ void TCardEditorWindow::cmdSaveClick()
     SaveCard(true);
 }
 
+bool TCardEditorWindow::ResolveConflict(const TCardTexts &texts, TSaveOutcome &outcome)
+{
+    while (outcome.conflict.Any()) {
+        const TSaveConflict conflict = outcome.conflict;
+        if (conflict.changed && !m_model.IsChanged(texts)) {
+            // Nothing of the user's to lose: the other computer's card is shown.
+            ShowCard(conflict.disk, conflict.position);
+            SetNotice(QStringLiteral("Scheda aggiornata: \u00E8 stata modificata su un altro computer."));
+            return true;
+        }
+        TCardConflictView view;
+        view.position = conflict.position;
+        view.asShown = m_model.Stored() ? TextsOfCard(*m_model.Stored()) : TCardTexts{};
+        view.missing = conflict.missing;
+        if (conflict.changed)
+            view.disk = TextsOfCard(conflict.disk);
+        view.screen = texts;
+        switch (m_resolveConflict ? m_resolveConflict(view) : TConflictChoice::Cancel) {
+        case TConflictChoice::SaveMine:
+            // Written only over the version the user just saw; another
+            // change meanwhile asks again.
+            outcome = m_model.SaveOverConflict(texts, conflict);
+            if (!outcome.saved && !outcome.conflict.Any() && !outcome.journalWarning.isEmpty()) {
+                ShowWarning(outcome.journalWarning);
+                return false;
+            }
+            break;
+        case TConflictChoice::UseDisk:
+            ShowCard(conflict.disk, conflict.position);
+            return true;
+        case TConflictChoice::Cancel:
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TCardEditorWindow::SaveCard(bool confirm)
 {
     // The focus goes to btnFocus, off the field being edited. A hidden button
@@ -287,13 +376,21 @@ bool TCardEditorWindow::SaveCard(bool confirm)
         FieldOf(missing)->setFocus();
         return false;
     }
-    const TSaveOutcome outcome = m_model.SaveCard(texts);
+    TSaveOutcome outcome = m_model.SaveCard(texts);
+    if (outcome.conflict.Any() && !ResolveConflict(texts, outcome))
+        return false;
+    if (outcome.conflict.Any()) {
+        // The disk's version went into the fields; nothing was written.
+        return true;
+    }
     if (outcome.saved) {
         ShowPosition();
         ShowFieldsFromStart();
+        SetNotice(QString());
+        FollowCardOnScreen();
         if (confirm)
             ShowInformation(SavedMessage(outcome.appended));
-    } else {
+    } else if (outcome.journalWarning.isEmpty()) {
         ShowPlainMessage(ArchiveAccessFailureText());
     }
     if (!outcome.beforeChangeWarning.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ArchiveFollower.h"
+#include "editor/CardConflict.h"
 #include "editor/EditorModel.h"
 #include "output/CardSheet.h"
 #include "ui/widgets/LiveLabel.h"
@@ -37,6 +39,14 @@ public slots:
     {
         m_model.SetJournal(std::move(journalFor), std::move(refused));
     }
+    // Who asks which version to keep when a save finds the card changed on
+    // another computer; without one, such a save is cancelled.
+    void SetConflictResolver(TConflictResolver resolver) { m_resolveConflict = std::move(resolver); }
+    // What follows the card on screen in its archive.
+    TArchiveFollower &Follower() { return *m_follower; }
+    // The notice about the card that the hint bar keeps until another card is
+    // shown, empty when there is none.
+    QString Notice() const { return m_notice; }
     // The card as the controls hold it now, saved or not, for the card sheet.
     TCardSheetSources CardSheetSources() const;
     // Every way out of the card on screen asks this first: when the card has
@@ -109,6 +119,7 @@ private:
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void cmdFirstClick();
@@ -134,6 +145,21 @@ private slots:
     void btnFocusClick();
 
 private:
+    // Another computer and the card on screen.
+    void FollowCardOnScreen();
+    void CardChangedElsewhere(const TCard &disk);
+    void CardGoneElsewhere();
+    void SetNotice(const QString &notice);
+    // A hover hint, unless a notice holds the bar.
+    void ShowHint(const QString &hint);
+    // The save's answer to a card changed elsewhere: false when the user
+    // cancelled; outcome becomes the last save's.
+    bool ResolveConflict(const TCardTexts &texts, TSaveOutcome &outcome);
+
+    TArchiveFollower *m_follower;
+    TConflictResolver m_resolveConflict;
+    QString m_notice;
+
     // The look, its hints and keys: CardEditorWindowLayout.cpp.
     void BuildToolbar(QWidget *pan);
     void BuildWorkingArea(QWidget *pan);

@@ -119,7 +119,7 @@ void TCardEditorWindow::WireHintsAndShortcuts()
     for (const TEditorHint &entry : EditorHints()) {
         QWidget *control = Control(entry.control);
         const QString hint = entry.hint;
-        OnMouseMove(control, [this, hint] { panInfo->setText(hint); });
+        OnMouseMove(control, [this, hint] { ShowHint(hint); });
         control->setToolTip(HintToolTip(entry));
         control->setAccessibleDescription(hint);
         if (entry.shortcut.isEmpty())
@@ -132,7 +132,7 @@ void TCardEditorWindow::WireHintsAndShortcuts()
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     }
     for (const QString &name : HintBackgroundPieces())
-        new BareAreaFilter(Control(name), [this] { panInfo->clear(); });
+        new BareAreaFilter(Control(name), [this] { ShowHint(QString()); });
 }
 
 void TCardEditorWindow::WireEnterOrder()

@@ -9,53 +9,13 @@
 #include "ui/shell/ErrorPolicy.h"
 #include "ui/widgets/ArchiveWindow.h"
 #include "ui/widgets/DialogParts.h"
+#include "ui/widgets/DiffMarks.h"
 #include "ui/widgets/EventHooks.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 
 namespace {
-// Dark words on a pale ground, both above 6:1.
-QString AddedStyle()
-{
-    return Theme::Sheet(QStringLiteral("background-color:@AddedFill; color:@AddedText;"));
-}
-
-QString RemovedStyle()
-{
-    return Theme::Sheet(
-        QStringLiteral("background-color:@RemovedFill; color:@RemovedText; text-decoration:line-through;"));
-}
-
-// The fields in the order of the record, named as the editor's labels name them.
-const QStringList &FieldNames()
-{
-    static const QStringList names = {QStringLiteral("Titolo"),       QStringLiteral("Categoria"),
-                                      QStringLiteral("Creatore"),     QStringLiteral("Data creazione"),
-                                      QStringLiteral("Testo prompt"), QStringLiteral("Scopo"),
-                                      QStringLiteral("Note"),         QStringLiteral("Completato")};
-    return names;
-}
-
-QStringList FieldsOf(const TCardTexts &texts)
-{
-    return {texts.title,  texts.category, texts.creator, texts.date,
-            texts.prompt, texts.purpose,  texts.notes,   CompletedText(texts.completed)};
-}
-
-TCardTexts TextsOf(const QStringList &fields)
-{
-    TCardTexts texts;
-    texts.title = fields.value(0);
-    texts.category = fields.value(1);
-    texts.creator = fields.value(2);
-    texts.date = fields.value(3);
-    texts.prompt = fields.value(4);
-    texts.purpose = fields.value(5);
-    texts.notes = fields.value(6);
-    texts.completed = TrimLow(fields.value(7)) == CompletedText(true);
-    return texts;
-}
 
 QString WhyUnreadableCopy(int error)
 {
@@ -154,24 +114,16 @@ QString VersionDetail(const TCardVersion &version)
     return detail;
 }
 
-QString Html(const QString &text)
-{
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return plain.toHtmlEscaped();
-}
-
 // One side of a field: the words both keep, and those of this side alone in mark.
 QString Side(const QList<TDiffPiece> &pieces, TDiffPiece::Kind own)
 {
     QString html;
     for (const TDiffPiece &piece : pieces) {
         if (piece.kind == TDiffPiece::Same)
-            html += Html(piece.text);
+            html += DiffHtml(piece.text);
         else if (piece.kind == own)
             html += QStringLiteral("<span style=\"%1\">%2</span>")
-                        .arg(own == TDiffPiece::Added ? AddedStyle() : RemovedStyle(), Html(piece.text));
+                        .arg(own == TDiffPiece::Added ? AddedStyle() : RemovedStyle(), DiffHtml(piece.text));
     }
     return html;
 }
@@ -296,11 +248,11 @@ void THistoryWindow::FillVersions()
     });
     m_versions.clear();
     Silently([this, &copies, &saves] {
-        m_versions = CardHistory(FieldsOf(m_onScreen), m_changed, m_saved, copies, saves.entries, m_position,
+        m_versions = CardHistory(FieldTexts(m_onScreen), m_changed, m_saved, copies, saves.entries, m_position,
                                  VersionJournal::MachineId());
     });
 
-    const QString title = TrimLow(FieldsOf(m_onScreen).constFirst());
+    const QString title = TrimLow(FieldTexts(m_onScreen).constFirst());
     const QString about = title.isEmpty() ? QStringLiteral("Scheda n. %1").arg(m_position)
                                           : QStringLiteral("Scheda n. %1: %2").arg(m_position).arg(title);
     lblCard->setText(about);
@@ -371,7 +323,7 @@ void THistoryWindow::ShowDifferences(int row)
         return;
     }
     // What the fields already hold has nothing to bring back.
-    btnRestore->setEnabled(version.kind != TCardVersion::OnScreen && version.fields != FieldsOf(m_onScreen));
+    btnRestore->setEnabled(version.kind != TCardVersion::OnScreen && version.fields != FieldTexts(m_onScreen));
 
     // The version above, the nearest newer one that can be read.
     const TCardVersion *above = nullptr;
@@ -395,8 +347,8 @@ void THistoryWindow::ShowDifferences(int row)
             QStringLiteral("%1: \u00E8 la versione pi\u00F9 recente, non c'\u00E8 altro con cui confrontarla.")
                 .arg(VersionTitle(version)));
     }
-    for (int field = 0; field < FieldNames().size(); ++field) {
-        const QString &name = FieldNames().at(field);
+    for (int field = 0; field < CardFieldLabels().size(); ++field) {
+        const QString &name = CardFieldLabels().at(field);
         const QString mine = version.fields.value(field);
         if (!above || above->fields.value(field) == mine) {
             // A field both versions share takes one line across.
@@ -404,7 +356,7 @@ void THistoryWindow::ShowDifferences(int row)
                                      "<tr><td colspan=\"2\" style=\"white-space:pre-wrap;\"><span style=\"color:@Navy;"
                                      " font-weight:bold;\">%1</span><span style=\"color:@Grey;\">%2</span>: %3"
                                      "</td></tr>"))
-                        .arg(name.toHtmlEscaped(), above ? QStringLiteral(" (uguale)") : QString(), Html(mine));
+                        .arg(name.toHtmlEscaped(), above ? QStringLiteral(" (uguale)") : QString(), DiffHtml(mine));
             spoken << QStringLiteral("%1: %2").arg(name, mine.simplified());
             continue;
         }
@@ -427,7 +379,7 @@ void THistoryWindow::btnRestoreClick()
     const TCardVersion &version = m_versions.at(row);
     if (!version.readable || version.kind == TCardVersion::OnScreen)
         return;
-    emit versionRestored(TextsOf(version.fields));
+    emit versionRestored(TextsFromFields(version.fields));
     close();
 }
 

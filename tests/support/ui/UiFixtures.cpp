@@ -4,6 +4,7 @@
 #include "base/OpenURL.h"
 #include "program/Coordinator.h"
 #include "search/AllArchivesIndex.h"
+#include "storage/ArchiveFile.h"
 #include "storage/Text.h"
 #include "ui/editor/CardEditorWindow.h"
 #include "ui/shell/WindowFlow.h"
@@ -103,6 +104,17 @@ void PutEditorOn(TCardEditorWindow *editor, const QString &position)
         editor->PrepareNewCard();
         return;
     }
-    // An empty completed mark leaves the check box as it was.
-    editor->ShowCard(TCard{}, TrimLow(position).toInt());
+    // The card the archive holds there, as navigation would show it; where
+    // there is none, an empty card (an empty completed mark leaves the check
+    // box as it was).
+    const int k = TrimLow(position).toInt();
+    TCard card{};
+    try {
+        TArchiveFile file;
+        file.OpenForReading(editor->Archive().path);
+        if (file.Count() >= k)
+            file.ReadAt(k, card);
+    } catch (const std::exception &) {
+    }
+    editor->ShowCard(card, k);
 }

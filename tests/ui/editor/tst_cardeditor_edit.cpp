@@ -430,22 +430,36 @@ void TestCardEditorEdit::failedSaveKeepsEverything_data()
 {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("label");
+    // A card the archive does not reach asks which version to keep first:
+    // the answer given, empty where no question comes.
+    QTest::addColumn<QString>("answer");
     QTest::newRow("disk full, new card") << "full"
+                                         << ""
                                          << "";
-    QTest::newRow("disk full, card 1") << "full"
-                                       << "1";
+    QTest::newRow("disk full, card 1 kept as a new card") << "full"
+                                                          << "1"
+                                                          << "btnSaveMine";
     QTest::newRow("archive is a folder") << "folder"
+                                         << ""
                                          << "";
-    QTest::newRow("label past the card behind the last") << "file"
-                                                         << "9";
+    QTest::newRow("label past the card behind the last, cancelled") << "file"
+                                                                    << "9"
+                                                                    << "btnCancel";
     QTest::newRow("write stops part-way over card 2") << "short"
-                                                      << "2";
+                                                      << "2"
+                                                      << "";
 }
 
 void TestCardEditorEdit::failedSaveKeepsEverything()
 {
     QFETCH(QString, archive);
     QFETCH(QString, label);
+    QFETCH(QString, answer);
+    QStringList asked;
+    SetDialogRunner([&](QDialog &dialog) {
+        asked << dialog.objectName();
+        Find<QAbstractButton>(&dialog, answer.toLatin1().constData())->click();
+    });
     if (archive == QLatin1String("full")) {
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full on this system");
@@ -468,11 +482,16 @@ void TestCardEditorEdit::failedSaveKeepsEverything()
         Find<TPictureButton>(m_editor, "cmdSave")->click();
     }
 
+    SetDialogRunner({});
+    QCOMPARE(asked, answer.isEmpty() ? QStringList() : QStringList{QStringLiteral("frmCardConflict")});
     // The copy of the archive taken first meets the same full disk: its warning
-    // comes after the save's own message.
-    QCOMPARE(m_app->dialogs.shown.size(), archive == QLatin1String("short") ? 2 : 1);
-    QCOMPARE(m_app->dialogs.shown.first().first, QStringLiteral("plain"));
-    QCOMPARE(m_app->dialogs.shown.first().second, kAccessFailure);
+    // comes after the save's own message. A cancelled question says nothing.
+    const bool cancelled = answer == QLatin1String("btnCancel");
+    QCOMPARE(m_app->dialogs.shown.size(), archive == QLatin1String("short") ? 2 : cancelled ? 0 : 1);
+    if (!cancelled) {
+        QCOMPARE(m_app->dialogs.shown.first().first, QStringLiteral("plain"));
+        QCOMPARE(m_app->dialogs.shown.first().second, kAccessFailure);
+    }
     if (archive == QLatin1String("short")) {
         QCOMPARE(m_app->dialogs.LastKind(), QStringLiteral("warning"));
         QVERIFY(m_app->dialogs.LastText().startsWith(
