@@ -4,6 +4,7 @@
 #include "storage/VersionJournal.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -35,6 +36,16 @@ private:
 void TEditorModel::OpenArchive(const TOpenArchive &archive)
 {
     m_openArchive = {TrimLow(archive.path), archive.name};
+    m_mayCreate = !QFileInfo::exists(m_openArchive.path);
+}
+
+void TEditorModel::OpenFile()
+{
+    if (m_mayCreate)
+        m_file.OpenOrCreate(m_openArchive.path);
+    else
+        m_file.OpenExisting(m_openArchive.path);
+    m_mayCreate = false;
 }
 
 QString TEditorModel::PositionText() const
@@ -57,7 +68,7 @@ void TEditorModel::PutNewCard(const TCardTexts &shown)
 NavDecision TEditorModel::Decide(NavCommand command)
 {
     TCloseOnThrow guard(m_file);
-    m_file.OpenOrCreate(m_openArchive.path);
+    OpenFile();
     m_count = m_file.Count();
     const NavDecision decision = NavigationTarget(command, m_position, m_count);
     if (decision.kind == NavDecision::EmptyArchive && decision.clearLabel)
@@ -78,7 +89,7 @@ int TEditorModel::ReadDecided(int card, TCard &buffer)
 {
     TCloseOnThrow guard(m_file);
     if (!m_file.IsOpen())
-        m_file.OpenOrCreate(m_openArchive.path);
+        OpenFile();
     m_file.ReadAt(card, buffer);
     const int position = m_file.Position();
     m_file.Close();
@@ -88,7 +99,7 @@ int TEditorModel::ReadDecided(int card, TCard &buffer)
 bool TEditorModel::Save(const TCardTexts &texts, int *journalError)
 {
     TCloseOnThrow guard(m_file);
-    m_file.OpenOrCreate(m_openArchive.path);
+    OpenFile();
     const bool append = m_position == 0;
     FillCardFromTexts(texts, m_buffer);
     if (append) {
@@ -121,8 +132,10 @@ TSaveOutcome TEditorModel::SaveCard(const TCardTexts &texts)
         outcome.saved = true;
         if (journalError != 0 && m_journalRefused)
             outcome.journalWarning = m_journalRefused(journalError);
-    } catch (const std::exception &) {
+    } catch (const EInOutError &error) {
         // Save left the position and the shown fields as they were.
+        outcome.archiveGone = ArchiveIsGone(error.Code());
+    } catch (const std::exception &) {
     }
     return outcome;
 }

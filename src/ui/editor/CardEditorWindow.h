@@ -37,6 +37,8 @@ public slots:
     {
         m_model.SetJournal(std::move(journalFor), std::move(refused));
     }
+    // What a save offers when its archive is gone: its newest copy put back.
+    void SetBringBack(TEditorModel::TBringBackGone bringBack) { m_model.SetBringBack(std::move(bringBack)); }
     // The card as the controls hold it now, saved or not, for the card sheet.
     TCardSheetSources CardSheetSources() const;
     // Every way out of the card on screen asks this first: when the card has
