@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,42 @@ TCopyOutcome Copy(const QString &archivePath)
         failed.error = EIO;
         return failed;
     }
+}
+
+QString RestoreAt(const TBackupCopy &copy, const QString &target, const QString &archiveName, QString *historyWarning)
+{
+    const QString dataFolder = ProgramFolder();
+    TRestoreOutcome outcome;
+    if (historyWarning)
+        historyWarning->clear();
+    try {
+        outcome = RestoreFromHistory(copy.path, target, dataFolder, Now());
+    } catch (...) {
+        outcome.error = EIO;
+    }
+    switch (outcome.kind) {
+    case TRestoreOutcome::Restored:
+        // Its bytes are those of a copy that stays: no copy is due before the next change.
+        Run().copied.insert(Key(target));
+        if (outcome.historyError != 0 && historyWarning)
+            *historyWarning =
+                QStringLiteral("Attenzione: l'archivio \"%1\" \u00E8 stato ripristinato, ma non \u00E8 stato "
+                               "possibile riportare al loro posto tutte le sue copie e la cronologia delle sue schede "
+                               "(%2).\r\n\r\nQuelle rimaste si trovano nella cartella \"%3\" della cartella dei "
+                               "dati del programma.")
+                    .arg(archiveName, Cause(outcome.historyError), QLatin1String(kDeletedFolderName));
+        return QString();
+    case TRestoreOutcome::SafetyCopyFailed:
+        return BackupFailureText(archiveName, outcome.error) +
+               QStringLiteral("\r\n\r\nIl ripristino non \u00E8 stato eseguito e l'archivio \u00E8 rimasto come "
+                              "era.");
+    case TRestoreOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile ripristinare l'archivio \"%1\" (%2).\r\n\r\n"
+                          "L'archivio \u00E8 rimasto come era. Accertarsi che il file non sia in uso da un altro "
+                          "programma e di possedere i privilegi di scrittura nella cartella dei dati del programma.")
+        .arg(archiveName, Cause(outcome.error));
 }
 
 } // namespace
@@ -185,40 +222,50 @@ QString SetAsideDeletedHistory(const QString &archivePath)
 
 QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName, QString *historyWarning)
 {
-    const QString dataFolder = ProgramFolder();
-    TRestoreOutcome outcome;
     QString target;
-    if (historyWarning)
-        historyWarning->clear();
     try {
-        target = RestoreTargetPath(dataFolder, archiveName);
-        outcome = RestoreFromHistory(copy.path, target, dataFolder, Now());
+        target = RestoreTargetPath(ProgramFolder(), archiveName);
     } catch (...) {
-        outcome.error = EIO;
+        // The plain name, as the restore takes it; the failure, if any, comes there.
     }
-    switch (outcome.kind) {
-    case TRestoreOutcome::Restored:
-        // Its bytes are those of a copy that stays: no copy is due before the next change.
-        Run().copied.insert(Key(target));
-        if (outcome.historyError != 0 && historyWarning)
-            *historyWarning =
-                QStringLiteral("Attenzione: l'archivio \"%1\" \u00E8 stato ripristinato, ma non \u00E8 stato "
-                               "possibile riportare al loro posto tutte le sue copie e la cronologia delle sue schede "
-                               "(%2).\r\n\r\nQuelle rimaste si trovano nella cartella \"%3\" della cartella dei "
-                               "dati del programma.")
-                    .arg(archiveName, Cause(outcome.historyError), QLatin1String(kDeletedFolderName));
-        return QString();
-    case TRestoreOutcome::SafetyCopyFailed:
-        return BackupFailureText(archiveName, outcome.error) +
-               QStringLiteral("\r\n\r\nIl ripristino non \u00E8 stato eseguito e l'archivio \u00E8 rimasto come "
-                              "era.");
-    case TRestoreOutcome::Failed:
-        break;
+    return RestoreAt(copy, target, archiveName, historyWarning);
+}
+
+std::optional<TBackupCopy> NewestCopyOfGoneArchive(const QString &archivePath)
+{
+    std::optional<TBackupCopy> newest;
+    const auto consider = [&newest](const QList<TBackupCopy> &copies) {
+        // Each list is newest first.
+        if (!copies.isEmpty() && (!newest || std::make_pair(copies.first().time, copies.first().sequence) >
+                                                 std::make_pair(newest->time, newest->sequence)))
+            newest = copies.first();
+    };
+    try {
+        consider(CopiesOfArchive(archivePath));
+        const QString dataFolder = DataFolderFor(archivePath);
+        const QString name = NameOf(archivePath);
+        // Only an archive of the data folder has its deletions set aside.
+        if (CopyFolderOf(dataFolder, archivePath) == CopyFolder(dataFolder, name)) {
+            for (const TArchiveHistory &history : ListArchiveHistories(dataFolder)) {
+                if (history.kind == TArchiveHistory::SetAside && history.name == name)
+                    consider(ListCopiesIn(history.folder, name));
+            }
+        }
+    } catch (...) {
+        // What was found so far is all there is to offer.
     }
-    return QStringLiteral("Attenzione: non \u00E8 stato possibile ripristinare l'archivio \"%1\" (%2).\r\n\r\n"
-                          "L'archivio \u00E8 rimasto come era. Accertarsi che il file non sia in uso da un altro "
-                          "programma e di possedere i privilegi di scrittura nella cartella dei dati del programma.")
-        .arg(archiveName, Cause(outcome.error));
+    return newest;
+}
+
+QString RestoreGoneArchive(const TBackupCopy &copy, const QString &archivePath, QString *historyWarning)
+{
+    return RestoreAt(copy, archivePath, NameOf(archivePath), historyWarning);
+}
+
+QString GoneArchiveSaveQuestion(const QString &archiveName, const TBackupCopy &copy)
+{
+    return ArchiveGoneWarning(archiveName) +
+           QStringLiteral(" Ripristinarlo dall'ultima copia (%1) e salvare la scheda?").arg(FormatCopyTime(copy.time));
 }
 
 QString RestoreQuestion(const QString &archiveName, const TBackupCopy &copy, bool archiveExists)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // What the rest of the program asks of the copies. Everything here works in
 // the data folder, ProgramFolder(), and never throws.
@@ -37,6 +38,16 @@ QString SetAsideDeletedHistory(const QString &archivePath);
 // warning to show after a restore that left part of that history behind, or
 // an empty text.
 QString RestoreArchive(const TBackupCopy &copy, const QString &archiveName, QString *historyWarning = nullptr);
+
+// The newest copy of the archive at archivePath, which is no longer there:
+// from its copy folder, or from the deletions of its name set aside, whichever
+// holds the newer; nothing when there is no copy at all.
+std::optional<TBackupCopy> NewestCopyOfGoneArchive(const QString &archivePath);
+// Puts that copy back at archivePath as the restore window restores a copy
+// (RestoreArchive): the same outcome, texts and history brought back.
+QString RestoreGoneArchive(const TBackupCopy &copy, const QString &archivePath, QString *historyWarning = nullptr);
+// The question a save asks before it brings back its archive, gone, from copy.
+QString GoneArchiveSaveQuestion(const QString &archiveName, const TBackupCopy &copy);
 
 // The question asked before a restore: archiveExists tells a restore over the
 // archive from the return of a deleted one, and a copy of a deleted archive

@@ -16,6 +16,7 @@ const QString kOne = QStringLiteral("archivio");
 const QString kCopies = QStringLiteral("Copiati");
 const QString kArchive = QStringLiteral("archivio");
 const QString kCard = QStringLiteral("scheda");
+const QString kFingerprint = QStringLiteral("impronta");
 } // namespace
 
 void TPreferences::RememberCopy(const TCopiedCard &copied)
@@ -31,6 +32,22 @@ bool TPreferences::ForgetBeyond(const QString &archive, int count)
     const qsizetype before = recentCopies.size();
     recentCopies.removeIf([&](const TCopiedCard &copied) { return copied.archive == archive && copied.card > count; });
     return recentCopies.size() != before;
+}
+
+bool TPreferences::Forget(const TCopiedCard &copied)
+{
+    return recentCopies.removeAll(copied) > 0;
+}
+
+bool TPreferences::FillFingerprint(const TCopiedCard &copied)
+{
+    for (TCopiedCard &remembered : recentCopies) {
+        if (remembered == copied && remembered.fingerprint.isEmpty() && !copied.fingerprint.isEmpty()) {
+            remembered.fingerprint = copied.fingerprint;
+            return true;
+        }
+    }
+    return false;
 }
 
 QString PreferencesPath()
@@ -52,7 +69,8 @@ TPreferences ReadPreferences(const QString &path)
     for (int i = 0; i < count && preferences.recentCopies.size() < TPreferences::kRecentCopies; ++i) {
         file.setArrayIndex(i);
         bool number = false;
-        const TCopiedCard copied{file.value(kArchive).toString(), file.value(kCard).toString().toInt(&number)};
+        const TCopiedCard copied{file.value(kArchive).toString(), file.value(kCard).toString().toInt(&number),
+                                 file.value(kFingerprint).toString()};
         // A line that makes no sense is left out, the rest is kept.
         if (number && copied.card > 0 && !copied.archive.isEmpty() && !preferences.recentCopies.contains(copied))
             preferences.recentCopies.append(copied);
@@ -75,6 +93,9 @@ bool WritePreferences(const QString &path, const TPreferences &preferences)
             file.setArrayIndex(i);
             file.setValue(kArchive, preferences.recentCopies.at(i).archive);
             file.setValue(kCard, preferences.recentCopies.at(i).card);
+            // Left out while unknown, as a file from before fingerprints has it.
+            if (!preferences.recentCopies.at(i).fingerprint.isEmpty())
+                file.setValue(kFingerprint, preferences.recentCopies.at(i).fingerprint);
         }
         file.endArray();
         file.endGroup();

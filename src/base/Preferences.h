@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // What the program remembers of the user's choices between runs, in one small
 // INI file of the data folder. A missing, unreadable or damaged file means
 // the defaults; the file is always written as a whole.
@@ -10,10 +12,19 @@
 // The file's fixed name, in the data folder.
 inline constexpr const char *PreferencesFileName = "Lumetra.ini";
 
-// A prompt copied from the quick search: its archive's file name and its 1-based card number.
+// A prompt copied from the quick search: its archive's file name, its 1-based
+// card number, and a fingerprint of the card's title and prompt as they were
+// copied (empty when not known: a file written before fingerprints were kept).
+// One card is one copy whatever its fingerprint.
 struct TCopiedCard {
+    TCopiedCard() = default;
+    TCopiedCard(QString archiveName, int cardNumber, QString cardFingerprint = QString())
+        : archive(std::move(archiveName)), card(cardNumber), fingerprint(std::move(cardFingerprint))
+    {
+    }
     QString archive;
     int card = 0;
+    QString fingerprint;
     bool operator==(const TCopiedCard &other) const { return archive == other.archive && card == other.card; }
 };
 
@@ -30,6 +41,11 @@ struct TPreferences {
     // Forgets the cards of archive numbered beyond its count of cards.
     // Whether anything was forgotten.
     bool ForgetBeyond(const QString &archive, int count);
+    // Forgets the copy of that card. Whether it was remembered.
+    bool Forget(const TCopiedCard &copied);
+    // Gives the copy of that card the fingerprint when it had none yet.
+    // Whether it took it.
+    bool FillFingerprint(const TCopiedCard &copied);
 };
 
 // The file in the data folder.

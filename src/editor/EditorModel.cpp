@@ -4,6 +4,7 @@
 #include "storage/VersionJournal.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -37,6 +38,16 @@ private:
 void TEditorModel::OpenArchive(const TOpenArchive &archive)
 {
     m_openArchive = {TrimLow(archive.path), archive.name};
+    m_mayCreate = !QFileInfo::exists(m_openArchive.path);
+}
+
+void TEditorModel::OpenFile()
+{
+    if (m_mayCreate)
+        m_file.OpenOrCreate(m_openArchive.path);
+    else
+        m_file.OpenExisting(m_openArchive.path);
+    m_mayCreate = false;
 }
 
 QString TEditorModel::PositionText() const
@@ -68,7 +79,7 @@ void TEditorModel::PutNewCard(const TCardTexts &shown)
 NavDecision TEditorModel::Decide(NavCommand command)
 {
     TCloseOnThrow guard(m_file);
-    m_file.OpenOrCreate(m_openArchive.path);
+    OpenFile();
     m_count = m_file.Count();
     const NavDecision decision = NavigationTarget(command, m_position, m_count);
     if (decision.kind == NavDecision::EmptyArchive && decision.clearLabel)
@@ -89,7 +100,7 @@ int TEditorModel::ReadDecided(int card, TCard &buffer)
 {
     TCloseOnThrow guard(m_file);
     if (!m_file.IsOpen())
-        m_file.OpenOrCreate(m_openArchive.path);
+        OpenFile();
     m_file.ReadAt(card, buffer);
     const int position = m_file.Position();
     m_file.Close();
@@ -100,7 +111,7 @@ TEditorModel::TWritten TEditorModel::Write(const TCardTexts &texts, const TWrite
 {
     TWritten written;
     TCloseOnThrow guard(m_file);
-    m_file.OpenOrCreate(m_openArchive.path);
+    OpenFile();
     FillCardFromTexts(texts, m_buffer);
     if (mode.append) {
         m_file.Append(m_buffer);
@@ -161,8 +172,10 @@ TSaveOutcome TEditorModel::Run(const TCardTexts &texts, const TWriteMode &mode)
         // the journal's refusal is what the user reads.
         if (m_journalRefused)
             outcome.journalWarning = m_journalRefused(error.Code() != 0 ? error.Code() : EIO, true);
-    } catch (const std::exception &) {
+    } catch (const EInOutError &error) {
         // Save left the position and the shown fields as they were.
+        outcome.archiveGone = ArchiveIsGone(error.Code());
+    } catch (const std::exception &) {
     }
     return outcome;
 }

@@ -34,6 +34,16 @@ struct TSaveOutcome {
     // when all went well.
     QString journalWarning;
     TSaveConflict conflict;
+    // The archive was no longer there (deleted or moved, perhaps by another
+    // computer): nothing was written and nothing made in its place.
+    bool archiveGone = false;
+};
+
+// What became of an archive a save found gone, once the user was asked.
+enum class TBringBack {
+    NoCopy,   // no copy to bring it back from: the card is not saved
+    Declined, // the user kept it gone, or the restore failed and said why
+    Restored  // its newest copy is in place again: the save may go on
 };
 
 // What the card editor works on, without its window: the open archive, the
@@ -43,7 +53,10 @@ struct TSaveOutcome {
 // and closes it again, as nothing is kept open between two actions.
 class TEditorModel {
 public:
-    // The archive every action works on; the path is kept trimmed.
+    // The archive every action works on; the path is kept trimmed. Only an
+    // archive missing right now may be made by the first action (a new one
+    // whose file is not there yet); one that is there, or once an action
+    // found it, is never made again when it disappears.
     void OpenArchive(const TOpenArchive &archive);
     const TOpenArchive &Archive() const { return m_openArchive; }
 
@@ -120,6 +133,14 @@ public:
     // written; a card the archive no longer reaches is appended as a new one.
     TSaveOutcome SaveOverConflict(const TCardTexts &texts, const TSaveConflict &conflict);
 
+    // What a save does with an archive found gone: given the archive, it
+    // offers to put its newest copy back and says what came of it. The
+    // copies live on a floor the editor does not reach, so it is handed in;
+    // without it there is no copy to offer.
+    using TBringBackGone = std::function<TBringBack(const TOpenArchive &archive)>;
+    void SetBringBack(TBringBackGone bringBack) { m_bringBack = std::move(bringBack); }
+    TBringBack BringBack() const { return m_bringBack ? m_bringBack(m_openArchive) : TBringBack::NoCopy; }
+
 private:
     // How Write treats the card on disk.
     struct TWriteMode {
@@ -134,6 +155,8 @@ private:
     };
     TWritten Write(const TCardTexts &texts, const TWriteMode &mode);
     TSaveOutcome Run(const TCardTexts &texts, const TWriteMode &mode);
+    // Opens the archive for an action; see OpenArchive for when it may be made.
+    void OpenFile();
 
     TOpenArchive m_openArchive;
     int m_position = 0;
@@ -142,6 +165,8 @@ private:
     TBeforeChange m_beforeChange;
     TJournalFor m_journalFor;
     TJournalRefused m_journalRefused;
+    TBringBackGone m_bringBack;
+    bool m_mayCreate = false;
     TArchiveFile m_file;
     TCard m_buffer{};
     TCard m_stored{};

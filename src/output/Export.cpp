@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolder.h"
 #include "search/FieldBytes.h"
+#include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "storage/ArchiveScan.h"
 #include "storage/Card.h"
@@ -321,14 +322,15 @@ TExportRows LoadExportRows(const QString &archivePath)
     TArchiveFile file;
     int count = 0;
     try {
-        // The grid only reads: an archive that may be read but not written shows its cards.
-        if (QFileInfo::exists(archivePath))
-            file.OpenForReading(archivePath);
-        else
-            file.OpenOrCreate(archivePath);
+        // The grid only reads: an archive that may be read but not written shows
+        // its cards, and one that is gone is never made again.
+        file.OpenForReading(archivePath);
         ReadRows(file, rows, count);
-    } catch (const std::exception &) {
+    } catch (const EInOutError &error) {
+        if (!file.IsOpen() && ArchiveIsGone(error.Code()))
+            throw;
         // The grid keeps what was read so far.
+    } catch (const std::exception &) {
     }
     rows.AppendBlankRows(count - rows.Count());
     return rows;

@@ -66,10 +66,11 @@ private:
     std::unordered_map<qint64, QString> m_edits;
 };
 
-// Every card of the archive in file order, each field trimmed; a missing
-// archive is created empty. Nothing when the archive holds no card or cannot
-// be opened. A read that fails part-way ends the reading silently: the cards
-// the file counted are all there, those not read yet as blank rows.
+// Every card of the archive in file order, each field trimmed. Nothing when
+// the archive holds no card or cannot be opened; a missing archive raises
+// EInOutError (ENOENT) instead, and stays missing. A read that fails part-way
+// ends the reading silently: the cards the file counted are all there, those
+// not read yet as blank rows.
 TExportRows LoadExportRows(const QString &archivePath);
 // The same for an export that must not go on without every card: the archive
 // is only read, never created, and a missing archive or a failed read raises

@@ -3,6 +3,7 @@
 #include "backup/Backups.h"
 #include "backup/CardHistory.h"
 #include "base/Guides.h"
+#include "base/MessageDialogs.h"
 #include "program/ImportFlow.h"
 #include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
@@ -34,6 +35,29 @@
 #include <QTimer>
 
 #include <type_traits>
+
+namespace {
+
+// A save that found its archive deleted (perhaps on another computer) offers
+// the newest copy, as the restore window would restore it, and nothing else:
+// the archive comes back only when the user says so.
+TBringBack BringBackGoneArchive(const TOpenArchive &archive)
+{
+    const std::optional<TBackupCopy> copy = NewestCopyOfGoneArchive(archive.path);
+    if (!copy)
+        return TBringBack::NoCopy;
+    if (!AskConfirmationDefaultNo(GoneArchiveSaveQuestion(archive.name, *copy)))
+        return TBringBack::Declined;
+    QString historyWarning;
+    const QString failure = RestoreGoneArchive(*copy, archive.path, &historyWarning);
+    if (!failure.isEmpty())
+        ShowError(failure);
+    if (!historyWarning.isEmpty())
+        ShowWarning(historyWarning);
+    return failure.isEmpty() ? TBringBack::Restored : TBringBack::Declined;
+}
+
+} // namespace
 
 TCoordinator::TCoordinator()
 {
@@ -137,6 +161,7 @@ void TCoordinator::Wire(TCardEditorWindow *editor)
         });
         return choice;
     });
+    editor->SetBringBack(BringBackGoneArchive);
     connect(editor, &TCardEditorWindow::closed, this, [this, editor] { SwitchWindow(Get<TStartWindow>(), editor); });
     connect(editor, &TCardEditorWindow::searchRequested, this, &TCoordinator::RunSearch);
     connect(editor, &TCardEditorWindow::quickSearchRequested, this, &TCoordinator::RunQuickSearch);
@@ -282,11 +307,13 @@ void TCoordinator::ShowCardOfArchive(const QString &archivePath, int position)
     TCard card;
     try {
         TArchiveFile file;
-        file.OpenOrCreate(archivePath);
+        file.OpenExisting(archivePath);
         file.ReadAt(position, card);
         file.Close();
-    } catch (const EInOutError &) {
+    } catch (const EInOutError &error) {
         // As a line recalled from a list: a card that cannot be read is not shown.
+        if (ArchiveIsGone(error.Code()))
+            ShowWarning(ArchiveGoneWarning(ArchiveDisplayName(QFileInfo(TrimLow(archivePath)).fileName())));
         return;
     }
     TCardEditorWindow *editor = Get<TCardEditorWindow>();

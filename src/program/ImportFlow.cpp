@@ -3,6 +3,7 @@
 #include "backup/Backups.h"
 #include "base/MessageDialogs.h"
 #include "exchange/ImportReport.h"
+#include "storage/ArchiveCatalog.h"
 #include "ui/exchange/ImportPreviewWindow.h"
 #include "ui/shell/FileDialogs.h"
 #include "ui/shell/WindowFlow.h"
@@ -17,6 +18,16 @@ namespace {
 QString BeforeArchiveChange(const QString &archivePath)
 {
     return BackupBeforeChange(archivePath);
+}
+
+// Whether the editor's archive is still there, saying so once when it is not:
+// the import goes into the open archive and never makes a deleted one again.
+bool ArchiveStillThere(const QString &archivePath)
+{
+    if (QFileInfo::exists(archivePath))
+        return true;
+    ShowWarning(ArchiveGoneWarning(ArchiveDisplayName(QFileInfo(archivePath).fileName())));
+    return false;
 }
 
 class TWaitCursor {
@@ -46,6 +57,8 @@ int RunImportFlow(QWidget *owner, const QString &archivePath)
     if (path.isEmpty())
         return 0;
 
+    if (!ArchiveStillThere(archivePath))
+        return 0;
     const QDate today = QDate::currentDate();
     TImportSource source;
     TImportPlan plan;
@@ -71,6 +84,8 @@ int RunImportFlow(QWidget *owner, const QString &archivePath)
             return 0;
         withDuplicates = preview.WithDuplicates();
     }
+    if (!ArchiveStillThere(archivePath))
+        return 0;
 
     const QString warning = BeforeArchiveChange(archivePath);
     if (!warning.isEmpty())

@@ -1,8 +1,12 @@
 #include "search/AllArchivesIndex.h"
 
+#include "storage/ArchiveFile.h"
+
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 TFileStamp TFileStamp::Of(const QString &path)
 {
@@ -135,4 +139,73 @@ TCopyRecency RecencyOfCopies(const QStringList &paths, const QList<TCopiedCard> 
         }
     }
     return recency;
+}
+
+namespace {
+
+template <std::size_t N> QByteArrayView StoredText(const char (&field)[N])
+{
+    return QByteArrayView(field, qsizetype(strnlen(field, N)));
+}
+
+} // namespace
+
+QString CopiedCardFingerprint(const TCard &card)
+{
+    // A digest, not the text: the settings file stays small and holds no prompt.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(StoredText(card.title));
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(StoredText(card.prompt));
+    return QString::fromLatin1(hash.result().left(8).toHex());
+}
+
+TCopyCheck CheckCopiedCards(const QList<TCopiedCard> &copies, const QStringList &paths, const TQuickIndexCache &cache,
+                            QHash<QString, quint64> &checked)
+{
+    TCopyCheck check;
+    for (const QString &path : paths) {
+        const auto index = cache.Current(path);
+        if (!index || checked.value(path) == index->Generation())
+            continue;
+        const QString name = QFileInfo(path).fileName();
+        QList<TCopiedCard> mine;
+        for (const TCopiedCard &copied : copies) {
+            if (copied.archive == name && copied.card <= index->Count())
+                mine << copied;
+        }
+        TCopyCheck found;
+        try {
+            TArchiveFile file;
+            if (!mine.isEmpty())
+                file.OpenForReading(path);
+            TCard card;
+            for (const TCopiedCard &copied : mine) {
+                file.ReadAt(copied.card, card);
+                const QString now = CopiedCardFingerprint(card);
+                if (copied.fingerprint.isEmpty())
+                    found.fingerprinted << TCopiedCard{copied.archive, copied.card, now};
+                else if (copied.fingerprint != now)
+                    found.stale << copied;
+            }
+            if (file.IsOpen())
+                file.Close();
+        } catch (const EInOutError &) {
+            continue;
+        }
+        checked.insert(path, index->Generation());
+        check.stale << found.stale;
+        check.fingerprinted << found.fingerprinted;
+    }
+    return check;
+}
+
+bool ApplyCopyCheck(TPreferences &preferences, const TCopyCheck &check)
+{
+    bool changed = false;
+    for (const TCopiedCard &copied : check.stale)
+        changed |= preferences.Forget(copied);
+    for (const TCopiedCard &copied : check.fingerprinted)
+        changed |= preferences.FillFingerprint(copied);
+    return changed;
 }

@@ -2,6 +2,7 @@
 
 #include "base/Preferences.h"
 #include "search/QuickIndex.h"
+#include "storage/Card.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -89,6 +90,28 @@ QStringList ArchivesToRead(const QStringList &paths, const TQuickIndexCache &cac
 // current index in cache counts it, leave preferences: the card there now
 // is not the one copied. Whether any left.
 bool ForgetCopiesBeyondEnds(TPreferences &preferences, const QStringList &paths, const TQuickIndexCache &cache);
+
+// The fingerprint a remembered copy keeps of the card: its title and prompt
+// as stored, up to their terminators.
+QString CopiedCardFingerprint(const TCard &card);
+
+// What reading the remembered copies back found: those whose card no longer
+// holds what was copied (changed, or moved, perhaps on another computer), and
+// those of a file from before fingerprints, with the fingerprint of their
+// card as it is now.
+struct TCopyCheck {
+    QList<TCopiedCard> stale;
+    QList<TCopiedCard> fingerprinted;
+    bool IsEmpty() const { return stale.isEmpty() && fingerprinted.isEmpty(); }
+};
+// Reads the cards of copies that lie in the archives of paths with a current
+// index in cache, each archive only once per index (checked keeps the index
+// generation each was read at). An archive that cannot be read is left for
+// the next time, its copies as they were.
+TCopyCheck CheckCopiedCards(const QList<TCopiedCard> &copies, const QStringList &paths, const TQuickIndexCache &cache,
+                            QHash<QString, quint64> &checked);
+// Forgets the stale copies and fills the fingerprints. Whether anything changed.
+bool ApplyCopyCheck(TPreferences &preferences, const TCopyCheck &check);
 
 // For each archive of paths, its cards among copies (the latest first).
 TCopyRecency RecencyOfCopies(const QStringList &paths, const QList<TCopiedCard> &copies);

@@ -50,8 +50,8 @@ private:
 };
 
 // The result lines of the cards that match, in file order (the list sorts
-// them). A missing archive is created empty and gives no lines. I/O failures
-// raise EInOutError.
+// them). A missing archive raises ENOENT and stays missing; other I/O failures
+// raise EInOutError too.
 TResultList SearchCards(const QString &archivePath, const SearchCriteria &criteria);
 
 // The same lines already in the list's order, read on both cores: what the

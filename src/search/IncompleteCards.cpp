@@ -3,6 +3,7 @@
 #include "search/FieldBytes.h"
 #include "search/LinesInOrder.h"
 #include "search/ResultLines.h"
+#include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveScan.h"
 
 #include <cstring>
@@ -21,7 +22,9 @@ TResultList ListIncompleteCards(const QString &archivePath)
             if (IsIncompleteCard(card))
                 lines.Add(card, position);
         });
-    } catch (const EInOutError &) {
+    } catch (const EInOutError &error) {
+        if (ArchiveIsGone(error.Code()))
+            throw;
     }
     return lines;
 }

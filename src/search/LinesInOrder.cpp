@@ -1,6 +1,7 @@
 #include "search/LinesInOrder.h"
 
 #include "base/Parallel.h"
+#include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveScan.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ void ReadPieces(const QString &archivePath, const std::function<bool(const TCard
     int number = 0;
     try {
         TArchiveFile file;
-        file.OpenOrCreate(archivePath);
+        file.OpenExisting(archivePath);
         for (int first = reading.TakePiece(); first >= 0; first = reading.TakePiece()) {
             number = first;
             ScanCards(
@@ -83,8 +84,8 @@ bool EndsQuietly(const std::exception_ptr &error, TReadFailure failure)
         return false;
     try {
         std::rethrow_exception(error);
-    } catch (const EInOutError &) {
-        return true;
+    } catch (const EInOutError &error) {
+        return !ArchiveIsGone(error.Code());
     } catch (...) {
         return false;
     }
@@ -98,8 +99,9 @@ TResultList LinesInOrder(const QString &archivePath, const std::function<bool(co
     int count = 0;
     try {
         count = TArchiveFile::CountCards(archivePath);
-    } catch (const EInOutError &) {
-        if (failure == TReadFailure::Raise)
+    } catch (const EInOutError &error) {
+        // An archive gone is not a part that failed: the caller tells the user.
+        if (failure == TReadFailure::Raise || ArchiveIsGone(error.Code()))
             throw;
         return TResultList();
     }

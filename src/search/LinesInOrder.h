@@ -19,6 +19,6 @@ enum class TReadFailure {
 // over one part of the order: the reading and the sort take both cores
 // instead of one. keep is called on those threads; what it raises counts as
 // a failure to read that card.
-// A missing archive is created empty and gives no lines.
+// A missing archive raises ENOENT whatever failure says, and stays missing.
 TResultList LinesInOrder(const QString &archivePath, const std::function<bool(const TCard &)> &keep,
                          TReadFailure failure);

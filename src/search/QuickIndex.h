@@ -43,7 +43,7 @@ struct TQuickResult {
 // keeps the cards in the order of their result lines, so a query needs no sort.
 class TQuickIndex {
 public:
-    // Reads the archive (a missing one is created empty). I/O failures raise
+    // Reads the archive (a missing one raises ENOENT). I/O failures raise
     // EInOutError; a raised cancel flag ends the reading early with
     // EInOutError too. Shares the work out in up to `threads` parts.
     static std::shared_ptr<const TQuickIndex> Build(const QString &archivePath,

@@ -105,7 +105,7 @@ const TQuickResultModel::TRow &TQuickResultModel::RowAt(int row) const
             closeFile();
             openPath = path;
             try {
-                file.OpenOrCreate(path);
+                file.OpenExisting(path);
                 open = true;
             } catch (const EInOutError &) {
             }

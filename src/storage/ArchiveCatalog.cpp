@@ -190,3 +190,15 @@ int DeleteArchiveFile(const QString &path)
         return 0;
     return errno;
 }
+
+bool ArchiveIsGone(int errorCode)
+{
+    return errorCode == ENOENT;
+}
+
+QString ArchiveGoneWarning(const QString &archiveName)
+{
+    return QStringLiteral("Attenzione: l'archivio \"%1\" non esiste pi\u00F9: \u00E8 stato eliminato o spostato, forse "
+                          "da un altro computer.")
+        .arg(archiveName);
+}

@@ -69,3 +69,11 @@ TArchiveCreation CreateArchiveFile(const QString &folder, const QString &fieldTe
 // Deletes the archive file at path. Returns 0, or the system's error number
 // when the file could not be deleted (already gone, a folder, no permission).
 int DeleteArchiveFile(const QString &path);
+
+// Whether an archive action failed because the file is no longer there:
+// deleted or moved, perhaps by another computer sharing the folder. Such an
+// archive is never made again by reading or saving it.
+bool ArchiveIsGone(int errorCode);
+// The warning every reader shows, once, when its archive is gone; archiveName
+// is the name the user knows it by.
+QString ArchiveGoneWarning(const QString &archiveName);

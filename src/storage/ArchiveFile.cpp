@@ -41,15 +41,20 @@ TArchiveFile::~TArchiveFile()
 
 void TArchiveFile::OpenOrCreate(const QString &path)
 {
-    Open(path, true);
+    Open(path, true, true);
+}
+
+void TArchiveFile::OpenExisting(const QString &path)
+{
+    Open(path, true, false);
 }
 
 void TArchiveFile::OpenForReading(const QString &path)
 {
-    Open(path, false);
+    Open(path, false, false);
 }
 
-void TArchiveFile::Open(const QString &path, bool forWriting)
+void TArchiveFile::Open(const QString &path, bool forWriting, bool mayCreate)
 {
     if (m_fd >= 0) {
         ::close(m_fd);
@@ -69,7 +74,7 @@ void TArchiveFile::Open(const QString &path, bool forWriting)
     } else {
         for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
             fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-            if (fd >= 0 || errno != ENOENT)
+            if (fd >= 0 || errno != ENOENT || !mayCreate)
                 break;
             // Missing: create it, but never over a file someone else made meanwhile.
             fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -124,7 +129,7 @@ int TArchiveFile::Count()
 int TArchiveFile::CountCards(const QString &path)
 {
     TArchiveFile file;
-    file.OpenOrCreate(path);
+    file.OpenExisting(path);
     const int count = file.Count();
     file.Close();
     return count;

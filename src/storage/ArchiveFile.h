@@ -19,15 +19,20 @@ public:
     TArchiveFile &operator=(const TArchiveFile &) = delete;
 
     // Opens the file for reading and writing; a missing file is created empty.
-    // An existing file that cannot be opened is never replaced.
+    // An existing file that cannot be opened is never replaced. Only the
+    // creation of an archive may call it: anyone else would bring back, empty,
+    // an archive another computer deleted.
     void OpenOrCreate(const QString &path);
+    // Opens an existing file for reading and writing; a missing one raises
+    // ENOENT (ArchiveIsGone) and nothing is made.
+    void OpenExisting(const QString &path);
     // Opens an existing file for reading only, as a reader that must never
     // create an archive (an export) does; a missing one raises ENOENT, and a
     // file that may be read but not written can still be read.
     void OpenForReading(const QString &path);
     int Count();
-    // Opens the archive only to count its cards (a missing one is created
-    // empty, as OpenOrCreate does) and closes it; raises EInOutError.
+    // Opens the archive only to count its cards and closes it; raises
+    // EInOutError, ENOENT for a missing archive, which stays missing.
     static int CountCards(const QString &path);
     void ReadAt(int k, TCard &card);
     void WriteAt(int k, const TCard &card);
@@ -87,7 +92,7 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
 
 private:
-    void Open(const QString &path, bool forWriting);
+    void Open(const QString &path, bool forWriting, bool mayCreate);
     void RequireOpen() const;
     qint64 FileSize();
     void DropReadAhead();

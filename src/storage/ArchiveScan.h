@@ -29,12 +29,12 @@ template <class Visit> void ScanCards(TArchiveFile &file, Visit &&visit, int fro
     }
 }
 
-// The cards of the archive at archivePath, as ScanCards; a missing archive is
-// created empty and yields nothing. The file is closed after a whole scan.
+// The cards of the archive at archivePath, as ScanCards; a missing archive
+// raises ENOENT and stays missing. The file is closed after a whole scan.
 template <class Visit> void ScanArchive(const QString &archivePath, Visit &&visit, int from = 0, int to = -1)
 {
     TArchiveFile file;
-    file.OpenOrCreate(archivePath);
+    file.OpenExisting(archivePath);
     ScanCards(file, visit, from, to);
     file.Close();
 }

@@ -14,9 +14,48 @@ private slots:
     void notUsableMeansTheDefaults();
     void badLinesAreLeftOut();
     void recentCopiesKeepTheLatest();
+    void fingerprintsWithOlderFiles();
     void shrunkArchiveIsForgotten();
     void failedWriteLeavesTheOldFile();
 };
+
+// A copy remembers its card's fingerprint; a file from before fingerprints
+// still reads, its copies unknown until they are checked, and such a copy is
+// written back without one, as it was.
+void TestPreferences::fingerprintsWithOlderFiles()
+{
+    TTestFolder folder;
+    WriteBytes(PreferencesPath(), "[RicercaRapida]\nAmbito=archivio\nCopiati\\size=2\n"
+                                  "Copiati\\1\\archivio=A.gpt\nCopiati\\1\\scheda=2\n"
+                                  "Copiati\\2\\archivio=B.gpt\nCopiati\\2\\scheda=1\n"
+                                  "Copiati\\2\\impronta=0123456789abcdef\n");
+    TPreferences read = ReadPreferences(PreferencesPath());
+    QCOMPARE(read.recentCopies.size(), 2);
+    QCOMPARE(read.recentCopies.at(0).fingerprint, QString());
+    QCOMPARE(read.recentCopies.at(1).fingerprint, QStringLiteral("0123456789abcdef"));
+
+    QVERIFY(WritePreferences(PreferencesPath(), read));
+    const QByteArray written = ReadBytes(PreferencesPath());
+    QCOMPARE(written.count("impronta"), 1);
+    QVERIFY(written.contains("Copiati\\1\\scheda=2"));
+
+    // The first check fills it once; a later one does not overwrite it.
+    QVERIFY(read.FillFingerprint({QStringLiteral("A.gpt"), 2, QStringLiteral("fedcba9876543210")}));
+    QVERIFY(!read.FillFingerprint({QStringLiteral("A.gpt"), 2, QStringLiteral("1111111111111111")}));
+    QVERIFY(!read.FillFingerprint({QStringLiteral("B.gpt"), 1, QStringLiteral("1111111111111111")}));
+    QVERIFY(!read.FillFingerprint({QStringLiteral("C.gpt"), 1, QStringLiteral("1111111111111111")}));
+    QCOMPARE(read.recentCopies.at(0).fingerprint, QStringLiteral("fedcba9876543210"));
+    QVERIFY(WritePreferences(PreferencesPath(), read));
+    QCOMPARE(ReadPreferences(PreferencesPath()).recentCopies.at(0).fingerprint, QStringLiteral("fedcba9876543210"));
+
+    // One card is one copy whatever its fingerprint.
+    QVERIFY(read.Forget({QStringLiteral("B.gpt"), 1, QString()}));
+    QVERIFY(!read.Forget({QStringLiteral("B.gpt"), 1, QString()}));
+    QCOMPARE(read.recentCopies.size(), 1);
+    read.RememberCopy({QStringLiteral("A.gpt"), 2, QStringLiteral("2222222222222222")});
+    QCOMPARE(read.recentCopies.size(), 1);
+    QCOMPARE(read.recentCopies.at(0).fingerprint, QStringLiteral("2222222222222222"));
+}
 
 void TestPreferences::writtenAndReadBack()
 {

@@ -23,6 +23,9 @@ private slots:
     void saveOverTheCardOnScreen();
     void archiveShortenedMeanwhile();
     void archiveThatCannotBeOpened();
+    void goneArchiveIsNeverMadeAgain_data();
+    void goneArchiveIsNeverMadeAgain();
+    void archiveMissingWhenOpenedIsMadeOnce();
     void saveTakesTheStepBeforeTheChangeFirst_data();
     void saveTakesTheStepBeforeTheChangeFirst();
 
@@ -231,6 +234,73 @@ void TestEditorModel::archiveThatCannotBeOpened()
     QVERIFY_THROWS_EXCEPTION(std::exception, m_model->Save(Texts(QStringLiteral("Secondo"))));
     QCOMPARE(m_model->Position(), 2);
     QVERIFY(!m_model->IsChanged(Texts(QStringLiteral("Titolo 2"))));
+}
+
+void TestEditorModel::goneArchiveIsNeverMadeAgain_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("new card") << 0;
+    QTest::newRow("card 1") << 1;
+    QTest::newRow("card 2") << 2;
+}
+
+// Deleted by another computer while on screen: neither a step nor a save
+// makes the archive again (it once came back empty, or as one card), and the
+// save says the archive is gone, with the card still on screen unsaved.
+void TestEditorModel::goneArchiveIsNeverMadeAgain()
+{
+    QFETCH(int, position);
+    ShowAt(position);
+    QVERIFY(QFile::remove(m_path));
+    for (const NavCommand command : {NavCommand::First, NavCommand::Next, NavCommand::Last}) {
+        try {
+            m_model->Decide(command);
+            QFAIL("a step found a deleted archive");
+        } catch (const EInOutError &error) {
+            QVERIFY(ArchiveIsGone(error.Code()));
+        }
+    }
+    const TCardTexts typed = Texts(QStringLiteral("Secondo"));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, m_model->Save(typed));
+    QStringList steps;
+    m_model->SetBeforeChange([&](const QString &archivePath) {
+        steps << archivePath;
+        return QString();
+    });
+    const TSaveOutcome outcome = m_model->SaveCard(typed);
+    QVERIFY(outcome.archiveGone);
+    QVERIFY(!outcome.saved);
+    QCOMPARE(steps, QStringList{m_path});
+    QVERIFY(!QFile::exists(m_path));
+    QCOMPARE(m_model->Position(), position);
+    QVERIFY(m_model->IsChanged(typed));
+    // Without a way to bring it back handed in, there is no copy to offer.
+    QCOMPARE(int(m_model->BringBack()), int(TBringBack::NoCopy));
+
+    // Brought back (as a restore would), the same save goes through.
+    WriteArchive(m_path, Cards(3));
+    const TSaveOutcome again = m_model->SaveCard(typed);
+    QVERIFY(again.saved);
+    QVERIFY(!again.archiveGone);
+    QCOMPARE(ReadBytes(m_path).size(), (position == 0 ? 4 : 3) * kCardSize);
+}
+
+// A new archive whose file is not there yet when it is opened is made by the
+// first action, as before; once made, it is never made again.
+void TestEditorModel::archiveMissingWhenOpenedIsMadeOnce()
+{
+    const QString fresh = m_dir.filePath(QStringLiteral("Nuovo.gpt"));
+    QVERIFY(!QFile::exists(fresh));
+    m_model->OpenArchive({fresh, QStringLiteral("Nuovo")});
+    m_model->PutNewCard(TCardTexts());
+    const TSaveOutcome first = m_model->SaveCard(Texts(QStringLiteral("Primo")));
+    QVERIFY(first.saved);
+    QCOMPARE(ReadBytes(fresh).size(), kCardSize);
+
+    QVERIFY(QFile::remove(fresh));
+    const TSaveOutcome second = m_model->SaveCard(Texts(QStringLiteral("Ancora")));
+    QVERIFY(second.archiveGone);
+    QVERIFY(!QFile::exists(fresh));
 }
 
 void TestEditorModel::saveTakesTheStepBeforeTheChangeFirst_data()

@@ -2,6 +2,7 @@
 #include "WriteFailure.h"
 #include "output/Export.h"
 #include "output/ExportGrid.h"
+#include "storage/InOutError.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,11 +195,12 @@ void TestExport::loadFindsNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("fileAfter");
-    QTest::newRow("empty file") << "empty" << true;
-    QTest::newRow("shorter than a card") << "short" << true;
-    QTest::newRow("missing file is created empty") << "missing" << true;
-    QTest::newRow("a folder in its place") << "folder" << false;
-    QTest::newRow("missing folder") << "nofolder" << false;
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("empty file") << "empty" << true << false;
+    QTest::newRow("shorter than a card") << "short" << true << false;
+    QTest::newRow("missing file raises and is not made") << "missing" << false << true;
+    QTest::newRow("a folder in its place") << "folder" << false << false;
+    QTest::newRow("missing folder raises") << "nofolder" << false << true;
 }
 
 void TestExport::loadFindsNothing()
@@ -215,10 +217,20 @@ void TestExport::loadFindsNothing()
         QVERIFY(QDir().mkdir(archive));
     else if (kind == QLatin1String("nofolder"))
         archive = folder.Path(QStringLiteral("manca/Prompt.gpt"));
-    QVERIFY(LoadExportRows(archive).IsEmpty());
+    QFETCH(bool, gone);
+    if (gone) {
+        // The reader tells the window, which says the archive is gone.
+        try {
+            LoadExportRows(archive);
+            QFAIL("a missing archive was read as an empty one");
+        } catch (const EInOutError &error) {
+            QCOMPARE(error.Code(), ENOENT);
+        }
+    } else {
+        QVERIFY(LoadExportRows(archive).IsEmpty());
+    }
     QCOMPARE(QFileInfo(archive).isFile(), fileAfter);
-    if (kind == QLatin1String("missing"))
-        QCOMPARE(QFileInfo(archive).size(), 0);
+    QVERIFY(gone || QFileInfo::exists(archive));
 }
 
 void TestExport::documentIsOneLineWithItsFixedPieces()

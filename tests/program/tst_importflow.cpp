@@ -73,6 +73,8 @@ private slots:
     void spreadsheetWithAccents();
     void duplicatesOnlyWhenTicked();
     void cancelAddsNothing();
+    void deletedArchiveIsNotMadeAgain_data();
+    void deletedArchiveIsNotMadeAgain();
     void fileDialogClosedAddsNothing();
     void unusableFileIsReported();
     void failurePartWayIsReported();
@@ -241,6 +243,37 @@ void TestImportFlow::cancelAddsNothing()
     QCOMPARE(RunImportFlow(m_editor, m_archive), 0);
     QCOMPARE(ReadBytes(m_archive), before);
     QVERIFY(m_dialogs->shown.isEmpty());
+}
+
+void TestImportFlow::deletedArchiveIsNotMadeAgain_data()
+{
+    QTest::addColumn<bool>("duringThePreview");
+    QTest::newRow("deleted before the import") << false;
+    QTest::newRow("deleted while the preview is open") << true;
+}
+
+// The import goes into the editor's archive: deleted on another computer, it
+// is said to be gone, once, and not made again with the imported cards.
+void TestImportFlow::deletedArchiveIsNotMadeAgain()
+{
+    QFETCH(bool, duringThePreview);
+    m_files->open = Fixture("act_prompt.csv");
+    if (!duringThePreview)
+        QVERIFY(QFile::remove(m_archive));
+    QStringList run;
+    SetDialogRunner([&](QDialog &dialog) {
+        run << dialog.objectName();
+        QVERIFY(QFile::remove(m_archive));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
+    });
+    QCOMPARE(RunImportFlow(m_editor, m_archive), 0);
+    QCOMPARE(run, duringThePreview ? QStringList{QStringLiteral("frmImportPreview")} : QStringList());
+    QCOMPARE(m_dialogs->shown,
+             (QList<QPair<QString, QString>>{
+                 {QStringLiteral("warning"),
+                  QStringLiteral("Attenzione: l'archivio \"Prompt\" non esiste pi\u00F9: \u00E8 stato eliminato o "
+                                 "spostato, forse da un altro computer.")}}));
+    QVERIFY(!QFileInfo::exists(m_archive));
 }
 
 void TestImportFlow::fileDialogClosedAddsNothing()

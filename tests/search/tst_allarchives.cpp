@@ -40,6 +40,7 @@ private slots:
     void cacheFollowsTheFile();
     void whatWaitsToBeRead();
     void copiesOfEachArchive();
+    void copiesOfCardsThatChangedAreForgotten();
 };
 
 void TestAllArchives::ranksThenRecentThenArchives_data()
@@ -196,6 +197,59 @@ void TestAllArchives::copiesOfEachArchive()
                                                            {QStringLiteral("A.gpt"), 2},
                                                            {QStringLiteral("C.gpt"), 1},
                                                            {QStringLiteral("A.gpt"), 1}}));
+}
+
+// A remembered copy is checked against its card once per index of the
+// archive: kept while its title and prompt are what was copied, forgotten
+// once they changed (on this computer or another), and given a fingerprint
+// when an older settings file had none.
+void TestAllArchives::copiesOfCardsThatChangedAreForgotten()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("A.gpt"));
+    const TCard one = Card(QStringLiteral("Uno"), QStringLiteral("primo"));
+    const TCard two = Card(QStringLiteral("Due"), QStringLiteral("secondo"));
+    const TCard three = Card(QStringLiteral("Tre"), QStringLiteral("terzo"));
+    WriteArchive(a, {one, two, three});
+    const QString aName = QStringLiteral("A.gpt");
+    QVERIFY(CopiedCardFingerprint(one) != CopiedCardFingerprint(two));
+    QCOMPARE(CopiedCardFingerprint(one), CopiedCardFingerprint(Card(QStringLiteral("Uno"), QStringLiteral("primo"))));
+
+    TPreferences preferences;
+    preferences.recentCopies = {{aName, 1, CopiedCardFingerprint(one)},
+                                {aName, 2, CopiedCardFingerprint(three)}, // card 3 was there once
+                                {aName, 3, QString()},                    // from an older Lumetra.ini
+                                {QStringLiteral("B.gpt"), 1, QStringLiteral("0000000000000000")}};
+    TQuickIndexCache cache;
+    QHash<QString, quint64> checked;
+    // Without a current index nothing is read.
+    QVERIFY(CheckCopiedCards(preferences.recentCopies, {a}, cache, checked).IsEmpty());
+    cache.Store(a, TFileStamp::Of(a), TQuickIndex::Build(a));
+    const TCopyCheck check = CheckCopiedCards(preferences.recentCopies, {a}, cache, checked);
+    QCOMPARE(check.stale, (QList<TCopiedCard>{{aName, 2, QString()}}));
+    QCOMPARE(check.fingerprinted.size(), 1);
+    QCOMPARE(check.fingerprinted.first().fingerprint, CopiedCardFingerprint(three));
+    QVERIFY(ApplyCopyCheck(preferences, check));
+    QCOMPARE(preferences.recentCopies.size(), 3);
+    QCOMPARE(preferences.recentCopies.at(0).fingerprint, CopiedCardFingerprint(one));
+    QCOMPARE(preferences.recentCopies.at(1).card, 3);
+    QCOMPARE(preferences.recentCopies.at(1).fingerprint, CopiedCardFingerprint(three));
+    QCOMPARE(preferences.recentCopies.at(2).archive, QStringLiteral("B.gpt"));
+    // The same index is not read twice.
+    QVERIFY(CheckCopiedCards(preferences.recentCopies, {a}, cache, checked).IsEmpty());
+
+    // Another computer puts another card in place of card 1 and edits card 3's prompt.
+    WriteArchive(a, {two, two, Card(QStringLiteral("Tre"), QStringLiteral("terzo, rivisto"))});
+    QFile file(a);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(TFileStamp::Of(a).modified.addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    cache.Store(a, TFileStamp::Of(a), TQuickIndex::Build(a));
+    const TCopyCheck changed = CheckCopiedCards(preferences.recentCopies, {a}, cache, checked);
+    QCOMPARE(changed.stale, (QList<TCopiedCard>{{aName, 1, QString()}, {aName, 3, QString()}}));
+    QVERIFY(changed.fingerprinted.isEmpty());
+    QVERIFY(ApplyCopyCheck(preferences, changed));
+    QCOMPARE(preferences.recentCopies, (QList<TCopiedCard>{{QStringLiteral("B.gpt"), 1, QString()}}));
 }
 
 QTEST_GUILESS_MAIN(TestAllArchives)

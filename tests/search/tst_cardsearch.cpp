@@ -217,9 +217,15 @@ void TestCardSearch::searchOfAnEmptyOrMissingArchive()
     const QString empty = folder.Path(QStringLiteral("Vuoto.gpt"));
     WriteBytes(empty, QByteArray());
     QCOMPARE(SearchCards(empty, SearchCriteria{}).Count(), 0);
+    // A missing archive, perhaps deleted on another computer, is said to be gone and never made again.
     const QString missing = folder.Path(QStringLiteral("Nuovo.gpt"));
-    QCOMPARE(SearchCards(missing, SearchCriteria{}).Count(), 0);
-    QVERIFY(QFileInfo::exists(missing));
+    try {
+        SearchCards(missing, SearchCriteria{});
+        QFAIL("a missing archive was searched as an empty one");
+    } catch (const EInOutError &error) {
+        QCOMPARE(error.Code(), ENOENT);
+    }
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 void TestCardSearch::searchOfAnUnreadableArchive()

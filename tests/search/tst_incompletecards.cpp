@@ -1,6 +1,7 @@
 #include "CardFixtures.h"
 #include "search/IncompleteCards.h"
 #include "search/ResultLines.h"
+#include "storage/InOutError.h"
 
 #include <QtTest>
 
@@ -66,9 +67,15 @@ void TestIncompleteCards::listsIncompleteCardsInFileOrder()
 void TestIncompleteCards::missingAndUnreadableArchives()
 {
     TTestFolder folder;
+    // Only a missing archive raises, for the window to say it is gone; it is never made again.
     const QString missing = folder.Path(QStringLiteral("Nuovo.gpt"));
-    QCOMPARE(ListIncompleteCards(missing).Count(), 0);
-    QVERIFY(QFileInfo::exists(missing));
+    try {
+        ListIncompleteCards(missing);
+        QFAIL("a missing archive was listed as an empty one");
+    } catch (const EInOutError &error) {
+        QCOMPARE(error.Code(), ENOENT);
+    }
+    QVERIFY(!QFileInfo::exists(missing));
     QVERIFY(QDir(folder.Path()).mkdir(QStringLiteral("Cartella.gpt")));
     QCOMPARE(ListIncompleteCards(folder.Path(QStringLiteral("Cartella.gpt"))).Count(), 0);
 }

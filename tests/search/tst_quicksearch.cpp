@@ -527,9 +527,12 @@ void TestQuickSearch::emptyAndMissingArchive()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("nuovo.gpt"));
+    // Missing, perhaps deleted on another computer: reading it never makes it again.
+    QVERIFY_THROWS_EXCEPTION(EInOutError, TQuickIndex::Build(missing));
+    QVERIFY(!QFile::exists(missing));
+    WriteBytes(missing, QByteArray());
     const auto index = TQuickIndex::Build(missing);
     QCOMPARE(index->Count(), 0);
-    QVERIFY(QFile::exists(missing));
     QVERIFY(index->Search(ParseQuickQuery(QString())).cards.empty());
     QVERIFY(index->Search(ParseQuickQuery(QStringLiteral("a"))).cards.empty());
     // A trailing piece shorter than a card is not a card.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -414,10 +415,15 @@ void TestResultLines::recallNeedsAnExactLine()
 void TestResultLines::recallOfAMissingArchive()
 {
     TTestFolder folder;
+    // Deleted, perhaps on another computer: the recall says so and makes nothing.
     const QString path = folder.Path(QStringLiteral("Nuovo.gpt"));
-    QVERIFY(!FindCardForLine(path, QStringLiteral("Ricette")).has_value());
-    QVERIFY(QFileInfo::exists(path));
-    QCOMPARE(QFileInfo(path).size(), 0);
+    try {
+        FindCardForLine(path, QStringLiteral("Ricette"));
+        QFAIL("a missing archive was read as an empty one");
+    } catch (const EInOutError &error) {
+        QCOMPARE(error.Code(), ENOENT);
+    }
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestResultLines::recallOfAnUnreadableArchive()
@@ -567,9 +573,18 @@ void TestResultLines::linesInOrderOfAnUnreadableArchive()
     const QString unreadable = folder.Path(QStringLiteral("Cartella.gpt"));
     QVERIFY_THROWS_EXCEPTION(EInOutError, SearchCardsInOrder(unreadable, SearchCriteria{}));
     QCOMPARE(ListIncompleteCardsInOrder(unreadable).Count(), 0);
+    // A missing archive raises for both lists, the quiet one too, and stays missing.
     const QString missing = folder.Path(QStringLiteral("Mancante.gpt"));
-    QCOMPARE(SearchCardsInOrder(missing, SearchCriteria{}).Count(), 0);
-    QVERIFY(QFile::exists(missing));
+    for (const auto &list : {std::function<void()>([&] { SearchCardsInOrder(missing, SearchCriteria{}); }),
+                             std::function<void()>([&] { ListIncompleteCardsInOrder(missing); })}) {
+        try {
+            list();
+            QFAIL("a missing archive was read as an empty one");
+        } catch (const EInOutError &error) {
+            QCOMPARE(error.Code(), ENOENT);
+        }
+    }
+    QVERIFY(!QFile::exists(missing));
 }
 
 void TestResultLines::linesInOrderUpToAFailure_data()

@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "storage/ArchiveCatalog.h"
 #include "storage/ArchiveFile.h"
 #include "storage/ArchiveScan.h"
 
@@ -47,6 +48,8 @@ private slots:
     void bytesBehindTerminatorAreKept();
     void completedMarkBytes();
     void emptyAndMissingFiles();
+    void missingFileIsNeverMadeByAReader_data();
+    void missingFileIsNeverMadeByAReader();
     void trailingPieceIsNotACard();
     void appendWritesBehindLastCard();
     void writeAtOverwritesInPlace();
@@ -156,6 +159,47 @@ void TestArchiveFile::emptyAndMissingFiles()
     file.Close();
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestArchiveFile::missingFileIsNeverMadeByAReader_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("open existing") << QStringLiteral("existing");
+    QTest::newRow("open for reading") << QStringLiteral("reading");
+    QTest::newRow("count") << QStringLiteral("count");
+    QTest::newRow("scan") << QStringLiteral("scan");
+}
+
+// An archive deleted (perhaps by another computer) stays deleted: every way
+// in but OpenOrCreate says it is gone and makes nothing.
+void TestArchiveFile::missingFileIsNeverMadeByAReader()
+{
+    QFETCH(QString, how);
+    TTestFolder folder;
+    const QString path = folder.Path(QStringLiteral("eliminato.gpt"));
+    TArchiveFile file;
+    try {
+        if (how == QLatin1String("existing"))
+            file.OpenExisting(path);
+        else if (how == QLatin1String("reading"))
+            file.OpenForReading(path);
+        else if (how == QLatin1String("count"))
+            TArchiveFile::CountCards(path);
+        else
+            ScanArchive(path, [](const TCard &, int) {});
+        QFAIL("a missing archive was opened");
+    } catch (const EInOutError &error) {
+        QCOMPARE(error.Code(), ENOENT);
+        QVERIFY(ArchiveIsGone(error.Code()));
+    }
+    QVERIFY(!file.IsOpen());
+    QVERIFY(!QFile::exists(path));
+    // The same file there: read and written as before.
+    WriteBytes(path, CardBytes(NumberedCard(0, 1)));
+    file.OpenExisting(path);
+    QCOMPARE(file.Count(), 1);
+    file.Close();
+    QCOMPARE(TArchiveFile::CountCards(path), 1);
 }
 
 void TestArchiveFile::trailingPieceIsNotACard()

@@ -250,6 +250,11 @@ void TCardEditorWindow::Navigate(NavCommand command)
         case NavDecision::Nothing:
             break;
         }
+    } catch (const EInOutError &error) {
+        if (ArchiveIsGone(error.Code()))
+            ShowWarning(ArchiveGoneWarning(m_model.Archive().name));
+        else
+            ShowError(ArchiveAccessFailureText());
     } catch (const std::exception &) {
         ShowError(ArchiveAccessFailureText());
     }
@@ -377,6 +382,18 @@ bool TCardEditorWindow::SaveCard(bool confirm)
         return false;
     }
     TSaveOutcome outcome = m_model.SaveCard(texts);
+    if (outcome.archiveGone) {
+        // Only a save may bring a deleted archive back, and only when the user says so.
+        const TBringBack brought = m_model.BringBack();
+        if (brought == TBringBack::Restored)
+            outcome = m_model.SaveCard(texts);
+        if (brought == TBringBack::NoCopy || outcome.archiveGone) {
+            if (brought != TBringBack::Declined)
+                ShowWarning(ArchiveGoneWarning(m_model.Archive().name) +
+                            QStringLiteral(" La scheda non \u00E8 stata salvata."));
+            return false;
+        }
+    }
     if (outcome.conflict.Any() && !ResolveConflict(texts, outcome))
         return false;
     if (outcome.conflict.Any()) {

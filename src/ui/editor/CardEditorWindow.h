@@ -47,6 +47,8 @@ public slots:
     // The notice about the card that the hint bar keeps until another card is
     // shown, empty when there is none.
     QString Notice() const { return m_notice; }
+    // What a save offers when its archive is gone: its newest copy put back.
+    void SetBringBack(TEditorModel::TBringBackGone bringBack) { m_model.SetBringBack(std::move(bringBack)); }
     // The card as the controls hold it now, saved or not, for the card sheet.
     TCardSheetSources CardSheetSources() const;
     // Every way out of the card on screen asks this first: when the card has

@@ -187,7 +187,15 @@ void TExportWindow::FormShow()
     Silently([this] {
         if (m_archivePath.isEmpty())
             return;
-        TExportRows rows = LoadExportRows(m_archivePath);
+        TExportRows rows;
+        try {
+            rows = LoadExportRows(m_archivePath);
+        } catch (const std::exception &error) {
+            // Only a gone archive is news; any other failure shows an empty grid, as before.
+            if (!WarnIfArchiveGone(error, m_archivePath))
+                throw;
+            return;
+        }
         if (!rows.IsEmpty())
             grdRecords->Content()->SetRows(std::move(rows));
     });

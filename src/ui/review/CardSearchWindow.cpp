@@ -146,8 +146,9 @@ void TCardSearchWindow::btnSearchClick()
         const int count = lines.Count();
         lstRecords->SetList(std::move(lines));
         lblFound->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(count));
-    } catch (const std::exception &) {
-        ShowPlainMessage(ArchiveAccessFailureText());
+    } catch (const std::exception &error) {
+        if (!WarnIfArchiveGone(error, ArchivePath()))
+            ShowPlainMessage(ArchiveAccessFailureText());
         return;
     }
     panContainer->show();

@@ -17,10 +17,16 @@ TIncompleteCardsWindow::TIncompleteCardsWindow(QWidget *owner)
 void TIncompleteCardsWindow::FormShow()
 {
     TReviewWindow::FormShow();
-    // A failure leaves the lines read so far, possibly none, without a message.
+    // A failure leaves the lines read so far, possibly none, without a
+    // message; an archive gone is said, since nothing else would tell.
     Silently([this] {
         lstRecords->Clear();
-        lstRecords->SetList(ListIncompleteCardsInOrder(ArchivePath()));
+        try {
+            lstRecords->SetList(ListIncompleteCardsInOrder(ArchivePath()));
+        } catch (const std::exception &error) {
+            if (!WarnIfArchiveGone(error, ArchivePath()))
+                throw;
+        }
     });
     txtFind->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "search/QuickResultModel.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Text.h"
+#include "ui/shell/ErrorPolicy.h"
 #include "ui/shell/PromptHandOff.h"
 #include "ui/widgets/DialogParts.h"
 #include "ui/widgets/EventHooks.h"
@@ -281,10 +282,15 @@ void TQuickSearchWindow::txtSearchChanged()
 TCopyRecency TQuickSearchWindow::Recency()
 {
     const QStringList &scope = m_indexer->Archives();
-    if (ForgetCopiesBeyondEnds(m_preferences, scope, TQuickIndexCache::Shared())) {
-        // A card whose archive has shrunk is no longer the card that was copied.
+    // A card whose archive has shrunk, or whose title or prompt is no longer
+    // what was copied, is no longer the card that was copied.
+    const TCopyCheck check =
+        CheckCopiedCards(m_preferences.recentCopies, scope, TQuickIndexCache::Shared(), m_copiesChecked);
+    const bool changed = ApplyCopyCheck(m_preferences, check);
+    if (ForgetCopiesBeyondEnds(m_preferences, scope, TQuickIndexCache::Shared()) || changed) {
         TPreferences stored = ReadPreferences(PreferencesPath());
         ForgetCopiesBeyondEnds(stored, scope, TQuickIndexCache::Shared());
+        ApplyCopyCheck(stored, check);
         WritePreferences(PreferencesPath(), stored);
     }
     return RecencyOfCopies(scope, m_preferences.recentCopies);
@@ -351,13 +357,15 @@ bool TQuickSearchWindow::ReadCurrentCard(TCard &card, int &position)
     position = m_model->PositionAt(row);
     if (position <= 0)
         return false;
+    const QString archive = m_model->ArchiveAt(row);
     try {
         TArchiveFile file;
-        file.OpenOrCreate(m_model->ArchiveAt(row));
+        file.OpenExisting(archive);
         file.ReadAt(position, card);
         file.Close();
         return true;
-    } catch (const EInOutError &) {
+    } catch (const EInOutError &error) {
+        WarnIfArchiveGone(error, archive);
         return false;
     }
 }
@@ -390,11 +398,11 @@ void TQuickSearchWindow::btnShowClick()
     close();
 }
 
-void TQuickSearchWindow::RememberCopy(const QString &archivePath, int position)
+void TQuickSearchWindow::RememberCopy(const QString &archivePath, int position, const TCard &card)
 {
     // Read afresh: another window may have remembered a copy meanwhile.
     TPreferences preferences = ReadPreferences(PreferencesPath());
-    preferences.RememberCopy({QFileInfo(archivePath).fileName(), position});
+    preferences.RememberCopy({QFileInfo(archivePath).fileName(), position, CopiedCardFingerprint(card)});
     WritePreferences(PreferencesPath(), preferences);
     m_preferences = preferences;
 }
@@ -410,7 +418,7 @@ bool TQuickSearchWindow::CopyCurrentPrompt()
     }
     if (CopyPrompt(this, DecodeField(card.prompt)) != TPromptCopy::Copied)
         return false;
-    RememberCopy(m_model->ArchiveAt(lstResults->currentIndex().row()), position);
+    RememberCopy(m_model->ArchiveAt(lstResults->currentIndex().row()), position, card);
     return true;
 }
 

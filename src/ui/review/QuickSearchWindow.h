@@ -110,7 +110,7 @@ private:
     // remembers the copy; false when nothing was copied.
     bool CopyCurrentPrompt();
     // Remembers a copied card among the recent ones.
-    void RememberCopy(const QString &archivePath, int position);
+    void RememberCopy(const QString &archivePath, int position, const TCard &card);
     // The cards copied lately of each archive in the scope; forgets those
     // beyond an archive's end.
     TCopyRecency Recency();
@@ -131,4 +131,6 @@ private:
     TArchivesResult m_lastResult;
     QString m_shownText; // the words the list shows cards for
     TPreferences m_preferences;
+    // The index generation each archive's remembered copies were read back at.
+    QHash<QString, quint64> m_copiesChecked;
 };

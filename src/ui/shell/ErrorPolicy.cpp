@@ -1,6 +1,11 @@
 #include "ui/shell/ErrorPolicy.h"
 
 #include "base/MessageDialogs.h"
+#include "storage/ArchiveCatalog.h"
+#include "storage/InOutError.h"
+#include "storage/Text.h"
+
+#include <QFileInfo>
 
 QString ArchiveAccessFailureText()
 {
@@ -20,4 +25,13 @@ void HandleUnhandledError(const std::exception &error)
 void HandleUnhandledError()
 {
     Dialogs().ShowUnhandledError(QStringLiteral("Si \u00E8 verificato un errore imprevisto."));
+}
+
+bool WarnIfArchiveGone(const std::exception &error, const QString &archivePath)
+{
+    const auto *failure = dynamic_cast<const EInOutError *>(&error);
+    if (!failure || !ArchiveIsGone(failure->Code()))
+        return false;
+    ShowWarning(ArchiveGoneWarning(ArchiveDisplayName(QFileInfo(TrimLow(archivePath)).fileName())));
+    return true;
 }

@@ -12,6 +12,11 @@
 // The message of every failed access to the open archive.
 QString ArchiveAccessFailureText();
 
+// Shows, once for this failure, that the archive at archivePath is gone
+// (deleted or moved, perhaps by another computer) when error says so, and
+// whether it did; any other failure is left to the caller.
+bool WarnIfArchiveGone(const std::exception &error, const QString &archivePath);
+
 // The default handling of an error that no handler caught: its text in a
 // message box, and the program goes on.
 void HandleUnhandledError(const std::exception &error);

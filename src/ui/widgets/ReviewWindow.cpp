@@ -259,7 +259,14 @@ void TReviewWindow::lstRecordsDblClick()
         const int selected = lstRecords->SelectedIndex();
         if (selected < 0)
             return;
-        const std::optional<TFoundCard> found = FindCardForLine(m_archivePath, lstRecords->List().LineAt(selected));
+        std::optional<TFoundCard> found;
+        try {
+            found = FindCardForLine(m_archivePath, lstRecords->List().LineAt(selected));
+        } catch (const std::exception &error) {
+            if (!WarnIfArchiveGone(error, m_archivePath))
+                throw;
+            return;
+        }
         if (!found || !HandOverAllowed())
             return;
         if (m_mayLeave && !m_mayLeave()) {

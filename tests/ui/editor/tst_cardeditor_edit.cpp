@@ -1,5 +1,6 @@
 #include "UiFixtures.h"
 #include "WriteFailure.h"
+#include "backup/Backups.h"
 #include "base/Settings.h"
 #include "editor/EditorOps.h"
 #include "program/Coordinator.h"
@@ -101,6 +102,8 @@ private slots:
     void everyCharacterIsSavedWithinTheWidths();
     void firstCardOfAnArchive_data();
     void firstCardOfAnArchive();
+    void saveOverADeletedArchive_data();
+    void saveOverADeletedArchive();
     void newCardOnCardFourLeavesItAlone();
     void unchangedCardSavesByteForByte();
     void bytesBehindTerminatorsAreCleared();
@@ -345,7 +348,6 @@ void TestCardEditorEdit::firstCardOfAnArchive_data()
 {
     QTest::addColumn<bool>("fileThere");
     QTest::newRow("0-byte archive") << true;
-    QTest::newRow("archive deleted meanwhile") << false;
 }
 
 void TestCardEditorEdit::firstCardOfAnArchive()
@@ -360,6 +362,106 @@ void TestCardEditorEdit::firstCardOfAnArchive()
     QCOMPARE(m_app->dialogs.LastText(), kInserted);
     QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), QStringLiteral("1"));
     QCOMPARE(ReadBytes(m_path).size(), kCardSize);
+}
+
+void TestCardEditorEdit::saveOverADeletedArchive_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("newest"); // where the newest copy lies: "none", "Backup", "set aside"
+    QTest::addColumn<bool>("yes");
+    for (const QString &label : {QString(), QStringLiteral("1"), QStringLiteral("2")}) {
+        const QString card = label.isEmpty() ? QStringLiteral("new card") : QStringLiteral("card ") + label;
+        QTest::addRow("%s, no copy", qPrintable(card)) << label << QStringLiteral("none") << true;
+        QTest::addRow("%s, newest copy in Backup, yes", qPrintable(card)) << label << QStringLiteral("Backup") << true;
+        QTest::addRow("%s, newest copy set aside, yes", qPrintable(card))
+            << label << QStringLiteral("set aside") << true;
+    }
+    QTest::newRow("card 2, newest copy in Backup, no") << QStringLiteral("2") << QStringLiteral("Backup") << false;
+    QTest::newRow("new card, newest copy set aside, no") << QString() << QStringLiteral("set aside") << false;
+}
+
+// Another computer deleted the archive (its copies set aside, as the opening
+// window does) while this one shows a card. The save never makes the archive
+// again by itself: it offers the newest copy, wherever it lies, and only on
+// Yes restores it and saves the card into it.
+void TestCardEditorEdit::saveOverADeletedArchive()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, newest);
+    QFETCH(bool, yes);
+    const QDateTime older(QDate(2026, 3, 14), QTime(9, 30, 0));
+    const QDateTime newer(QDate(2026, 3, 15), QTime(18, 5, 7));
+    const QList<TCard> threeCards{Card(1), Card(2), Card(3)};
+    const QList<TCard> twoCards{Card(7), Card(8)};
+    const auto copyAt = [this](const QDateTime &time, const QList<TCard> &cards) {
+        WriteArchive(m_path, cards);
+        SetBackupClock([time] { return time; });
+        ResetBackupRun();
+        QVERIFY(BackupBeforeChange(m_path).isEmpty());
+    };
+    const auto deleteAsTheOpeningWindowDoes = [this] {
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(SetAsideDeletedHistory(m_path).isEmpty());
+    };
+    QList<TCard> restored;
+    if (newest == QLatin1String("Backup")) {
+        copyAt(older, twoCards);
+        deleteAsTheOpeningWindowDoes();
+        copyAt(newer, threeCards); // an archive of the same name, made and copied again
+        restored = threeCards;
+    } else if (newest == QLatin1String("set aside")) {
+        copyAt(newer, threeCards);
+        deleteAsTheOpeningWindowDoes();
+        copyAt(older, twoCards); // a copy of an earlier state put back into Backup/
+        restored = threeCards;
+    }
+    SetBackupClock([newer] { return newer.addSecs(60); });
+    PutEditorOn(m_editor, label);
+    QFile::remove(m_path);
+    Fill(QStringLiteral("Titolo nuovo"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
+    m_app->dialogs.answers = {yes};
+    m_app->dialogs.Clear();
+    Find<TPictureButton>(m_editor, "cmdSave")->click();
+    SetBackupClock(nullptr);
+
+    const QString gone = QStringLiteral("Attenzione: l'archivio \"Ricette\" non esiste pi\u00F9: \u00E8 stato "
+                                        "eliminato o spostato, forse da un altro computer.");
+    if (newest == QLatin1String("none")) {
+        QCOMPARE(m_app->dialogs.shown,
+                 (QList<QPair<QString, QString>>{
+                     {QStringLiteral("warning"), gone + QStringLiteral(" La scheda non \u00E8 stata salvata.")}}));
+        QVERIFY(!QFile::exists(m_path));
+        QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), label);
+        QCOMPARE(Find<QLineEdit>(m_editor, "txtTitle")->text(), QStringLiteral("Titolo nuovo"));
+        return;
+    }
+    // The date as the restore window shows the copy.
+    const QString question = gone + QStringLiteral(" Ripristinarlo dall'ultima copia (15/03/2026 18:05:07) e "
+                                                   "salvare la scheda?");
+    QCOMPARE(m_app->dialogs.askedWithNoDefault, QStringList{question});
+    QCOMPARE(m_app->dialogs.shown.first(), qMakePair(QStringLiteral("confirmation"), question));
+    if (!yes) {
+        QCOMPARE(m_app->dialogs.shown.size(), 1);
+        QVERIFY(!QFile::exists(m_path));
+        QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), label);
+        QCOMPARE(Find<QLineEdit>(m_editor, "txtTitle")->text(), QStringLiteral("Titolo nuovo"));
+        QVERIFY(m_editor->CardChanged());
+        return;
+    }
+    QCOMPARE(m_app->dialogs.shown.size(), 2);
+    QCOMPARE(m_app->dialogs.LastText(), label.isEmpty() ? kInserted : kUpdated);
+    // The newest copy's cards, with the card on screen saved over its own or behind the last.
+    const QByteArray after = ReadBytes(m_path);
+    const int saved = label.isEmpty() ? int(restored.size()) + 1 : label.toInt();
+    QCOMPARE(after.size(), qsizetype(label.isEmpty() ? restored.size() + 1 : restored.size()) * kCardSize);
+    for (int k = 1; k <= restored.size(); ++k) {
+        if (k != saved)
+            QCOMPARE(CardAt(after, k),
+                     QByteArray(reinterpret_cast<const char *>(&restored.at(k - 1)), qsizetype(kCardSize)));
+    }
+    QCOMPARE(DecodeField(CardFromBytes(CardAt(after, saved)).title), QStringLiteral("Titolo nuovo"));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), QString::number(saved));
+    QVERIFY(!m_editor->CardChanged());
 }
 
 void TestCardEditorEdit::newCardOnCardFourLeavesItAlone()

@@ -57,7 +57,8 @@ private slots:
     void emptyArchive_data();
     void emptyArchive();
     void oddCompletedMarkKeepsTheCheckBox();
-    void deletedArchiveIsRecreated();
+    void deletedArchiveIsNotMadeAgain_data();
+    void deletedArchiveIsNotMadeAgain();
     void unreadableArchiveShowsTheAccessMessage();
     void leavingAChangedCard_data();
     void leavingAChangedCard();
@@ -203,13 +204,36 @@ void TestCardEditorNav::oddCompletedMarkKeepsTheCheckBox()
     QVERIFY(!Find<QCheckBox>(m_editor, "chkCompleted")->isChecked());
 }
 
-void TestCardEditorNav::deletedArchiveIsRecreated()
+void TestCardEditorNav::deletedArchiveIsNotMadeAgain_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("first") << QStringLiteral("cmdFirst") << QStringLiteral("2");
+    QTest::newRow("previous") << QStringLiteral("cmdPrevious") << QStringLiteral("2");
+    QTest::newRow("next") << QStringLiteral("cmdNext") << QStringLiteral("2");
+    QTest::newRow("last") << QStringLiteral("cmdLast") << QStringLiteral("2");
+    QTest::newRow("next from a new card") << QStringLiteral("cmdNext") << QString();
+}
+
+// Deleted on another computer while on screen: one warning per step, the
+// card stays, and nothing is made where the archive was.
+void TestCardEditorNav::deletedArchiveIsNotMadeAgain()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, position);
+    PutEditorOn(m_editor, position);
     QFile::remove(m_path);
-    Find<TPictureButton>(m_editor, "cmdFirst")->click();
-    QVERIFY(QFile::exists(m_path));
-    QCOMPARE(QFileInfo(m_path).size(), 0);
-    QCOMPARE(m_app->dialogs.LastText(), kEmpty);
+    m_editor->findChild<TPictureButton *>(button)->click();
+    const QPair<QString, QString> gone{
+        QStringLiteral("warning"),
+        QStringLiteral("Attenzione: l'archivio \"Ricette\" non esiste pi\u00F9: \u00E8 stato eliminato o spostato, "
+                       "forse da un altro computer.")};
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{gone}));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), position);
+    QVERIFY(!QFile::exists(m_path));
+    m_editor->findChild<TPictureButton *>(button)->click();
+    QCOMPARE(m_app->dialogs.shown, (QList<QPair<QString, QString>>{gone, gone}));
+    QVERIFY(!QFile::exists(m_path));
 }
 
 void TestCardEditorNav::unreadableArchiveShowsTheAccessMessage()

@@ -165,7 +165,7 @@ void TestExportWindow::archiveWithoutCards_data()
 {
     QTest::addColumn<bool>("missing");
     QTest::newRow("empty archive") << false;
-    QTest::newRow("missing archive is created empty") << true;
+    QTest::newRow("missing archive is said to be gone") << true;
 }
 
 void TestExportWindow::archiveWithoutCards()
@@ -178,11 +178,19 @@ void TestExportWindow::archiveWithoutCards()
     RunExport([&](TExportWindow &w) {
         QCOMPARE(Find<TExportGrid>(&w, "grdRecords")->model()->rowCount(), 10);
         QCOMPARE(Cell(w, 0, 0), QString());
+        // Deleted, perhaps on another computer: said once as the window opens.
+        using TShown = QList<QPair<QString, QString>>;
+        const TShown gone{
+            {QStringLiteral("warning"),
+             QStringLiteral("Attenzione: l'archivio \"Prompt\" non esiste pi\u00F9: \u00E8 stato eliminato o "
+                            "spostato, forse da un altro computer.")}};
+        QCOMPARE(m_app->dialogs.shown, missing ? gone : TShown());
         SaveShot(&w, QStringLiteral("export-empty"));
         Find<TPictureButton>(&w, "cmdExport")->click();
         QCOMPARE(ReadBytes(ExportFilePath()), FixtureBytes("export_empty_archive.xls"));
     });
-    QVERIFY(QFileInfo(m_archive).isFile());
+    // Exporting reads the archive and never makes it again.
+    QCOMPARE(QFileInfo(m_archive).isFile(), !missing);
     QCOMPARE(QFileInfo(m_archive).size(), 0);
 }
 

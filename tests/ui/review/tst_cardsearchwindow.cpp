@@ -80,7 +80,7 @@ private slots:
     void searchListsSortedLinesAndTheirCount();
     void waitingLabelIsOnScreenBeforeTheScan();
     void failedSearchKeepsTheCriteriaPanel();
-    void missingArchiveGivesAnEmptyList();
+    void missingArchiveIsSaidToBeGone();
     void doubleClickRecallsTheLaterOfTwoEqualCards();
     void recallNeedsTheEditorContext_data();
     void recallNeedsTheEditorContext();
@@ -321,15 +321,22 @@ void TestCardSearchWindow::failedSearchKeepsTheCriteriaPanel()
     });
 }
 
-void TestCardSearchWindow::missingArchiveGivesAnEmptyList()
+// Deleted, perhaps on another computer, while the search window was open: one
+// warning, the criteria stay, and the archive is not made again.
+void TestCardSearchWindow::missingArchiveIsSaidToBeGone()
 {
-    QFile::remove(m_path);
     Open([&](TCardSearchWindow &search) {
+        QFile::remove(m_path);
         Find<QPushButton>(&search, "btnSearch")->click();
-        QVERIFY(Find<QWidget>(&search, "panContainer")->isVisible());
-        QCOMPARE(Find<QLabel>(&search, "lblFound")->text(), QStringLiteral("Il presente riepilogo contiene 0 schede."));
-        QCOMPARE(QFileInfo(m_path).size(), 0);
+        QCOMPARE(m_app->dialogs.shown,
+                 (QList<QPair<QString, QString>>{
+                     {QStringLiteral("warning"),
+                      QStringLiteral("Attenzione: l'archivio \"Ricette\" non esiste pi\u00F9: \u00E8 stato eliminato o "
+                                     "spostato, forse da un altro computer.")}}));
+        QVERIFY(Find<QWidget>(&search, "panCriteria")->isVisible());
+        QVERIFY(!Find<QWidget>(&search, "panContainer")->isVisible());
     });
+    QVERIFY(!QFileInfo::exists(m_path));
 }
 
 void TestCardSearchWindow::doubleClickRecallsTheLaterOfTwoEqualCards()

@@ -37,10 +37,11 @@ private slots:
     void listsTheCardsMarkedNo();
     void listIsBuiltAfreshAtEachOpening();
     void allCompletedGivesAnEmptyList();
-    void missingOrUnreadableArchiveFailsSilently();
+    void missingArchiveWarnsUnreadableFailsSilently();
     void findStepsThroughTheList();
     void doubleClickRecallsTheLaterOfTwoEqualCards();
     void recallWithoutASelectionOnlyCloses();
+    void recallFromADeletedArchiveWarns();
     void doubleClickOffTheLines_data();
     void doubleClickOffTheLines();
     void closeEmptiesTheList();
@@ -148,14 +149,20 @@ void TestIncompleteCardsWindow::allCompletedGivesAnEmptyList()
     });
 }
 
-void TestIncompleteCardsWindow::missingOrUnreadableArchiveFailsSilently()
+void TestIncompleteCardsWindow::missingArchiveWarnsUnreadableFailsSilently()
 {
+    // Deleted, perhaps on another computer: said once, and not made again.
     QFile::remove(m_path);
     Open([&](TIncompleteCardsWindow &window) {
         QCOMPARE(Find<TResultListView>(&window, "lstRecords")->model()->rowCount(), 0);
     });
-    QVERIFY(QFileInfo::exists(m_path));
-    QCOMPARE(QFileInfo(m_path).size(), 0);
+    QVERIFY(!QFileInfo::exists(m_path));
+    const QList<QPair<QString, QString>> gone{
+        {QStringLiteral("warning"),
+         QStringLiteral("Attenzione: l'archivio \"Ricette\" non esiste pi\u00F9: \u00E8 stato eliminato o spostato, "
+                        "forse da un altro computer.")}};
+    QCOMPARE(m_app->dialogs.shown, gone);
+    m_app->dialogs.Clear();
 
     QFile::remove(m_path);
     QVERIFY(QDir().mkdir(m_path));
@@ -210,6 +217,27 @@ void TestIncompleteCardsWindow::doubleClickRecallsTheLaterOfTwoEqualCards()
     QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), QStringLiteral("1"));
     QCOMPARE(Find<QLineEdit>(m_editor, "txtTitle")->text(), QStringLiteral("Zuppa"));
     QCOMPARE(m_app->dialogs.shown.size(), 0);
+}
+
+// The list was read, then the archive was deleted (perhaps on another
+// computer): the recall says so once, the editor keeps its card, and nothing
+// is made in the archive's place.
+void TestIncompleteCardsWindow::recallFromADeletedArchiveWarns()
+{
+    Find<QLineEdit>(m_editor, "txtTitle")->setText(QStringLiteral("in corso"));
+    Open([&](TIncompleteCardsWindow &window) {
+        QVERIFY(Find<TResultListView>(&window, "lstRecords")->model()->rowCount() > 0);
+        QFile::remove(m_path);
+        DoubleClickRow(Find<TResultListView>(&window, "lstRecords"), 0);
+        QVERIFY(!window.isVisible());
+    });
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{
+                 {QStringLiteral("warning"),
+                  QStringLiteral("Attenzione: l'archivio \"Ricette\" non esiste pi\u00F9: \u00E8 stato eliminato o "
+                                 "spostato, forse da un altro computer.")}}));
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtTitle")->text(), QStringLiteral("in corso"));
+    QVERIFY(!QFileInfo::exists(m_path));
 }
 
 void TestIncompleteCardsWindow::recallWithoutASelectionOnlyCloses()

@@ -83,6 +83,8 @@ private slots:
     void copiesThePrompt_data();
     void copiesThePrompt();
     void copyOfAnEmptyPromptWarns();
+    void cardOfADeletedArchiveWarns_data();
+    void cardOfADeletedArchiveWarns();
     void escapeCloses();
     void emptyArchiveSaysSo();
     void clearButtonHasAName();
@@ -298,6 +300,41 @@ void TestQuickSearchWindow::showsTheCardInTheEditor()
     QCOMPARE(Find<QLineEdit>(m_editor, "txtPurpose")->text(), QStringLiteral("Reclamo sulla cena"));
     QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), QStringLiteral("2"));
     QCOMPARE(m_editor->findChildren<TQuickSearchWindow *>().size(), 0);
+}
+
+void TestQuickSearchWindow::cardOfADeletedArchiveWarns_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+Enter") << "ctrl+enter";
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("copy") << "copy";
+}
+
+// The index was read, then another computer deleted the archive: showing or
+// copying a card says so once, the editor keeps its card, nothing is copied,
+// and the archive is not made again.
+void TestQuickSearchWindow::cardOfADeletedArchiveWarns()
+{
+    QFETCH(QString, how);
+    m_editor->PrepareNewCard();
+    Open([&](TQuickSearchWindow &window) {
+        Type(window, QStringLiteral("cena"));
+        QVERIFY(Find<QListView>(&window, "lstResults")->model()->rowCount() > 0);
+        QVERIFY(QFile::remove(m_path));
+        if (how == QLatin1String("copy"))
+            Find<QPushButton>(&window, "btnCopy")->click();
+        else
+            QTest::keyClick(Find<QLineEdit>(&window, "txtSearch"), Qt::Key_Return,
+                            how == QLatin1String("ctrl+enter") ? Qt::ControlModifier : Qt::NoModifier);
+    });
+    QCOMPARE(m_app->dialogs.shown,
+             (QList<QPair<QString, QString>>{
+                 {QStringLiteral("warning"),
+                  QStringLiteral("Attenzione: l'archivio \"Prove\" non esiste pi\u00F9: \u00E8 stato eliminato o "
+                                 "spostato, forse da un altro computer.")}}));
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtTitle")->text(), QString());
+    QVERIFY(!QFile::exists(m_path));
 }
 
 void TestQuickSearchWindow::copiesThePrompt_data()
