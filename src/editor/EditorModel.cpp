@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <cerrno>
+
 #include <exception>
 
 namespace {
@@ -121,8 +123,11 @@ TSaveOutcome TEditorModel::SaveCard(const TCardTexts &texts)
         outcome.saved = true;
         if (journalError != 0 && m_journalRefused)
             outcome.journalWarning = m_journalRefused(journalError);
-    } catch (const std::exception &) {
+    } catch (const EInOutError &error) {
         // Save left the position and the shown fields as they were.
+        outcome.error = error.Code();
+    } catch (const std::exception &) {
+        outcome.error = EIO;
     }
     return outcome;
 }

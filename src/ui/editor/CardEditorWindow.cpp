@@ -294,7 +294,7 @@ bool TCardEditorWindow::SaveCard(bool confirm)
         if (confirm)
             ShowInformation(SavedMessage(outcome.appended));
     } else {
-        ShowPlainMessage(ArchiveAccessFailureText());
+        ShowPlainMessage(SaveFailureText(outcome.error));
     }
     if (!outcome.beforeChangeWarning.isEmpty())
         ShowWarning(outcome.beforeChangeWarning);
