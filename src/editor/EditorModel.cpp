@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include <cerrno>
+
 #include <exception>
 
 namespace {
@@ -175,7 +177,9 @@ TSaveOutcome TEditorModel::Run(const TCardTexts &texts, const TWriteMode &mode)
     } catch (const EInOutError &error) {
         // Save left the position and the shown fields as they were.
         outcome.archiveGone = ArchiveIsGone(error.Code());
+        outcome.error = error.Code();
     } catch (const std::exception &) {
+        outcome.error = EIO;
     }
     return outcome;
 }

@@ -28,6 +28,8 @@ struct TSaveConflict {
 struct TSaveOutcome {
     bool saved = false;
     bool appended = false;
+    // The system's error number of a save that failed, for its message.
+    int error = 0;
     QString beforeChangeWarning;
     // What to tell the user of a version journal that refused the text the
     // save replaced (the save went on, unless the entry was required), empty

@@ -2,6 +2,7 @@
 
 #include "base/Formatting.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveLockFile.h"
 #include "storage/ArchiveScan.h"
 #include "storage/Text.h"
 
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
@@ -78,6 +80,46 @@ TKey KeyOfCard(const TCard &card)
     };
     return DuplicateKey(TrimmedBytes(card.title, length(card.title, sizeof card.title)),
                         TrimmedBytes(card.prompt, length(card.prompt, sizeof card.prompt)));
+}
+
+// The whole record, every byte, as one 64-bit hash: what the import wrote, to
+// be told apart from anything another writer put there (a chance of 2^-64 to
+// miss one overwritten card), for 8 bytes a card instead of the card.
+std::size_t KeyOfRecord(const TCard &card)
+{
+    return qHash(QByteArrayView(reinterpret_cast<const char *>(&card), kCardSize), 0x9E3779B97F4A7C15ull);
+}
+
+struct TAppended {
+    int first; // 1-based card number
+    int count;
+};
+
+// Reads back the runs of cards the import appended, in order, and counts those
+// that are no longer what it wrote; raises ESTALE when the archive's path no
+// longer leads to the file written.
+int CountOverwritten(TArchiveFile &file, const std::vector<TAppended> &runs, const std::vector<std::size_t> &written)
+{
+    file.RequireStillAtPath();
+    constexpr int kReadCards = 182;
+    std::vector<TCard> cards(kReadCards);
+    const int count = file.Count();
+    int lost = 0;
+    std::size_t next = 0;
+    for (const TAppended &run : runs) {
+        for (int done = 0; done < run.count;) {
+            const int first = run.first + done;
+            const int n = std::min(kReadCards, run.count - done);
+            // Cards cut away behind the end are as lost as overwritten ones.
+            const int there = std::clamp(count - first + 1, 0, n);
+            file.ReadCards(first, there, cards.data());
+            for (int i = 0; i < n; ++i, ++next)
+                lost += i >= there || KeyOfRecord(cards[static_cast<std::size_t>(i)]) != written[next];
+            done += n;
+            file.TouchLockFile();
+        }
+    }
+    return lost;
 }
 
 QString RowLabel(const TCardValues &values)
@@ -179,16 +221,37 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
     constexpr int kBlockCards = 182;
     std::vector<TCard> block(kBlockCards);
     TArchiveFile file;
+    // What went where, to read back at the end: a writer that ignores the
+    // locks (another computer on a share without them) can overwrite cards
+    // that were appended whole.
+    std::vector<TAppended> appendedRuns;
+    std::vector<std::size_t> written;
+    bool archiveGone = false;
     int filled = 0;
     const auto flush = [&] {
         int appended = 0;
-        try {
-            file.AppendCards(block.data(), filled, appended);
-        } catch (...) {
+        const auto keep = [&] {
+            if (appended <= 0)
+                return;
+            appendedRuns.push_back({file.Position() - appended + 1, appended});
+            for (int i = 0; i < appended; ++i)
+                written.push_back(KeyOfRecord(block[static_cast<std::size_t>(i)]));
             outcome.added += appended;
+        };
+        try {
+            // One lock file from the first block to the end, so that writers
+            // that respect it never come between the blocks or before the check.
+            file.HoldLockFile(TArchiveLockFile::kImportWaitMs);
+            file.AppendCards(block.data(), filled, appended);
+        } catch (const EInOutError &error) {
+            keep();
+            archiveGone = error.Code() == ESTALE;
+            throw;
+        } catch (...) {
+            keep();
             throw;
         }
-        outcome.added += appended;
+        keep();
         filled = 0;
         if (progress)
             progress(outcome.added);
@@ -220,15 +283,36 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
             },
             &failure);
         // The file changed or could not be read: what was appended stays.
-        if (!read) {
+        if (!read)
             outcome.failure = failure;
-            return outcome;
-        }
-        if (filled > 0)
+        else if (filled > 0)
             flush();
-        file.Close();
     } catch (const std::exception &error) {
         outcome.failure = QString::fromStdString(error.what());
+    }
+    // Only the cards still in the archive count as imported, after a failure too.
+    if (archiveGone) {
+        outcome.lost += outcome.added;
+        outcome.added = 0;
+    } else if (!written.empty()) {
+        try {
+            const int lost = CountOverwritten(file, appendedRuns, written);
+            outcome.lost += lost;
+            outcome.added -= lost;
+        } catch (const EInOutError &error) {
+            if (error.Code() == ESTALE) {
+                outcome.lost += outcome.added;
+                outcome.added = 0;
+            }
+            if (outcome.failure.isEmpty())
+                outcome.failure = QString::fromStdString(error.what());
+        }
+    }
+    try {
+        file.Close();
+    } catch (const std::exception &error) {
+        if (outcome.failure.isEmpty())
+            outcome.failure = QString::fromStdString(error.what());
     }
     return outcome;
 }
@@ -270,10 +354,36 @@ QString ImportSummaryText(const TImportOutcome &outcome)
     return text + QLatin1Char('.');
 }
 
+namespace {
+
+QString LostSentence(int lost)
+{
+    return lost == 1
+               ? QStringLiteral("1 scheda importata non si trova pi\u00F9 nell'archivio: \u00E8 stata sovrascritta "
+                                "o cancellata da un altro programma o da un altro computer durante "
+                                "l'importazione.")
+               : QStringLiteral("%1 schede importate non si trovano pi\u00F9 nell'archivio: sono state "
+                                "sovrascritte o cancellate da un altro programma o da un altro computer durante "
+                                "l'importazione.")
+                     .arg(lost);
+}
+
+} // namespace
+
 QString ImportFailureText(const TImportOutcome &outcome)
 {
-    return QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio %1."
-                          "\r\n\r\nMotivo: %2")
-        .arg(CountOf(outcome.added, QStringLiteral("scheda completa"), QStringLiteral("schede complete")),
-             outcome.failure);
+    QString text =
+        QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio %1."
+                       "\r\n\r\nMotivo: %2")
+            .arg(CountOf(outcome.added, QStringLiteral("scheda completa"), QStringLiteral("schede complete")),
+                 outcome.failure);
+    if (outcome.lost > 0)
+        text += QStringLiteral("\r\n\r\n") + LostSentence(outcome.lost);
+    return text;
+}
+
+QString ImportLostText(const TImportOutcome &outcome)
+{
+    return QStringLiteral("Attenzione: ") + LostSentence(outcome.lost) + QStringLiteral("\r\n\r\n") +
+           ImportSummaryText(outcome);
 }

@@ -111,19 +111,25 @@ struct TImportOutcome {
     int cardsCut = 0; // with a field cut to its width
     QStringList unusedColumns;
     QString failure; // the system's reason when the appending stopped part-way
+    // Cards appended whole that were no longer in the archive when it was read
+    // back at the end (another writer overwrote them, or deleted or replaced the
+    // archive); not among the added.
+    int lost = 0;
 };
 
 // What RunImport will report for the plan, as the choice about the duplicates stands.
 TImportOutcome PlannedOutcome(const TImportPlan &plan, bool withDuplicates);
 
-// Told how many cards are appended so far.
+// Told how many cards are appended so far, after each block is written.
 using TImportProgress = std::function<void(int added)>;
 
 // Appends the usable rows in file order through the archive's locked append,
 // a block of cards at a time, leaving out the duplicates unless withDuplicates.
 // The file is read again rather than kept as cards: a large import needs no
 // more memory than the file itself. A failure stops the import: the cards
-// appended before it stay, each whole.
+// appended before it stay, each whole. The archive's lock file is held from
+// the first block to the end; at the end the appended cards are read back,
+// and those that are not what was written count as lost, not as added.
 TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, const QString &archivePath,
                          bool withDuplicates, const QDate &today, const TImportProgress &progress = {});
 
@@ -132,5 +138,8 @@ TImportOutcome RunImport(const TImportSource &source, const TImportPlan &plan, c
 // "; colonne non usate: a, b", and a full stop; singular words for a count
 // of 1. Every character is kept (FieldCodec.h), so none is ever replaced.
 QString ImportSummaryText(const TImportOutcome &outcome);
-// Why and where an import stopped.
+// Why and where an import stopped, and the lost cards, if any.
 QString ImportFailureText(const TImportOutcome &outcome);
+// An import that ran to its end but lost cards to another writer: how many,
+// then the summary of what is in the archive.
+QString ImportLostText(const TImportOutcome &outcome);

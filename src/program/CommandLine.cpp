@@ -94,6 +94,8 @@ int Import(const QStringList &arguments, const TCommandLineContext &context, QTe
     const TImportOutcome outcome = RunImport(source, plan, archive, withDuplicates, context.today);
     if (!outcome.failure.isEmpty())
         return Fail(err, ImportFailureText(outcome));
+    if (outcome.lost > 0)
+        return Fail(err, ImportLostText(outcome));
     out << ImportSummaryText(outcome) << '\n';
     return 0;
 }

@@ -97,6 +97,8 @@ int RunImportFlow(QWidget *owner, const QString &archivePath)
     }
     if (!outcome.failure.isEmpty())
         ShowPlainMessage(ImportFailureText(outcome));
+    else if (outcome.lost > 0)
+        ShowPlainMessage(ImportLostText(outcome));
     else
         ShowInformation(ImportSummaryText(outcome));
     return outcome.added;

@@ -1,9 +1,11 @@
 #include "storage/ArchiveFile.h"
 
+#include "storage/ArchiveLockFile.h"
 #include "storage/FileIo.h"
 #include "storage/FileLock.h"
 #include "storage/VersionJournal.h"
 
+#include <QFile>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -39,6 +41,41 @@ TArchiveFile::~TArchiveFile()
         ::close(m_fd);
 }
 
+std::unique_ptr<TArchiveLockFile> TArchiveFile::LockForWriting()
+{
+    if (m_heldLock) {
+        m_heldLock->Touch();
+        return nullptr;
+    }
+    return std::make_unique<TArchiveLockFile>(QFile::decodeName(m_path), TArchiveLockFile::kSaveWaitMs);
+}
+
+void TArchiveFile::HoldLockFile(qint64 waitMs)
+{
+    RequireOpen();
+    if (!m_heldLock)
+        m_heldLock = std::make_unique<TArchiveLockFile>(QFile::decodeName(m_path), waitMs);
+}
+
+void TArchiveFile::TouchLockFile()
+{
+    if (m_heldLock)
+        m_heldLock->Touch();
+}
+
+void TArchiveFile::RequireStillAtPath()
+{
+    RequireOpen();
+    struct stat mine {
+    }, there{};
+    if (::fstat(m_fd, &mine) != 0)
+        RaiseInOutError(errno);
+    if (::stat(m_path.constData(), &there) != 0)
+        RaiseInOutError(errno == ENOENT ? ESTALE : errno);
+    if (mine.st_dev != there.st_dev || mine.st_ino != there.st_ino)
+        RaiseInOutError(ESTALE);
+}
+
 void TArchiveFile::OpenOrCreate(const QString &path)
 {
     Open(path, true, true);
@@ -56,10 +93,12 @@ void TArchiveFile::OpenForReading(const QString &path)
 
 void TArchiveFile::Open(const QString &path, bool forWriting, bool mayCreate)
 {
+    m_heldLock.reset();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_path.clear();
     m_position = 0;
     m_size = 0;
     DropReadAhead();
@@ -95,6 +134,7 @@ void TArchiveFile::Open(const QString &path, bool forWriting, bool mayCreate)
         RaiseInOutError(EISDIR);
     }
     m_fd = fd;
+    m_path = native;
     m_size = S_ISREG(st.st_mode) ? st.st_size : 0;
 }
 
@@ -170,6 +210,13 @@ void TArchiveFile::ReadCards(int first, int count, TCard *cards)
 void TArchiveFile::WriteAt(int k, const TCard &card)
 {
     RequireOpen();
+    const auto lockFile = LockForWriting();
+    WriteInPlace(k, card);
+    RequireStillAtPath();
+}
+
+void TArchiveFile::WriteInPlace(int k, const TCard &card)
+{
     DropReadAhead();
     const qint64 size = FileSize();
     // Writing past the card behind the last would leave a hole of garbage cards.
@@ -199,6 +246,7 @@ TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const 
 {
     RequireOpen();
     DropReadAhead();
+    const auto lockFile = LockForWriting();
     TFileLock lock(m_fd, TFileLock::Kind::Exclusive);
     TReplaced result;
     const qint64 size = FileSize();
@@ -224,10 +272,11 @@ TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const 
             // the terminators by another program are still cleared, as every
             // save clears them; when there are none, nothing is written.
             if (std::memcmp(&entry.replaced, &card, kCardSize) != 0) {
-                WriteAt(k, card);
+                WriteInPlace(k, card);
                 result.written = true;
             }
             m_position = k;
+            RequireStillAtPath();
             return result;
         }
         try {
@@ -238,8 +287,9 @@ TArchiveFile::TReplaced TArchiveFile::ReplaceAt(int k, const TCard &card, const 
             result.journalError = error.Code() != 0 ? error.Code() : EIO;
         }
     }
-    WriteAt(k, card);
+    WriteInPlace(k, card);
     result.written = true;
+    RequireStillAtPath();
     return result;
 }
 
@@ -247,6 +297,7 @@ void TArchiveFile::Append(const TCard &card)
 {
     RequireOpen();
     DropReadAhead();
+    const auto lockFile = LockForWriting();
     TFileLock lock(m_fd, TFileLock::Kind::Exclusive);
     const qint64 size = FileSize();
     const qint64 cards = size / kCardSize;
@@ -261,6 +312,7 @@ void TArchiveFile::Append(const TCard &card)
     }
     m_position = static_cast<int>(cards + 1);
     m_size = std::max(size, offset + kCardSize);
+    RequireStillAtPath();
 }
 
 void TArchiveFile::AppendCards(const TCard *cards, int count, int &appended)
@@ -270,6 +322,7 @@ void TArchiveFile::AppendCards(const TCard *cards, int count, int &appended)
     DropReadAhead();
     if (count <= 0)
         return;
+    const auto lockFile = LockForWriting();
     TFileLock lock(m_fd, TFileLock::Kind::Exclusive);
     const qint64 size = FileSize();
     const qint64 existing = size / kCardSize;
@@ -290,6 +343,7 @@ void TArchiveFile::AppendCards(const TCard *cards, int count, int &appended)
     appended = n;
     m_position = static_cast<int>(existing + n);
     m_size = std::max(size, offset + qint64(n) * kCardSize);
+    RequireStillAtPath();
     if (n < count)
         RaiseInOutError(EOVERFLOW);
 }
@@ -326,6 +380,7 @@ bool TArchiveFile::AtEnd()
 void TArchiveFile::Close()
 {
     DropReadAhead();
+    m_heldLock.reset();
     if (m_fd < 0)
         return;
     const int fd = m_fd;

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <memory>
+
+class TArchiveLockFile;
 
 // One archive file, open for one user action. Positions count whole cards:
 // right after a card is read or written, Position() is its 1-based number.
@@ -35,6 +39,13 @@ public:
     // EInOutError, ENOENT for a missing archive, which stays missing.
     static int CountCards(const QString &path);
     void ReadAt(int k, TCard &card);
+    // Every write of cards below (WriteAt, ReplaceAt, Append, AppendCards)
+    // takes the archive's lock file (ArchiveLockFile.h) for its length,
+    // waiting at most TArchiveLockFile::kSaveWaitMs for another writer, unless
+    // HoldLockFile took it already; and checks, once written, that the file
+    // it wrote is still the one at the archive's path: one deleted or
+    // replaced meanwhile raises ESTALE, since what went into it is in no
+    // archive.
     void WriteAt(int k, const TCard &card);
 
     // What ReplaceAt did: whether the card was written, and the system's
@@ -88,6 +99,15 @@ public:
     const TCard &ReadNextInPlace();
     bool AtEnd();
     int Position() const { return m_position; }
+    // Keeps the lock file from now until Close, for a writer of many steps
+    // (an import) that others must not come between; raises EBUSY when
+    // another writer still holds it after waitMs.
+    void HoldLockFile(qint64 waitMs);
+    // Refreshes the held lock file when it is due, so that other computers see
+    // its holder alive through long work between two writes.
+    void TouchLockFile();
+    // Raises ESTALE when the archive's path no longer leads to the open file.
+    void RequireStillAtPath();
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -96,6 +116,11 @@ private:
     void RequireOpen() const;
     qint64 FileSize();
     void DropReadAhead();
+    void WriteInPlace(int k, const TCard &card);
+    std::unique_ptr<TArchiveLockFile> LockForWriting();
+
+    QByteArray m_path; // as opened, for the lock file and the check after a write
+    std::unique_ptr<TArchiveLockFile> m_heldLock;
 
     int m_fd = -1;
     int m_position = 0;

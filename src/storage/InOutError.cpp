@@ -30,6 +30,9 @@ QString SystemErrorText(int errorCode)
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("Impossibile accedere al file. Il file \u00E8 utilizzato da un altro processo.");
+    case ESTALE:
+        return QStringLiteral(
+            "Il file \u00E8 stato eliminato o sostituito da un altro programma o da un altro computer.");
     case EIO:
         return QStringLiteral("Errore del dispositivo di I/O.");
     case EMFILE:

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include <cstdio>
+
 namespace {
 
 const QDate kToday(2025, 6, 30);
@@ -156,6 +158,10 @@ private slots:
     void fileChangedAfterPreview_data();
     void fileChangedAfterPreview();
     void unreadableArchive();
+    void writerIgnoringTheLocks_data();
+    void writerIgnoringTheLocks();
+    void lostText_data();
+    void lostText();
     void roundTrip_data();
     void roundTrip();
     void everyCharacterComesBack_data();
@@ -530,6 +536,121 @@ void TestImportPlan::unreadableArchive()
     const TImportPlan plan = PlanImport(Csv("act,prompt\nT,P\n"), folder.Path(QStringLiteral("a.gpt")), kToday);
     QVERIFY2(plan.error.startsWith(QStringLiteral("Attenzione: il sistema non permette di leggere l'archivio.")),
              qPrintable(plan.error));
+}
+
+void TestImportPlan::writerIgnoringTheLocks_data()
+{
+    // What another computer does to the archive right after the import's first
+    // block (of 182 cards), on a share where neither lock reaches it.
+    QTest::addColumn<QString>("meddling");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<int>("cardsInArchive");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("overwrites five appended cards") << "overwrite 5" << 395 << 5 << 401 << false;
+    QTest::newRow("overwrites one") << "overwrite 1" << 399 << 1 << 401 << false;
+    // Its cards go behind ours, and ours behind its: nothing lost.
+    QTest::newRow("appends three of its own") << "append 3" << 400 << 0 << 404 << false;
+    QTest::newRow("cuts the archive back") << "truncate" << 218 << 182 << 219 << false;
+    QTest::newRow("puts another archive in its place") << "replace" << 0 << 364 << 1 << true;
+}
+
+void TestImportPlan::writerIgnoringTheLocks()
+{
+    QFETCH(QString, meddling);
+    QFETCH(int, added);
+    QFETCH(int, lost);
+    QFETCH(int, cardsInArchive);
+    QFETCH(bool, failed);
+    TTestFolder folder;
+    const QString archive = folder.Path(QStringLiteral("a.gpt"));
+    const QString lockPath = folder.Path(QStringLiteral(".a.gpt.lock"));
+    WriteArchive(archive, {Card(QStringLiteral("Prima"), QStringLiteral("x\r\n"))});
+    QByteArray file("act,prompt\n");
+    for (int i = 1; i <= 400; ++i)
+        file += "Titolo " + QByteArray::number(i) + ",Prompt " + QByteArray::number(i) + "\n";
+    const TImportSource source = Csv(file);
+    const TImportPlan plan = PlanImport(source, archive, kToday);
+    QCOMPARE(plan.ToAdd(false), 400);
+
+    const TCard theirs = Card(QStringLiteral("Altro computer"), QStringLiteral("sua\r\n"));
+    QList<int> progress;
+    bool lockedMeanwhile = true;
+    const auto meddle = [&](int addedSoFar) {
+        progress += addedSoFar;
+        lockedMeanwhile = lockedMeanwhile && QFile::exists(lockPath);
+        if (progress.size() != 1)
+            return;
+        // Straight into the file, past both locks.
+        QFile other(archive);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        const QStringList words = meddling.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("overwrite")) {
+            for (int i = 0; i < words[1].toInt(); ++i) {
+                QVERIFY(other.seek(qint64(2 + i * 3) * kCardSize));
+                QCOMPARE(other.write(reinterpret_cast<const char *>(&theirs), kCardSize), qint64(kCardSize));
+            }
+        } else if (words[0] == QLatin1String("append")) {
+            QVERIFY(other.seek(other.size()));
+            for (int i = 0; i < words[1].toInt(); ++i)
+                QCOMPARE(other.write(reinterpret_cast<const char *>(&theirs), kCardSize), qint64(kCardSize));
+        } else if (words[0] == QLatin1String("truncate")) {
+            QVERIFY(other.resize(kCardSize)); // only the card that was there
+        } else {
+            WriteArchive(folder.Path(QStringLiteral("copia.gpt")), {theirs});
+            QVERIFY(::rename(QFile::encodeName(folder.Path(QStringLiteral("copia.gpt"))).constData(),
+                             QFile::encodeName(archive).constData()) == 0);
+        }
+    };
+    const TImportOutcome outcome = RunImport(source, plan, archive, false, kToday, meddle);
+    QVERIFY(lockedMeanwhile);
+    QVERIFY(!QFile::exists(lockPath));
+    QCOMPARE(outcome.added, added);
+    QCOMPARE(outcome.lost, lost);
+    QCOMPARE(!outcome.failure.isEmpty(), failed);
+    QCOMPARE(ReadBytes(archive).size(), qsizetype(cardsInArchive) * kCardSize);
+
+    // What the user is told counts only the cards in the archive.
+    const QString text = failed     ? ImportFailureText(outcome)
+                         : lost > 0 ? ImportLostText(outcome)
+                                    : ImportSummaryText(outcome);
+    if (lost > 0) {
+        QVERIFY2(text.contains(QStringLiteral("%1 non si trov")
+                                   .arg(lost == 1 ? QStringLiteral("1 scheda importata")
+                                                  : QStringLiteral("%1 schede importate").arg(lost))),
+                 qPrintable(text));
+    }
+    if (!failed)
+        QVERIFY2(text.contains(QStringLiteral("Importate %1 schede,").arg(added)), qPrintable(text));
+    else
+        QVERIFY2(text.contains(QStringLiteral("all'archivio 0 schede complete")), qPrintable(text));
+}
+
+void TestImportPlan::lostText_data()
+{
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 1
+                         << "Attenzione: 1 scheda importata non si trova pi\u00F9 nell'archivio: \u00E8 stata "
+                            "sovrascritta o cancellata da un altro programma o da un altro computer durante "
+                            "l'importazione.\r\n\r\nImportate 2 schede, 0 duplicati saltati, 0 righe scartate.";
+    QTest::newRow("many") << 2340
+                          << "Attenzione: 2340 schede importate non si trovano pi\u00F9 nell'archivio: sono state "
+                             "sovrascritte o cancellate da un altro programma o da un altro computer durante "
+                             "l'importazione.\r\n\r\nImportate 2 schede, 0 duplicati saltati, 0 righe scartate.";
+}
+
+void TestImportPlan::lostText()
+{
+    QFETCH(int, lost);
+    QFETCH(QString, text);
+    TImportOutcome outcome;
+    outcome.added = 2;
+    outcome.lost = lost;
+    QCOMPARE(ImportLostText(outcome), text);
+    // A failure part-way says the same of the cards it lost.
+    outcome.failure = QStringLiteral("disco pieno");
+    QVERIFY(ImportFailureText(outcome).endsWith(QStringLiteral("\r\n\r\n") + text.mid(12, text.indexOf('\r') - 12)));
 }
 
 void TestImportPlan::roundTrip_data()

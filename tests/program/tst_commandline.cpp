@@ -3,6 +3,7 @@
 
 #include "CardFixtures.h"
 #include "ExportFixtures.h"
+#include "LockFileFixtures.h"
 #include "backup/BackupStore.h"
 #include "exchange/Exporters.h"
 #include "exchange/WorkbookCheck.h"
@@ -66,6 +67,7 @@ private slots:
     void importWithDuplicates();
     void importFailures_data();
     void importFailures();
+    void importMeetsABusyArchive();
     void exportFormats_data();
     void exportFormats();
     void exportFailures_data();
@@ -263,6 +265,38 @@ void TestCommandLine::importFailures()
     QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
     QVERIFY(!run.err.contains(QLatin1Char('\r')));
     QVERIFY(m_backups.isEmpty());
+}
+
+void TestCommandLine::importMeetsABusyArchive()
+{
+    // Another writer of this computer keeps the archive's lock file past the
+    // import's wait: nothing is added, and the reason is said.
+    const QString archive = m_folder->Path(QStringLiteral("Ricette.gpt"));
+    WriteArchive(archive, ExportFixtureCards());
+    const QByteArray before = ReadBytes(archive);
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted());
+    const QString lockPath = m_folder->Path(QStringLiteral(".Ricette.gpt.lock"));
+    const QByteArray held = LockFileText(TLockFileWorld().HostName(), holder.processId());
+    WriteBytes(lockPath, held);
+    TTestLockWorld world;
+    TRun run;
+    {
+        const TLockWorldInstalled installed(&world);
+        run = Run({QStringLiteral("import"), QStringLiteral("Ricette"), Fixture("act_prompt.csv")});
+    }
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err,
+             QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio 0 "
+                            "schede complete.\n\nMotivo: Impossibile accedere al file. Il file \u00E8 "
+                            "utilizzato da un altro processo.\n"));
+    QVERIFY(world.slept >= TArchiveLockFile::kImportWaitMs);
+    QCOMPARE(ReadBytes(archive), before);
+    QCOMPARE(ReadBytes(lockPath), held);
 }
 
 void TestCommandLine::exportFormats_data()

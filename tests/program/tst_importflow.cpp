@@ -1,6 +1,7 @@
 // The import from the card editor, through the real preview window: the file
 // dialog and the message boxes are answered by recorders.
 
+#include "LockFileFixtures.h"
 #include "UiFixtures.h"
 #include "WriteFailure.h"
 #include "program/Coordinator.h"
@@ -12,6 +13,7 @@
 #include "ui/shell/WindowFlow.h"
 #include "ui/start/HelpWindow.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <QtTest>
@@ -78,6 +80,8 @@ private slots:
     void fileDialogClosedAddsNothing();
     void unusableFileIsReported();
     void failurePartWayIsReported();
+    void anotherWriterIsReported_data();
+    void anotherWriterIsReported();
     void previewGuide();
     void previewKeys_data();
     void previewKeys();
@@ -313,6 +317,58 @@ void TestImportFlow::failurePartWayIsReported()
     QVERIFY2(m_dialogs->LastText().startsWith(QStringLiteral("Attenzione: l'importazione si \u00E8 interrotta dopo "
                                                              "aver aggiunto all'archivio 1 scheda completa.")),
              qPrintable(m_dialogs->LastText()));
+}
+
+void TestImportFlow::anotherWriterIsReported_data()
+{
+    QTest::addColumn<bool>("replaces"); // else it keeps its lock throughout
+    QTest::addColumn<QString>("text");
+    QTest::newRow("it keeps the lock") << false
+                                       << "Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto "
+                                          "all'archivio 0 schede complete.\r\n\r\nMotivo: Impossibile accedere al "
+                                          "file. Il file \u00E8 utilizzato da un altro processo.";
+    QTest::newRow("it replaces the archive, then lets go")
+        << true
+        << "Attenzione: l'importazione si \u00E8 interrotta dopo aver aggiunto all'archivio 0 schede complete.\r\n\r\n"
+           "Motivo: Il file \u00E8 stato eliminato o sostituito da un altro programma o da un altro computer.\r\n\r\n"
+           "3 schede importate non si trovano pi\u00F9 nell'archivio: sono state sovrascritte o cancellate da un "
+           "altro programma o da un altro computer durante l'importazione.";
+}
+
+void TestImportFlow::anotherWriterIsReported()
+{
+    // Another writer of this computer holds the archive's lock file when the
+    // import begins; while the import waits for it, it either keeps it past
+    // the import's bound, or puts another archive in place and lets go.
+    QFETCH(bool, replaces);
+    QFETCH(QString, text);
+    m_files->open = Fixture("spreadsheet_cp1252.csv");
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted());
+    const QString lockPath = m_folder->Path(QStringLiteral(".Prompt.gpt.lock"));
+    WriteBytes(lockPath, LockFileText(TLockFileWorld().HostName(), holder.processId()));
+    const QByteArray before = ReadBytes(m_archive);
+    TTestLockWorld world;
+    world.onSleep = [&] {
+        if (!replaces)
+            return;
+        WriteBytes(m_folder->Path(QStringLiteral("copia.gpt")), before);
+        QFile::remove(m_archive);
+        QVERIFY(QFile::rename(m_folder->Path(QStringLiteral("copia.gpt")), m_archive));
+        QFile::remove(lockPath);
+    };
+    const TLockWorldInstalled installed(&world);
+    SetDialogRunner([](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("btnImport"))->click(); });
+    const int added = RunImportFlow(m_editor, m_archive);
+    holder.kill();
+    holder.waitForFinished();
+
+    QCOMPARE(added, 0);
+    QCOMPARE(ReadBytes(m_archive), before);
+    QCOMPARE(m_dialogs->LastKind(), QStringLiteral("plain"));
+    QCOMPARE(m_dialogs->LastText(), text);
+    QCOMPARE(QFile::exists(lockPath), !replaces);
 }
 
 void TestImportFlow::previewGuide()

@@ -408,7 +408,7 @@ bool TCardEditorWindow::SaveCard(bool confirm)
         if (confirm)
             ShowInformation(SavedMessage(outcome.appended));
     } else if (outcome.journalWarning.isEmpty()) {
-        ShowPlainMessage(ArchiveAccessFailureText());
+        ShowPlainMessage(SaveFailureText(outcome.error));
     }
     if (!outcome.beforeChangeWarning.isEmpty())
         ShowWarning(outcome.beforeChangeWarning);

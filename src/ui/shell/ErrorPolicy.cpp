@@ -7,11 +7,30 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 QString ArchiveAccessFailureText()
 {
     return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
                           "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
                           "programma.");
+}
+
+QString SaveFailureText(int errorCode)
+{
+    switch (errorCode) {
+    case EBUSY:
+        return QStringLiteral(
+            "Attenzione: un altro programma o un altro computer sta scrivendo nell'archivio e la scheda "
+            "non \u00E8 stata salvata.\n\r\n\rRiprovare a salvare tra qualche istante.");
+    case ESTALE:
+        return QStringLiteral(
+            "Attenzione: l'archivio \u00E8 stato eliminato o sostituito da un altro programma o da un "
+            "altro computer mentre si salvava e la scheda non \u00E8 stata salvata.\n\r\n\r"
+            "Riaprire l'archivio e salvare di nuovo la scheda.");
+    default:
+        return ArchiveAccessFailureText();
+    }
 }
 
 void HandleUnhandledError(const std::exception &error)

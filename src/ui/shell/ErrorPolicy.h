@@ -11,6 +11,10 @@
 
 // The message of every failed access to the open archive.
 QString ArchiveAccessFailureText();
+// The message of a save that failed with the system's errorCode: the common
+// one, unless another writer held the archive or it was deleted or replaced
+// meanwhile, where that one would send the user after permissions in vain.
+QString SaveFailureText(int errorCode);
 
 // Shows, once for this failure, that the archive at archivePath is gone
 // (deleted or moved, perhaps by another computer) when error says so, and

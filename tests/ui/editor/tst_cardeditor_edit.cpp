@@ -1,3 +1,4 @@
+#include "LockFileFixtures.h"
 #include "UiFixtures.h"
 #include "WriteFailure.h"
 #include "backup/Backups.h"
@@ -9,6 +10,7 @@
 #include "ui/shell/WindowFlow.h"
 
 #include <QClipboard>
+#include <QProcess>
 #include <QtTest>
 
 #include <cstring>
@@ -34,6 +36,14 @@ TCard Card(int n)
                      QStringLiteral("Autore"), QStringLiteral("0%1/01/2025").arg(n),
                      QStringLiteral("Riga uno %1\r\nRiga due\r\n").arg(n), QStringLiteral("Scopo %1").arg(n),
                      QStringLiteral("Note %1").arg(n), QStringLiteral("No")});
+}
+
+QByteArray Bytes(const QList<TCard> &cards)
+{
+    QByteArray bytes;
+    for (const TCard &card : cards)
+        bytes += QByteArray(reinterpret_cast<const char *>(&card), kCardSize);
+    return bytes;
 }
 
 QByteArray CardAt(const QByteArray &archive, int k)
@@ -109,6 +119,8 @@ private slots:
     void bytesBehindTerminatorsAreCleared();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
+    void saveMeetsAnotherWriter_data();
+    void saveMeetsAnotherWriter();
     void btnFocusTrimsTheTitle();
 
     void copiesThePromptWithCrLf();
@@ -604,6 +616,76 @@ void TestCardEditorEdit::failedSaveKeepsEverything()
     QCOMPARE(Find<TMemo>(m_editor, "txtPrompt")->Text(), QStringLiteral("P\r\n"));
     if (!before.isEmpty())
         QCOMPARE(ReadBytes(m_path), before);
+}
+
+void TestCardEditorEdit::saveMeetsAnotherWriter_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("message");
+    const QString busy = QStringLiteral(
+        "Attenzione: un altro programma o un altro computer sta scrivendo nell'archivio e la scheda non \u00E8 stata "
+        "salvata.\n\r\n\rRiprovare a salvare tra qualche istante.");
+    const QString gone = QStringLiteral(
+        "Attenzione: l'archivio \u00E8 stato eliminato o sostituito da un altro programma o da un altro computer "
+        "mentre si salvava e la scheda non \u00E8 stata salvata.\n\r\n\rRiaprire l'archivio e salvare di nuovo la "
+        "scheda.");
+    QTest::newRow("it keeps the lock, card 2") << "holds"
+                                               << "2" << busy;
+    QTest::newRow("it keeps the lock, new card") << "holds"
+                                                 << "" << busy;
+    QTest::newRow("it replaces the archive, card 2") << "replaces"
+                                                     << "2" << gone;
+    QTest::newRow("it deletes the archive, new card") << "deletes"
+                                                      << "" << gone;
+}
+
+void TestCardEditorEdit::saveMeetsAnotherWriter()
+{
+    // Another writer of this computer holds the lock file when the save
+    // begins; while the save waits it either keeps it, or takes the archive
+    // away and lets go. Neither is a save, and the message says which.
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, label);
+    QFETCH(QString, message);
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted());
+    const QString lockPath = m_app->folder.Path(QStringLiteral(".Prompt.gpt.lock"));
+    const QByteArray held = LockFileText(TLockFileWorld().HostName(), holder.processId());
+    WriteBytes(lockPath, held);
+    const QByteArray before = ReadBytes(m_path);
+    const QByteArray other = Bytes({Card(7)});
+    TTestLockWorld world;
+    world.onSleep = [&] {
+        if (meanwhile == QLatin1String("holds"))
+            return;
+        QFile::remove(m_path);
+        if (meanwhile == QLatin1String("replaces"))
+            WriteBytes(m_path, other);
+        QFile::remove(lockPath);
+    };
+    const TLockWorldInstalled installed(&world);
+    PutEditorOn(m_editor, label);
+    Fill(QStringLiteral("Titolo nuovo"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
+    Find<TPictureButton>(m_editor, "cmdSave")->click();
+    holder.kill();
+    holder.waitForFinished();
+
+    QCOMPARE(m_app->dialogs.shown.size(), 1);
+    QCOMPARE(m_app->dialogs.shown.first().first, QStringLiteral("plain"));
+    QCOMPARE(m_app->dialogs.shown.first().second, message);
+    QCOMPARE(Find<QLabel>(m_editor, "lblPosition")->text(), label);
+    QCOMPARE(Find<QLineEdit>(m_editor, "txtTitle")->text(), QStringLiteral("Titolo nuovo"));
+    if (meanwhile == QLatin1String("holds")) {
+        QCOMPARE(ReadBytes(m_path), before);
+        QCOMPARE(ReadBytes(lockPath), held);
+    } else {
+        QCOMPARE(QFile::exists(m_path), meanwhile == QLatin1String("replaces"));
+        if (meanwhile == QLatin1String("replaces"))
+            QCOMPARE(ReadBytes(m_path), other);
+        QVERIFY(!QFile::exists(lockPath));
+    }
 }
 
 void TestCardEditorEdit::btnFocusTrimsTheTitle()
