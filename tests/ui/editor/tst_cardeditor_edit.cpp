@@ -428,6 +428,10 @@ void TestCardEditorEdit::saveOverADeletedArchive()
         restored = threeCards;
     }
     SetBackupClock([newer] { return newer.addSecs(60); });
+    // This computer showed the card of the archive whose newest copy is the
+    // one offered; then the archive went.
+    if (!restored.isEmpty())
+        WriteArchive(m_path, restored);
     PutEditorOn(m_editor, label);
     QFile::remove(m_path);
     Fill(QStringLiteral("Titolo nuovo"), QStringLiteral("C"), QStringLiteral("P\r\n"), QStringLiteral("S"));
